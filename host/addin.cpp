@@ -1,0 +1,106 @@
+// The module's entry points: DllMain, InstallAddin and AddinProc's dispatch.
+#include "addin.h"
+#include "../engine/highlight_word.h"
+#include "../settings/colors.h"
+
+AddinStateRecord AddinState;
+static HookRecord Hooks;
+
+// ADDIN_COMMAND, ADDIN_CLOSE, ADDIN_MENUBUILD, ADDIN_SELCHANGE, ADDIN_ACTIVATE.
+static const uint32_t WantedNotices =
+    1u << (ADDIN_COMMAND - ADDIN_NOTICEBASE) | 1u << (ADDIN_CLOSE - ADDIN_NOTICEBASE) |
+    1u << (ADDIN_MENUBUILD - ADDIN_NOTICEBASE) | 1u << (ADDIN_SELCHANGE - ADDIN_NOTICEBASE) |
+    1u << (ADDIN_ACTIVATE - ADDIN_NOTICEBASE);
+static_assert(WantedNotices == 0x000C0016, "hook mask");
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID)
+{
+    AddinState.Instance = instance;
+    return TRUE;
+}
+
+extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
+{
+    PaneHooks = PaneHooksRecord{};
+    AddinState.Handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
+    AddinState.StatusBar = AddinState.Handles->StatusBar;
+    AddinState.Data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
+    AddinState.MenuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
+    LoadColors(AddinState.Data->SettingsFile);
+    SaveColors(AddinState.Data->SettingsFile);
+    Hooks = HookRecord{{WantedNotices, 0, 0, 0}};
+    return &Hooks;
+}
+
+static LRESULT OnCommand(WPARAM wParam)
+{
+    if (LOWORD(wParam) != AddinState.MenuId || HIWORD(wParam) != 0)
+        return 0;
+    DialogBoxParamW(AddinState.Instance, MAKEINTRESOURCEW(SettingsDialogId),
+                    AddinState.Handles->MainWindow, SettingsDialogProc, 0);
+    return 1;
+}
+
+static LRESULT OnClose()
+{
+    ReleasePanes();
+    // A second close must not delete command 0, which can be a separator.
+    if (AddinState.MenuId != 0)
+        DeleteMenu(AddinState.Handles->MainMenu, AddinState.MenuId, MF_BYCOMMAND);
+    AddinState.MenuId = 0;
+    return 0;
+}
+
+static LRESULT OnMenuBuild()
+{
+    MENUITEMINFOA info = {};
+    info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);  // the record before hbmpItem
+    info.fMask = MIIM_SUBMENU;
+    if (GetMenuItemInfoA(AddinState.Handles->MainMenu, HOST_ADDINMENUITEM, FALSE, &info) &&
+        info.hSubMenu)
+        AppendMenuA(info.hSubMenu, MF_STRING, AddinState.MenuId, "Wordglint");
+    return 0;
+}
+
+// Fetches exactly the selected range, so no answer can overrun the word buffer.
+static void FetchSelection(void* context, int32_t selStart, uint32_t length, char* text)
+{
+    if (selStart < 0 || selStart > 0x7FFFFFFF - (int32_t)length)
+        return;  // the range would wrap to an open-ended one
+    TEXTRANGEA range;
+    range.chrg.cpMin = selStart;
+    range.chrg.cpMax = selStart + (int32_t)length;
+    range.lpstrText = text;
+    SendMessageA((HWND)context, EM_GETTEXTRANGE, 0, (LPARAM)&range);
+}
+
+static LRESULT OnSelChange(WPARAM wParam, LPARAM lParam)
+{
+    const HWND editor = ((const SelChangeSource*)wParam)->Editor;
+    const SelChangeRecord* selection = (const SelChangeRecord*)lParam;
+    if (CaptureWord(HighlightWord, selection->seltyp, selection->cpMin, selection->cpMax,
+                    FetchSelection, editor))
+        SendMessageA(editor, EDITOR_REFRESH, 1, 0);
+    return 1;
+}
+
+extern "C" LRESULT WINAPI AddinProc(HWND hWin, UINT message,
+                                                          WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case ADDIN_COMMAND:
+        return OnCommand(wParam);
+    case ADDIN_CLOSE:
+        return OnClose();
+    case ADDIN_MENUBUILD:
+        return OnMenuBuild();
+    case ADDIN_SELCHANGE:
+        return OnSelChange(wParam, lParam);
+    case ADDIN_ACTIVATE:
+        return OnActivate(hWin, wParam, lParam);
+    case ADDIN_PROCCHANGE:
+        return OnProcChange(hWin, wParam, lParam);
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# Brings a Debian 12 machine (as root) to everything the project needs:
+# native and mingw-w64 compilers, test libraries, Wine with its 32-bit half,
+# Xvfb, ImageMagick, and, where the kernel cannot run 32-bit programs,
+# qemu-user from backports registered through binfmt_misc.
+# Idempotent: a machine already set up passes through in well under a second.
+set -uo pipefail
+
+step() { echo "setup: $*" >&2; }
+fail() { echo "setup: FAILED at step: $*" >&2; exit 1; }
+
+runs_i386() {
+    # The i386 dynamic loader is itself a 32-bit program.
+    [ -x /lib/ld-linux.so.2 ] && /lib/ld-linux.so.2 --version >/dev/null 2>&1
+}
+
+NATIVE_PKGS="cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
+ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 xvfb xauth x11-utils imagemagick file"
+WINE_PKGS="wine wine32:i386 wine64 libc6:i386"
+
+have_all() {
+    for c in cmake g++ clang i686-w64-mingw32-g++-posix i686-w64-mingw32-windres \
+             i686-w64-mingw32-objdump wine Xvfb xauth convert; do
+        command -v "$c" >/dev/null 2>&1 || return 1
+    done
+    [ -f /usr/include/gtest/gtest.h ] && [ -f /usr/include/benchmark/benchmark.h ] || return 1
+    [ -x /usr/lib/wine/wine ] || return 1
+    runs_i386
+}
+
+if have_all; then exit 0; fi
+[ "$(id -u)" = 0 ] || fail "privileges: run as root (apt-get and binfmt_misc need it)"
+export DEBIAN_FRONTEND=noninteractive
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    step "adding the i386 architecture"
+    dpkg --add-architecture i386 || fail "dpkg --add-architecture i386"
+fi
+
+# Backports from the mirror the machine already uses (qemu 10 honours
+# MAP_FIXED_NOREPLACE; bookworm's qemu 7.2 runs Wine about 25 times slower).
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+bp=/etc/apt/sources.list.d/project-backports.sources
+if [ ! -f "$bp" ]; then
+    mirror=$(grep -hE '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}' | grep -v security | head -n1)
+    [ -n "$mirror" ] || mirror=$(grep -hE '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}' | grep -v security | head -n1)
+    [ -n "$mirror" ] || fail "backports: no Debian mirror found in the apt sources"
+    step "adding ${codename}-backports from the configured mirror"
+    printf 'Types: deb\nURIs: %s\nSuites: %s-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$mirror" "$codename" > "$bp" || fail "backports: writing $bp"
+fi
+
+step "apt-get update"
+apt-get update -q >/dev/null || fail "apt-get update"
+step "installing packages"
+# shellcheck disable=SC2086
+apt-get install -y -q --no-install-recommends $NATIVE_PKGS >/dev/null || fail "apt-get install (native tools)"
+# shellcheck disable=SC2086
+apt-get install -y -q --install-recommends $WINE_PKGS >/dev/null || fail "apt-get install (wine)"
+
+if ! runs_i386; then
+    step "kernel runs no 32-bit program: qemu-user from backports through binfmt_misc"
+    apt-get install -y -q -t "${codename}-backports" qemu-user-static >/dev/null \
+        || apt-get install -y -q -t "${codename}-backports" qemu-user-binfmt qemu-user >/dev/null \
+        || fail "apt-get install qemu-user-static from ${codename}-backports"
+    handler=/usr/libexec/qemu-binfmt/i386-binfmt-P
+    [ -x "$handler" ] || handler=$(command -v qemu-i386-static || command -v qemu-i386)
+    [ -x "$handler" ] || fail "qemu: no i386 handler found"
+    if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+        mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc || fail "mounting binfmt_misc"
+    fi
+    # F pins the interpreter binary at registration: register again every time.
+    for f in /proc/sys/fs/binfmt_misc/qemu-i386 /proc/sys/fs/binfmt_misc/i386; do
+        [ -e "$f" ] && echo -1 > "$f"
+    done
+    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+    echo ":qemu-i386:M::${magic}:${mask}:${handler}:POF" > /proc/sys/fs/binfmt_misc/register \
+        || fail "registering qemu-i386 with binfmt_misc"
+    runs_i386 || fail "32-bit programs still do not run after registering qemu"
+fi
+
+have_all || fail "final check: a tool is still missing"
+step "done"

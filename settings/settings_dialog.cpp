@@ -1,0 +1,109 @@
+// The modal dialog that edits the eight colours on a working copy.
+#include "../host/addin.h"
+#include <commdlg.h>
+#include "colors.h"
+
+enum { SampleCount = 4, FirstSampleId = 10, FirstPickId = 101, LastPickId = 108 };
+
+static ColorRef WorkingColors[ColorSlotCount];
+static HBRUSH SampleBrushes[SampleCount];
+// Kept from pick to pick for the module's life; never stored.
+static COLORREF CustomColors[16];
+
+static_assert(sizeof(CHOOSECOLORA) == 36, "colour picker record of the 32-bit platform");
+
+static void CreateSampleBrushes()
+{
+    for (int k = 0; k < SampleCount; ++k)
+        SampleBrushes[k] = CreateSolidBrush(WorkingColors[2 * k + 1]);
+}
+
+static void DeleteSampleBrushes()
+{
+    for (int k = 0; k < SampleCount; ++k) {
+        if (SampleBrushes[k])
+            DeleteObject(SampleBrushes[k]);
+        SampleBrushes[k] = 0;
+    }
+}
+
+static void PickColor(HWND owner, ColorRef& colour)
+{
+    CHOOSECOLORA choose = {};
+    choose.lStructSize = sizeof choose;
+    choose.hwndOwner = owner;
+    choose.hInstance = (HWND)AddinState.Instance;
+    choose.rgbResult = colour;
+    choose.lpCustColors = CustomColors;
+    choose.Flags = CC_RGBINIT;
+    if (ChooseColorA(&choose))
+        colour = choose.rgbResult;
+}
+
+static INT_PTR OnInitDialog()
+{
+    for (int slot = 0; slot < ColorSlotCount; ++slot)
+        WorkingColors[slot] = ColorSet[slot];
+    CreateSampleBrushes();
+    return TRUE;
+}
+
+static INT_PTR OnCtlColorStatic(HWND dialog, HDC dc, HWND control)
+{
+    for (int k = 0; k < SampleCount; ++k) {
+        if (GetDlgItem(dialog, FirstSampleId + k) == control) {
+            SetTextColor(dc, WorkingColors[2 * k]);
+            SetBkColor(dc, WorkingColors[2 * k + 1]);
+            return (INT_PTR)SampleBrushes[k];
+        }
+    }
+    return FALSE;
+}
+
+static INT_PTR OnCommand(HWND dialog, WPARAM wParam)
+{
+    if (HIWORD(wParam) != 0)
+        return TRUE;
+    const int id = LOWORD(wParam);
+    if (id == IDOK) {
+        for (int slot = 0; slot < ColorSlotCount; ++slot)
+            ColorSet[slot] = WorkingColors[slot];
+        SendMessageA(dialog, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+    if (id == IDCANCEL) {
+        SendMessageA(dialog, WM_CLOSE, 0, 0);
+        return TRUE;
+    }
+    if (id >= FirstPickId && id <= LastPickId) {
+        PickColor(dialog, WorkingColors[id - FirstPickId]);
+        DeleteSampleBrushes();
+        CreateSampleBrushes();
+        InvalidateRgn(dialog, 0, TRUE);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+static INT_PTR OnClose(HWND dialog)
+{
+    DeleteSampleBrushes();
+    EndDialog(dialog, 0);
+    return TRUE;
+}
+
+INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return OnInitDialog();
+    case WM_CTLCOLORSTATIC:
+        return OnCtlColorStatic(dialog, (HDC)wParam, (HWND)lParam);
+    case WM_COMMAND:
+        return OnCommand(dialog, wParam);
+    case WM_CLOSE:
+        return OnClose(dialog);
+    default:
+        return FALSE;
+    }
+}
