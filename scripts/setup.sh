@@ -18,15 +18,15 @@ NATIVE_PKGS="cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev lib
  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 xvfb xauth x11-utils imagemagick file"
 WINE_PKGS="wine wine32:i386 wine64 libc6:i386"
 
-have_all() {
+have_tools() {
     for c in cmake g++ clang i686-w64-mingw32-g++-posix i686-w64-mingw32-windres \
              i686-w64-mingw32-objdump wine Xvfb xauth convert; do
         command -v "$c" >/dev/null 2>&1 || return 1
     done
     [ -f /usr/include/gtest/gtest.h ] && [ -f /usr/include/benchmark/benchmark.h ] || return 1
-    [ -x /usr/lib/wine/wine ] || return 1
-    runs_i386
+    [ -x /usr/lib/wine/wine ]
 }
+have_all() { have_tools && runs_i386; }
 
 if have_all; then exit 0; fi
 [ "$(id -u)" = 0 ] || fail "privileges: run as root (apt-get and binfmt_misc need it)"
@@ -50,20 +50,31 @@ if [ ! -f "$bp" ]; then
         "$mirror" "$codename" > "$bp" || fail "backports: writing $bp"
 fi
 
-step "apt-get update"
-apt-get update -q >/dev/null || fail "apt-get update"
-step "installing packages"
-# shellcheck disable=SC2086
-apt-get install -y -q --no-install-recommends $NATIVE_PKGS >/dev/null || fail "apt-get install (native tools)"
-# shellcheck disable=SC2086
-apt-get install -y -q --install-recommends $WINE_PKGS >/dev/null || fail "apt-get install (wine)"
+updated=no
+apt_update() {
+    [ "$updated" = yes ] && return 0
+    step "apt-get update"
+    apt-get update -q >/dev/null || fail "apt-get update"
+    updated=yes
+}
+
+if ! have_tools; then
+    apt_update
+    step "installing packages"
+    # shellcheck disable=SC2086
+    apt-get install -y -q --no-install-recommends $NATIVE_PKGS >/dev/null || fail "apt-get install (native tools)"
+    # shellcheck disable=SC2086
+    apt-get install -y -q --install-recommends $WINE_PKGS >/dev/null || fail "apt-get install (wine)"
+fi
 
 if ! runs_i386; then
     step "kernel runs no 32-bit program: qemu-user from backports through binfmt_misc"
-    apt-get install -y -q -t "${codename}-backports" qemu-user-static >/dev/null \
-        || apt-get install -y -q -t "${codename}-backports" qemu-user-binfmt qemu-user >/dev/null \
-        || fail "apt-get install qemu-user-static from ${codename}-backports"
     handler=/usr/libexec/qemu-binfmt/i386-binfmt-P
+    if [ ! -x "$handler" ]; then
+        apt_update
+        apt-get install -y -q -t "${codename}-backports" qemu-user-static >/dev/null \
+            || fail "apt-get install qemu-user-static from ${codename}-backports"
+    fi
     [ -x "$handler" ] || handler=$(command -v qemu-i386-static || command -v qemu-i386)
     [ -x "$handler" ] || fail "qemu: no i386 handler found"
     if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
