@@ -1,0 +1,167 @@
+// Differential fuzz target: the product's scan against the plain reference
+// scan, on every input. Any difference in the occurrences (offset, character
+// index, bytes, exactness, whole-word flag, style) or in the counts aborts.
+//
+// Input layout (short inputs are padded with zeros):
+//   [0]      word length - 1 (taken modulo 63)
+//   [1]      mode bits, see below
+//   [2..5]   RangeStart, little endian
+//   [6..7]   delta, little endian
+//   [8..11]  raw value, little endian
+//   then the word's bytes, then the page text.
+// With the expand bit set each text byte 0xC0..0xFF stands for a copy of the
+// word with some bytes flipped in bit 0x20 (and possibly cut one short), so
+// runs of whole, case-only and near matches are easy for the fuzzer to build.
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include "reference_scan.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define POISON(p, size) __asan_poison_memory_region((p), (size))
+#define UNPOISON(p, size) __asan_unpoison_memory_region((p), (size))
+#endif
+#endif
+#ifndef POISON
+#define POISON(p, size) ((void)0)
+#define UNPOISON(p, size) ((void)0)
+#endif
+
+namespace {
+
+enum : uint8_t {
+    RangeLengthMask = 0x03,  // 0: n, 1: n + delta, 2: n - delta, 3: raw
+    SelStartRaw = 0x04,      // SelStart = raw, else RangeStart + delta % (n + 1)
+    Expand = 0x08,
+    ShortCapacity = 0x10,    // buffer capacity cuts the page: n is clamped
+};
+
+uint32_t Le32(const uint8_t* p)
+{
+    return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
+}
+
+struct Collected {
+    ReferenceResult Result;
+    uint32_t L;
+};
+
+void Collect(void* context, const Occurrence& o)
+{
+    auto* c = (Collected*)context;
+    c->Result.Occurrences.push_back(
+        {o.Offset, o.CharIndex, std::string(o.Bytes, c->L), o.Exact, o.WholeWord, o.Style});
+}
+
+void Dump(const char* what, const ReferenceResult& r)
+{
+    fprintf(stderr, "%s: Words %u Strings %u NoCase %u, %zu occurrences\n", what, r.Words,
+            r.Strings, r.NoCase, r.Occurrences.size());
+    for (const auto& o : r.Occurrences)
+        fprintf(stderr, "  offset %u char %d exact %d whole %d style %d\n", o.Offset, o.CharIndex,
+                o.Exact, o.WholeWord, (int)o.Style);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    uint8_t head[12] = {};
+    memcpy(head, data, size < sizeof head ? size : sizeof head);
+    const size_t used = size < sizeof head ? size : sizeof head;
+    data += used;
+    size -= used;
+
+    const uint32_t L = head[0] % 63 + 1;
+    const uint8_t mode = head[1];
+    const int32_t rangeStart = (int32_t)Le32(head + 2);
+    const uint32_t delta = head[6] | (uint32_t)head[7] << 8;
+    const uint32_t raw = Le32(head + 8);
+
+    std::string word(L, '\0');
+    const size_t wordBytes = size < L ? size : L;
+    memcpy(&word[0], data, wordBytes);
+    data += wordBytes;
+    size -= wordBytes;
+
+    std::string text;
+    if (mode & Expand) {
+        for (size_t i = 0; i < size; ++i) {
+            const uint8_t op = data[i];
+            if (op < 0xC0) {
+                text.push_back((char)op);
+                continue;
+            }
+            // The low five bits pick the bytes that flip case (a repeating
+            // pattern); bit 0x20 cuts the copy one byte short.
+            std::string copy = word;
+            for (uint32_t j = 0; j < L; ++j)
+                if ((op >> (j % 5)) & 1)
+                    copy[j] = (char)(copy[j] ^ 0x20);
+            if ((op & 0x20) && L > 1)
+                copy.pop_back();
+            text += copy;
+        }
+    } else {
+        text.assign((const char*)data, size);
+    }
+    if (text.size() > 10239)
+        text.resize(10239);
+
+    // The scan is told `full` bytes; with ShortCapacity the buffer is smaller
+    // and the scan must clamp to it. Either way the buffer is exactly the
+    // page and its NUL, on the heap, so ASan sees any read beyond them.
+    const uint32_t full = (uint32_t)text.size();
+    uint32_t n = full;
+    if ((mode & ShortCapacity) && full > 0)
+        n = delta % full;
+    std::vector<uint8_t> buffer(text.begin(), text.begin() + n);
+    buffer.push_back(0);
+    const uint32_t capacity = n + 1;
+
+    uint32_t rangeLength = n;
+    switch (mode & RangeLengthMask) {
+    case 1: rangeLength = n + delta % 80; break;
+    case 2: rangeLength = n - delta % 80; break;
+    case 3: rangeLength = raw; break;
+    }
+    const int32_t selStart =
+        (mode & SelStartRaw) ? (int32_t)raw : (int32_t)((uint32_t)rangeStart + delta % (n + 1));
+
+    HighlightWordRecord record;
+    memset(&record, 0xAB, sizeof record);  // bytes past the word must not matter
+    memcpy(record.Text, word.data(), L);
+    record.Length = L;
+    record.SelStart = selStart;
+
+    // The NUL counts as the end of the page but is never read: poisoned, any
+    // read of it (even inside a vector load whose lanes are ignored) is a finding.
+    Collected got{{}, L};
+    POISON(&buffer[n], 1);
+    const PageCounts c = ScanPage((const char*)buffer.data(), capacity, full, rangeStart,
+                                  rangeLength, record, Collect, &got);
+    UNPOISON(&buffer[n], 1);
+    got.Result.Words = c.Words;
+    got.Result.Strings = c.Strings;
+    got.Result.NoCase = c.NoCase;
+
+    std::string page(text, 0, n);
+    page.push_back('\0');
+    const ReferenceResult want = ReferenceScan(page, n, rangeStart, rangeLength, word, selStart);
+
+    const bool same = got.Result.Occurrences == want.Occurrences && got.Result.Words == want.Words &&
+                      got.Result.Strings == want.Strings && got.Result.NoCase == want.NoCase;
+    if (!same) {
+        fprintf(stderr, "scan differs: L %u n %u capacity %u rangeStart %d rangeLength %u selStart %d\n",
+                L, full, capacity, rangeStart, rangeLength, selStart);
+        Dump("reference", want);
+        Dump("product", got.Result);
+        abort();
+    }
+    return 0;
+}
