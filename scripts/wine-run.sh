@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# Runs one 32-bit Windows program under Wine and always cleans up after it.
+#
+#   scripts/wine-run.sh [--interactive] [--timeout SECONDS] PROGRAM.exe [ARGS...]
+#
+# The program's stdout is written to a file while Wine runs and printed once
+# Wine is gone (a pipe held open by a lingering wineserver can hang a reader).
+# Headless by default on an Xvfb of its own; --interactive uses $DISPLAY when
+# there is one. Every wait is bounded; a hung program ends with exit code 124
+# and a message saying so. The prefix is the project's own, under build/.
+# Runs against one prefix take turns (a lock), since ending one run's
+# wineserver would end the other's programs too.
+set -uo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+
+interactive=0
+timeout_s=${WINE_RUN_TIMEOUT:-600}
+while [ $# -gt 0 ]; do
+    case $1 in
+        --interactive) interactive=1; shift ;;
+        --timeout) timeout_s=$2; shift 2 ;;
+        --) shift; break ;;
+        -*) echo "wine-run: unknown option $1" >&2; exit 2 ;;
+        *) break ;;
+    esac
+done
+[ $# -ge 1 ] || { echo "usage: wine-run.sh [--interactive] [--timeout S] PROGRAM.exe [ARGS...]" >&2; exit 2; }
+program=$1; shift
+[ -f "$program" ] || { echo "wine-run: no such program: $program" >&2; exit 2; }
+
+export WINEPREFIX=${WORDGLINT_WINEPREFIX:-$ROOT/build/wineprefix}
+export WINEARCH=win32
+export WINEDEBUG=-all
+# No Mono or Gecko: their install dialogs would wait for a click forever.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+mkdir -p "$(dirname "$WINEPREFIX")"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+xvfb_pid=""
+wine_started=0
+
+say() { echo "wine-run: $*" >&2; }
+
+cleanup() {
+    if [ "$wine_started" = 1 ]; then
+        timeout 30 wineserver -k >/dev/null 2>&1
+        timeout 30 wineserver -w >/dev/null 2>&1
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null
+        for _ in $(seq 50); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+        kill -9 "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'say "interrupted"; exit 130' INT TERM HUP
+
+# Polls a condition (a shell command) until it holds or SECONDS pass.
+wait_for() {
+    local seconds=$1; shift
+    local deadline=$((SECONDS + seconds))
+    until eval "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.2
+    done
+}
+
+exec 9>"$WINEPREFIX.lock"
+if ! flock -w 900 9; then
+    say "another Wine run held $WINEPREFIX.lock for 900 s; giving up"
+    exit 1
+fi
+
+if [ "$interactive" = 1 ] && [ -n "${DISPLAY:-}" ]; then
+    : # the person's own display
+else
+    [ "$interactive" = 1 ] && say "--interactive without a DISPLAY: running headless"
+    command -v Xvfb >/dev/null || { say "Xvfb is not installed (make setup)"; exit 1; }
+    # Xvfb picks a free display itself and names it once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    if ! wait_for 60 '[ -s "$work/display" ] || ! kill -0 $xvfb_pid 2>/dev/null'; then
+        say "Xvfb did not come up within 60 s"; exit 1
+    fi
+    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
+        say "Xvfb failed:"; cat "$work/xvfb.log" >&2; exit 1
+    fi
+    export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+fi
+
+wine_started=1
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    say "creating the Wine prefix $WINEPREFIX (once; slow under emulation)"
+    if ! timeout -k 10 600 wineboot -i >"$work/wineboot.log" 2>&1; then
+        say "wineboot failed or took over 600 s:"; tail -n 20 "$work/wineboot.log" >&2; exit 1
+    fi
+    timeout 300 wineserver -w
+fi
+
+start=$SECONDS
+timeout -k 15 "$timeout_s" wine "$program" "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
+status=$?
+# Wine is done with the files once its server is; only then are they read.
+timeout 30 wineserver -k >/dev/null 2>&1
+timeout 30 wineserver -w >/dev/null 2>&1
+wine_started=0
+cat "$work/stdout"
+if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+    say "TIMEOUT: $(basename "$program") still running after ${timeout_s} s; ended it (hung?)"
+    tail -n 20 "$work/stderr" >&2
+    exit 124
+fi
+if [ "$status" != 0 ]; then
+    say "$(basename "$program") exited with status $status after $((SECONDS - start)) s"
+    tail -n 20 "$work/stderr" >&2
+fi
+exit "$status"

@@ -1,0 +1,637 @@
+#include "editor.h"
+#include <algorithm>
+#include <richedit.h>
+
+namespace standin {
+
+const char* Editor::ClassName = "WordglintStandinEdit";
+const char* Editor::PaneClassName = "RAEditChild";
+
+// Window extra bytes of the control: 0 the EditorRecord, 4 the Editor itself.
+enum { ExtraRecord = 0, ExtraSelf = 4, ExtraBytes = 8 };
+enum { GutterDigits = 5, GutterPad = 8, WheelLines = 3 };
+
+static LONG FloorDiv(LONG a, LONG b)
+{
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+void Editor::Register(HINSTANCE instance)
+{
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = EditorProc;
+    wc.cbWndExtra = ExtraBytes;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    wc.lpszClassName = ClassName;
+    RegisterClassA(&wc);
+
+    WNDCLASSA pc = {};
+    pc.style = CS_DBLCLKS;
+    pc.lpfnWndProc = PaneProc;
+    pc.hInstance = instance;
+    pc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    pc.lpszClassName = PaneClassName;
+    RegisterClassA(&pc);
+}
+
+struct CreateArgs {
+    HFONT Font;
+    Recorder* Rec;
+};
+
+HWND Editor::Create(HWND parent, int id, HFONT font, Recorder* recorder)
+{
+    CreateArgs args{font, recorder};
+    RECT rc;
+    GetClientRect(parent, &rc);
+    return CreateWindowExA(0, ClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                           rc.right, rc.bottom, parent, (HMENU)(INT_PTR)id,
+                           (HINSTANCE)GetWindowLongPtrA(parent, GWLP_HINSTANCE), &args);
+}
+
+Editor* Editor::From(HWND editor)
+{
+    return editor ? (Editor*)GetWindowLongPtrA(editor, ExtraSelf) : nullptr;
+}
+
+int Editor::PaneIndex(HWND pane) const
+{
+    return pane == panes_[1].Hwnd ? 1 : 0;
+}
+
+WNDPROC Editor::OwnPaneProc() const
+{
+    return PaneProc;
+}
+
+// ---- text and selection ----------------------------------------------------
+
+void Editor::SetText(const std::string& text)
+{
+    text_ = text;
+    starts_.assign(1, 0);
+    ends_.clear();
+    maxLineLength_ = 0;
+    const LONG n = Length();
+    for (LONG i = 0; i < n; ++i) {
+        if (text_[i] != '\r' && text_[i] != '\n')
+            continue;
+        ends_.push_back(i);
+        if (text_[i] == '\r' && i + 1 < n && text_[i + 1] == '\n')
+            ++i;
+        starts_.push_back(i + 1);
+    }
+    ends_.push_back(n);
+    for (size_t l = 0; l < starts_.size(); ++l)
+        maxLineLength_ = std::max<int>(maxLineLength_, ends_[l] - starts_[l]);
+    for (PaneState& p : panes_)
+        p.TopLine = p.LeftCol = 0;
+    anchor_ = caret_ = -1;  // so that the reset below counts as a change
+    Select(0, 0);
+    for (int p = 0; p < 2; ++p)
+        UpdateScrollBars(p);
+    Repaint();
+}
+
+LONG Editor::LineFromChar(LONG index) const
+{
+    index = std::max<LONG>(0, std::min(index, Length()));
+    return (LONG)(std::upper_bound(starts_.begin(), starts_.end(), index) - starts_.begin()) - 1;
+}
+
+void Editor::Select(LONG anchor, LONG caret)
+{
+    anchor = std::max<LONG>(0, std::min(anchor, Length()));
+    caret = std::max<LONG>(0, std::min(caret, Length()));
+    if (anchor == anchor_ && caret == caret_)
+        return;
+    anchor_ = anchor;
+    caret_ = caret;
+    UpdateCaret(active_);
+    Repaint();
+    // Told on every change, as a RichEdit's EN_SELCHANGE; the host forwards it.
+    SelChangeRecord sel = {};
+    sel.From = hwnd_;
+    sel.Id = (UINT_PTR)GetDlgCtrlID(hwnd_);
+    sel.Code = EDITOR_SELCHANGE;
+    sel.CpMin = SelMin();
+    sel.CpMax = SelMax();
+    sel.SelType = SelMin() == SelMax() ? SELTYPE_EMPTY : SELTYPE_TEXT;
+    SendMessageA(GetParent(hwnd_), WM_NOTIFY, sel.Id, (LPARAM)&sel);
+}
+
+void Editor::SelectWordAt(LONG index)
+{
+    auto isWord = [&](LONG i) {
+        const unsigned char c = (unsigned char)text_[i];
+        return isalnum(c) || c == '_' || c == '@' || c == '$' || c == '?';
+    };
+    LONG from = index, to = index;
+    while (from > 0 && isWord(from - 1))
+        --from;
+    while (to < Length() && isWord(to))
+        ++to;
+    Select(from, to);
+}
+
+// ---- geometry ----------------------------------------------------------------
+
+RECT Editor::TextRect(int pane) const
+{
+    RECT rc = {0, 0, 0, 0};
+    if (panes_[pane].Hwnd)
+        GetClientRect(panes_[pane].Hwnd, &rc);
+    rc.left = textLeft_;
+    if (rc.right < rc.left)
+        rc.right = rc.left;
+    return rc;
+}
+
+int Editor::Rows(int pane) const
+{
+    const RECT rc = TextRect(pane);
+    return std::max<int>(1, (rc.bottom - rc.top) / lineHeight_);
+}
+
+int Editor::Cols(int pane) const
+{
+    const RECT rc = TextRect(pane);
+    return std::max<int>(1, (rc.right - rc.left) / charWidth_);
+}
+
+POINT Editor::PosFromChar(int pane, LONG index) const
+{
+    index = std::max<LONG>(0, std::min(index, Length()));
+    const LONG line = LineFromChar(index);
+    const PaneState& p = panes_[pane];
+    POINT pt;
+    pt.x = textLeft_ + (index - starts_[line] - p.LeftCol) * charWidth_;
+    pt.y = (line - p.TopLine) * lineHeight_;
+    return pt;
+}
+
+LONG Editor::CharFromPos(int pane, LONG x, LONG y) const
+{
+    const PaneState& p = panes_[pane];
+    LONG line = p.TopLine + FloorDiv(y, lineHeight_);
+    line = std::max<LONG>(0, std::min<LONG>(line, LineCount() - 1));
+    LONG col = p.LeftCol + FloorDiv(x - textLeft_, charWidth_);
+    col = std::max<LONG>(0, std::min(col, LineLength(line)));
+    return starts_[line] + col;
+}
+
+void Editor::ScrollTo(int pane, int topLine, int leftCol)
+{
+    PaneState& p = panes_[pane];
+    p.TopLine = std::max(0, std::min<int>(topLine, LineCount() - 1));
+    p.LeftCol = std::max(0, std::min(leftCol, maxLineLength_));
+    active_ = pane;
+    UpdateScrollBars(pane);
+    UpdateCaret(pane);
+    InvalidateRect(p.Hwnd, nullptr, TRUE);
+}
+
+void Editor::SetSplit(bool split)
+{
+    split_ = split;
+    if (!split_)
+        active_ = 0;
+    Layout();
+}
+
+void Editor::Layout()
+{
+    RECT rc;
+    GetClientRect(hwnd_, &rc);
+    const int h = rc.bottom, w = rc.right;
+    if (split_) {
+        MoveWindow(panes_[0].Hwnd, 0, 0, w, h / 2, TRUE);
+        MoveWindow(panes_[1].Hwnd, 0, h / 2, w, h - h / 2, TRUE);
+        ShowWindow(panes_[1].Hwnd, SW_SHOWNA);
+    } else {
+        MoveWindow(panes_[0].Hwnd, 0, 0, w, h, TRUE);
+        ShowWindow(panes_[1].Hwnd, SW_HIDE);
+    }
+    for (int p = 0; p < 2; ++p)
+        UpdateScrollBars(p);
+}
+
+void Editor::UpdateScrollBars(int pane)
+{
+    const HWND h = panes_[pane].Hwnd;
+    if (!h)
+        return;
+    SCROLLINFO si = {sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+    si.nMax = std::max<int>(0, LineCount() - 1 + Rows(pane) - 1);
+    si.nPage = Rows(pane);
+    si.nPos = panes_[pane].TopLine;
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+    si.nMax = std::max(0, maxLineLength_ + 1);
+    si.nPage = Cols(pane);
+    si.nPos = panes_[pane].LeftCol;
+    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+}
+
+void Editor::UpdateCaret(int pane)
+{
+    if (GetFocus() != panes_[pane].Hwnd)
+        return;
+    const POINT pt = PosFromChar(pane, caret_);
+    SetCaretPos(pt.x, pt.y);
+}
+
+void Editor::KeepCaretVisible(int pane)
+{
+    PaneState& p = panes_[pane];
+    const LONG line = LineFromChar(caret_);
+    const LONG col = caret_ - starts_[line];
+    int top = p.TopLine, left = p.LeftCol;
+    if (line < top) top = line;
+    if (line >= top + Rows(pane)) top = line - Rows(pane) + 1;
+    if (col < left) left = col;
+    if (col >= left + Cols(pane)) left = col - Cols(pane) + 1;
+    if (top != p.TopLine || left != p.LeftCol)
+        ScrollTo(pane, top, left);
+}
+
+void Editor::Repaint()
+{
+    for (PaneState& p : panes_)
+        if (p.Hwnd)
+            InvalidateRect(p.Hwnd, nullptr, TRUE);
+}
+
+// ---- painting ------------------------------------------------------------------
+
+void Editor::Paint(int pane)
+{
+    PAINTSTRUCT ps;
+    const HWND h = panes_[pane].Hwnd;
+    HDC dc = BeginPaint(h, &ps);
+    RECT client;
+    GetClientRect(h, &client);
+    const PaneState& p = panes_[pane];
+    const HGDIOBJ oldFont = SelectObject(dc, font_);
+    SetBkMode(dc, OPAQUE);
+
+    RECT gutter = {0, 0, textLeft_, client.bottom};
+    SetBkColor(dc, GutterPaper);
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &gutter, nullptr, 0, nullptr);
+    RECT text = TextRect(pane);
+    SetBkColor(dc, Paper);
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &text, nullptr, 0, nullptr);
+
+    std::vector<INT> dx(Cols(pane) + 2, charWidth_);
+    const int rows = Rows(pane) + 1;
+    for (int row = 0; row < rows; ++row) {
+        const LONG line = p.TopLine + row;
+        if (line >= LineCount())
+            break;
+        const int y = row * lineHeight_;
+        char number[16];
+        const int digits = wsprintfA(number, "%d", (int)line + 1);
+        SetTextColor(dc, GutterInk);
+        SetBkColor(dc, GutterPaper);
+        RECT numberCell = {0, y, textLeft_ - GutterPad / 2, y + lineHeight_};
+        ExtTextOutA(dc, numberCell.right - digits * charWidth_, y, ETO_CLIPPED, &numberCell,
+                    number, digits, nullptr);
+
+        // The visible columns of the line, one cell per character.
+        const LONG first = starts_[line] + p.LeftCol;
+        const LONG end = std::min<LONG>(ends_[line], first + Cols(pane) + 1);
+        std::string shown = first < end ? text_.substr(first, end - first) : std::string();
+        bool quoted = false;
+        LONG commentFrom = end;
+        for (LONG i = starts_[line]; i < end; ++i) {
+            const char c = text_[i];
+            if (c == '"' || c == '\'') quoted = !quoted;
+            if (c == ';' && !quoted) { commentFrom = i; break; }
+        }
+        for (char& c : shown)
+            if (c == '\t') c = ' ';
+        const LONG selFrom = std::max(SelMin(), first), selTo = std::min(SelMax(), end);
+        SetBkColor(dc, Paper);
+        for (LONG i = first; i < end;) {
+            // Runs of one colour: plain, comment, or selected.
+            const bool sel = i >= selFrom && i < selTo;
+            const bool comment = i >= commentFrom;
+            LONG j = i + 1;
+            while (j < end && (j >= selFrom && j < selTo) == sel && (j >= commentFrom) == comment)
+                ++j;
+            SetTextColor(dc, sel ? SelInk : comment ? CommentInk : Ink);
+            SetBkColor(dc, sel ? SelPaper : Paper);
+            const int x = textLeft_ + (i - first) * charWidth_;
+            RECT cell = {x, y, x + (j - i) * charWidth_, y + lineHeight_};
+            IntersectRect(&cell, &cell, &text);
+            ExtTextOutA(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &cell, shown.data() + (i - first),
+                        j - i, dx.data());
+            i = j;
+        }
+    }
+    SelectObject(dc, oldFont);
+    EndPaint(h, &ps);
+}
+
+// ---- input -------------------------------------------------------------------
+
+void Editor::OnKey(int pane, WPARAM key)
+{
+    const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
+    const LONG line = LineFromChar(caret_);
+    const LONG col = caret_ - starts_[line];
+    auto toLine = [&](LONG l) {
+        l = std::max<LONG>(0, std::min<LONG>(l, LineCount() - 1));
+        return starts_[l] + std::min(col, LineLength(l));
+    };
+    LONG to = caret_;
+    switch (key) {
+    case VK_LEFT: to = caret_ - 1; break;
+    case VK_RIGHT: to = caret_ + 1; break;
+    case VK_UP: to = toLine(line - 1); break;
+    case VK_DOWN: to = toLine(line + 1); break;
+    case VK_PRIOR: to = toLine(line - Rows(pane)); break;
+    case VK_NEXT: to = toLine(line + Rows(pane)); break;
+    case VK_HOME: to = ctrl ? 0 : starts_[line]; break;
+    case VK_END: to = ctrl ? Length() : ends_[line]; break;
+    case 'A':
+        if (ctrl) Select(0, Length());
+        return;
+    case VK_F6:
+        SetSplit(!split_);
+        return;
+    default:
+        return;
+    }
+    // Stepping over a CR LF pair steps over both.
+    if (to > 0 && to < Length() && text_[to - 1] == '\r' && text_[to] == '\n')
+        to += key == VK_LEFT ? -1 : 1;
+    Select(shift ? anchor_ : to, to);
+    KeepCaretVisible(pane);
+}
+
+void Editor::OnScroll(int pane, int bar, WORD code)
+{
+    const PaneState& p = panes_[pane];
+    const int page = bar == SB_VERT ? Rows(pane) : Cols(pane);
+    int pos = bar == SB_VERT ? p.TopLine : p.LeftCol;
+    SCROLLINFO si = {sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
+    GetScrollInfo(p.Hwnd, bar, &si);
+    switch (code) {
+    case SB_LINEUP: pos -= 1; break;
+    case SB_LINEDOWN: pos += 1; break;
+    case SB_PAGEUP: pos -= page; break;
+    case SB_PAGEDOWN: pos += page; break;
+    case SB_THUMBTRACK: case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    case SB_TOP: pos = 0; break;
+    case SB_BOTTOM: pos = bar == SB_VERT ? LineCount() - 1 : maxLineLength_; break;
+    default: return;
+    }
+    if (bar == SB_VERT)
+        ScrollTo(pane, pos, p.LeftCol);
+    else
+        ScrollTo(pane, p.TopLine, pos);
+}
+
+// ---- window procedures ---------------------------------------------------------
+
+LRESULT CALLBACK Editor::EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Editor* self = From(hwnd);
+    if (message == WM_NCCREATE) {
+        const CreateArgs* args = (const CreateArgs*)((CREATESTRUCTA*)lParam)->lpCreateParams;
+        self = new Editor();
+        self->hwnd_ = hwnd;
+        self->font_ = args->Font;
+        self->recorder_ = args->Rec;
+        FillJunk(self->record_);
+        SetWindowLongPtrA(hwnd, ExtraRecord, (LONG_PTR)&self->record_);
+        SetWindowLongPtrA(hwnd, ExtraSelf, (LONG_PTR)self);
+    }
+    if (!self)
+        return DefWindowProcA(hwnd, message, wParam, lParam);
+    const size_t at = self->recorder_ ? self->recorder_->Start(Channel::Editor, hwnd, message, wParam, lParam) : SIZE_MAX;
+    const LRESULT result = self->OnEditorMessage(message, wParam, lParam);
+    if (self->recorder_)
+        self->recorder_->Finish(at, result);
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(hwnd, ExtraSelf, 0);
+        delete self;
+    }
+    return result;
+}
+
+LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CREATE: {
+        HDC dc = GetDC(hwnd_);
+        const HGDIOBJ old = SelectObject(dc, font_);
+        TEXTMETRICA tm;
+        GetTextMetricsA(dc, &tm);
+        SIZE m;
+        GetTextExtentPoint32A(dc, "M", 1, &m);
+        SelectObject(dc, old);
+        ReleaseDC(hwnd_, dc);
+        charWidth_ = std::max<int>(1, m.cx);
+        lineHeight_ = std::max<int>(1, tm.tmHeight);
+        textLeft_ = GutterDigits * charWidth_ + GutterPad;
+        const HINSTANCE inst = (HINSTANCE)GetWindowLongPtrA(hwnd_, GWLP_HINSTANCE);
+        for (int p = 0; p < 2; ++p)
+            panes_[p].Hwnd = CreateWindowExA(0, PaneClassName, "",
+                                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
+                                             0, 0, 10, 10, hwnd_, (HMENU)(INT_PTR)(p + 1), inst, nullptr);
+        record_.PaneA = panes_[0].Hwnd;
+        record_.PaneB = panes_[1].Hwnd;
+        Layout();
+        return 0;
+    }
+    case WM_SIZE:
+        Layout();
+        return 0;
+    case WM_SETFOCUS:
+        SetFocus(panes_[active_].Hwnd);
+        return 0;
+    case WM_SETFONT:
+        return 0;  // the host's EditFont is fixed at creation
+    case WM_GETFONT:
+        return (LRESULT)font_;
+    case WM_SETTEXT:
+        SetText(lParam ? (const char*)lParam : "");
+        return TRUE;
+    case WM_GETTEXTLENGTH:
+        return Length();
+    case WM_GETTEXT: {
+        if (!wParam) return 0;
+        const LONG n = std::min<LONG>(Length(), (LONG)wParam - 1);
+        memcpy((char*)lParam, text_.data(), n);
+        ((char*)lParam)[n] = 0;
+        return n;
+    }
+    case EM_GETRECT: {
+        *(RECT*)lParam = TextRect(active_);
+        return 0;
+    }
+    case EM_CHARFROMPOS: {
+        const POINTL* pt = (const POINTL*)lParam;
+        return CharFromPos(active_, pt->x, pt->y);
+    }
+    case EM_POSFROMCHAR: {
+        // RichEdit form: wParam is the POINTL to fill, lParam the index.
+        const POINT pt = PosFromChar(active_, (LONG)lParam);
+        POINTL* out = (POINTL*)wParam;
+        out->x = pt.x;
+        out->y = pt.y;
+        return 0;
+    }
+    case EM_LINEFROMCHAR:
+        return LineFromChar((LONG)wParam == -1 ? SelMin() : (LONG)wParam);
+    case EM_EXLINEFROMCHAR:
+        return LineFromChar((LONG)lParam);
+    case EM_LINEINDEX: {
+        const LONG line = (LONG)wParam == -1 ? LineFromChar(caret_) : (LONG)wParam;
+        return line >= 0 && line < LineCount() ? starts_[line] : -1;
+    }
+    case EM_LINELENGTH: {
+        const LONG index = (LONG)wParam;
+        return index < 0 ? 0 : LineLength(LineFromChar(index));
+    }
+    case EM_GETLINECOUNT:
+        return LineCount();
+    case EM_GETFIRSTVISIBLELINE:
+        return panes_[active_].TopLine;
+    case EM_LINESCROLL:
+        ScrollTo(active_, panes_[active_].TopLine + (LONG)lParam, panes_[active_].LeftCol + (LONG)wParam);
+        return TRUE;
+    case EM_GETTEXTRANGE: {
+        TEXTRANGEA* range = (TEXTRANGEA*)lParam;
+        LONG from = range->chrg.cpMin, to = range->chrg.cpMax;
+        if (to == -1 || to > Length())
+            to = Length();
+        if (from < 0 || from > to)
+            return 0;
+        memcpy(range->lpstrText, text_.data() + from, to - from);
+        range->lpstrText[to - from] = 0;
+        return to - from;
+    }
+    case EM_GETSELTEXT: {
+        const LONG n = SelMax() - SelMin();
+        memcpy((char*)lParam, text_.data() + SelMin(), n);
+        ((char*)lParam)[n] = 0;
+        return n;
+    }
+    case EM_EXGETSEL: {
+        CHARRANGE* r = (CHARRANGE*)lParam;
+        r->cpMin = SelMin();
+        r->cpMax = SelMax();
+        return 0;
+    }
+    case EM_EXSETSEL: {
+        const CHARRANGE* r = (const CHARRANGE*)lParam;
+        if (r->cpMin == 0 && r->cpMax == -1)
+            Select(0, Length());
+        else
+            Select(r->cpMin, r->cpMax == -1 ? Length() : r->cpMax);
+        return SelMax();
+    }
+    case EM_GETSEL:
+        if (wParam) *(DWORD*)wParam = SelMin();
+        if (lParam) *(DWORD*)lParam = SelMax();
+        return MAKELRESULT(SelMin(), SelMax());
+    case EM_SETSEL:
+        if ((LONG)wParam == 0 && (LONG)lParam == -1)
+            Select(0, Length());
+        else
+            Select((LONG)wParam, (LONG)lParam == -1 ? Length() : (LONG)lParam);
+        return 0;
+    case EDITOR_REFRESH:
+        if (wParam == 1)
+            Repaint();
+        return 0;
+    }
+    return DefWindowProcA(hwnd_, message, wParam, lParam);
+}
+
+LRESULT CALLBACK Editor::PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Editor* self = From(GetParent(pane));
+    if (!self)
+        return DefWindowProcA(pane, message, wParam, lParam);
+    const int index = self->PaneIndex(pane);
+    const size_t at = self->recorder_ ? self->recorder_->Start(Channel::Pane, pane, message, wParam, lParam) : SIZE_MAX;
+    // Until CreateWindowEx returns, the pane is not yet one of ours.
+    const LRESULT result = self->Pane(index) == pane ? self->OnPaneMessage(index, message, wParam, lParam)
+                                                    : DefWindowProcA(pane, message, wParam, lParam);
+    if (self->recorder_)
+        self->recorder_->Finish(at, result);
+    return result;
+}
+
+LRESULT Editor::OnPaneMessage(int pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    PaneState& p = panes_[pane];
+    switch (message) {
+    case WM_PAINT:
+        Paint(pane);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;  // the paint fills every pixel
+    case WM_SIZE:
+        UpdateScrollBars(pane);
+        return 0;
+    case WM_SETFOCUS:
+        active_ = pane;
+        CreateCaret(p.Hwnd, nullptr, 2, lineHeight_);
+        UpdateCaret(pane);
+        ShowCaret(p.Hwnd);
+        return 0;
+    case WM_KILLFOCUS:
+        DestroyCaret();
+        return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        active_ = pane;
+        SetFocus(p.Hwnd);
+        const LONG at = CharFromPos(pane, (short)LOWORD(lParam), (short)HIWORD(lParam));
+        if (message == WM_LBUTTONDBLCLK) {
+            SelectWordAt(at);
+            return 0;
+        }
+        Select((wParam & MK_SHIFT) ? anchor_ : at, at);
+        SetCapture(p.Hwnd);
+        dragging_ = true;
+        return 0;
+    }
+    case WM_MOUSEMOVE:
+        if (dragging_)
+            Select(anchor_, CharFromPos(pane, (short)LOWORD(lParam), (short)HIWORD(lParam)));
+        return 0;
+    case WM_LBUTTONUP:
+        if (dragging_) {
+            dragging_ = false;
+            ReleaseCapture();
+        }
+        return 0;
+    case WM_KEYDOWN:
+        OnKey(pane, wParam);
+        return 0;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+        OnScroll(pane, message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
+        return 0;
+    case WM_MOUSEWHEEL:
+        ScrollTo(pane, p.TopLine - (short)HIWORD(wParam) / WHEEL_DELTA * WheelLines, p.LeftCol);
+        return 0;
+    case PANE_SETTYPOGRAPHY:
+        p.Typography = (p.Typography & ~(LONG)lParam) | ((LONG)wParam & (LONG)lParam);
+        return TRUE;
+    case PANE_GETTYPOGRAPHY:
+        return p.Typography;
+    case PANE_SETEDITSTYLE:
+        p.EditStyle = (p.EditStyle & ~(LONG)lParam) | ((LONG)wParam & (LONG)lParam);
+        return p.EditStyle;
+    }
+    return DefWindowProcA(p.Hwnd, message, wParam, lParam);
+}
+
+}  // namespace standin

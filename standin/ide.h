@@ -1,0 +1,104 @@
+// The host: a main window with a menu, a status bar of four parts and an MDI
+// client; code and non-code editor windows; one add-in, loaded as the IDE
+// loads one, and the notices it asked for.
+#pragma once
+#include "editor.h"
+#include "host_records.h"
+#include "recorder.h"
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// Commands of the stand-in's own menu.
+enum : UINT {
+    CMD_ADDINMANAGER = 10044,
+    CMD_SPLIT = 10100,
+    CMD_NEXTWINDOW = 10101,
+    CMD_EXIT = 10102,
+    CMD_ABOUT = 10103,
+    CODE_EDITOR_ID = 1,
+    TEXT_EDITOR_ID = 2,
+};
+
+class Ide {
+public:
+    static void Register(HINSTANCE instance);
+    static Ide* Current();
+
+    // Main window (shown, `width` x `height`), menu, status bar and MDI client.
+    bool Create(const std::string& settingsFile, int width = 900, int height = 640);
+    // Sends ADDIN_CLOSE (if asked for), unloads the add-in, destroys the windows.
+    void Close();
+    ~Ide();
+
+    // Loads a DLL by path: LoadLibrary, the two exports, InstallAddin, then the
+    // menu build notice. False (with Error()) when any step fails.
+    bool LoadAddin(const std::string& dllPath);
+    // Installs an add-in given as two procedures (the stand-in's own probes).
+    bool InstallAddin(InstallAddinFn install, AddinProcFn proc);
+    void UnloadAddin();
+    bool HasAddin() const { return proc_ != nullptr; }
+    HookRecord* Hook() const { return hook_; }
+    uint32_t Mask() const { return mask_; }
+    const std::string& Error() const { return error_; }
+
+    // Sends a notice to the add-in if its mask asks for it (ADDIN_PROCCHANGE
+    // always); returns its result, or 0 when it was not sent.
+    LRESULT Notify(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam);
+    bool Wants(UINT message) const;
+
+    // Windows. A code window's editor has control identifier 1, a text one 2.
+    HWND OpenWindow(const std::string& title, const std::string& text, bool code = true);
+    void CloseWindow(HWND child);
+    void Activate(HWND child);  // as the user switching windows
+    HWND ActiveChild() const;
+    static HWND EditorOf(HWND child) { return (HWND)GetWindowLongPtrA(child, GWLP_USERDATA); }
+
+    // The menu: RebuildMenu makes a new one and tells the add-in; SendMenuBuild
+    // only tells it again.
+    void RebuildMenu();
+    void SendMenuBuild();
+
+    // A procedure in a pane's chain replaced, as another add-in unhooking does:
+    // sets it when it is on top, and tells the add-in in any case.
+    LRESULT ReplacePaneProc(HWND pane, WNDPROC old, WNDPROC replacement);
+
+    HWND Main() const { return main_; }
+    HWND MdiClient() const { return client_; }
+    HWND StatusBar() const { return status_; }
+    HMENU Menu() const { return handles_.MainMenu; }
+    HFONT Font() const { return font_; }
+    HostHandles& Handles() { return handles_; }
+    HostData& Data() { return data_; }
+    UINT LastMenuId() const { return nextMenuId_ - 1; }
+    Recorder& Rec() { return recorder_; }
+
+    static const int HostParts[4];  // the bar's part edges
+
+private:
+    static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK ChildProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT OnFrame(UINT, WPARAM, LPARAM);
+    HMENU BuildMenu();
+    void OnSelChange(HWND child, const SelChangeRecord* sel);
+    void OnChildActivate(HWND child, HWND losing, HWND gaining);
+    HFONT MakeEditFont();
+
+    HWND main_ = nullptr, client_ = nullptr, status_ = nullptr;
+    HFONT font_ = nullptr;
+    HostHandles handles_;
+    HostData data_;
+    HMODULE module_ = nullptr;
+    InstallAddinFn install_ = nullptr;
+    AddinProcFn proc_ = nullptr;
+    HookRecord* hook_ = nullptr;
+    uint32_t mask_ = 0;
+    std::string error_;
+    UINT nextMenuId_ = 20001;
+    Recorder recorder_;
+    bool closing_ = false;
+    HWND activeChild_ = nullptr;  // as last told to the add-in
+};
+
+}  // namespace standin

@@ -1,0 +1,118 @@
+// The add-in under test as the host sees it: installation, settings file,
+// menu item, and its answer to a selection.
+#include "scenario.h"
+
+using namespace standin;
+
+namespace {
+
+const char* const Keys[8] = {"WordText", "WordBack", "StringText", "StringBack",
+                             "CaseText", "CaseBack", "SelectText", "SelectBack"};
+const char* const Defaults[8] = {"254", "65280", "16777088", "4210816",
+                                 "8454143", "4194368", "0", "13164575"};
+
+std::vector<std::pair<std::string, std::string>> DefaultKeys()
+{
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (int i = 0; i < 8; ++i)
+        keys.emplace_back(Keys[i], Defaults[i]);
+    return keys;
+}
+
+std::vector<std::string> AddinItems(const Ide& ide)
+{
+    std::vector<std::string> texts;
+    for (const MenuItem& item : MenuItems(SubmenuOf(const_cast<Ide&>(ide).Menu(), ADDIN_MENUITEM)))
+        if (item.Text == "Wordglint")
+            texts.push_back(item.Text + "#" + std::to_string(item.Id));
+    return texts;
+}
+
+}  // namespace
+
+SCENARIO("add-in: install asks the three queries and returns the hook mask 0x000C0016")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    CHECK_EQ(f.ide.Rec().Messages(Channel::Query),
+             (std::vector<UINT>{HOST_GETHANDLES, HOST_GETDATA, HOST_GETMENUID}));
+    const HookRecord* hook = f.ide.Hook();
+    REQUIRE(hook != nullptr);
+    CHECK_EQ(hook->Masks[0], 0x000C0016u);
+    CHECK_EQ(hook->Masks[1] | hook->Masks[2] | hook->Masks[3], 0u);
+    // The menu build notice came after installation and was answered 0.
+    const std::vector<Entry> builds = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_MENUBUILD});
+    REQUIRE(builds.size() == 1);
+    CHECK_EQ(builds[0].Result, (LRESULT)0);
+}
+
+SCENARIO("add-in: install writes the eight colour keys to the settings file")
+{
+    struct Case {
+        const char* Name;
+        std::string Before;
+        std::vector<std::pair<std::string, std::string>> After;
+    };
+    auto withStringBack = DefaultKeys();
+    withStringBack[3].second = "255";
+    const Case cases[] = {
+        {"no settings file", "", DefaultKeys()},
+        {"only StringBack=255 stored", "[Other]\r\nKeep=1\r\n[WORDGLINT]\r\nStringBack=255\r\n", withStringBack},
+    };
+    for (const Case& c : cases) {
+        FixtureOptions o;
+        o.IniContent = c.Before;
+        Fixture f(o);
+        REQUIRE(f.Ready);
+        std::vector<std::pair<std::string, std::string>> after = IniSection(f.SettingsFile, "WORDGLINT");
+        // Stored keys keep their place; the rest follow in slot order.
+        std::sort(after.begin(), after.end());
+        auto want = c.After;
+        std::sort(want.begin(), want.end());
+        CHECK_EQ_AT(after.size(), (size_t)8, c.Name);
+        CHECK_EQ_AT(after == want, true, c.Name);
+        if (c.Before.empty())
+            CHECK_EQ_AT(IniSection(f.SettingsFile, "WORDGLINT") == DefaultKeys(), true, std::string(c.Name) + ": slot order");
+        else
+            CHECK_EQ_AT(IniSection(f.SettingsFile, "Other").size(), (size_t)1, c.Name);
+    }
+}
+
+SCENARIO("add-in: its menu item goes into 10043's submenu on each build; close removes one")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const std::string item = "Wordglint#" + std::to_string(f.ide.LastMenuId());
+    CHECK_EQ(AddinItems(f.ide), (std::vector<std::string>{item}));
+    // Appended after the host's own items.
+    const std::vector<MenuItem> items = MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM));
+    CHECK_EQ(items.back().Text, std::string("Wordglint"));
+
+    f.ide.SendMenuBuild();  // a second build notice without a new menu
+    CHECK_EQ(AddinItems(f.ide), (std::vector<std::string>{item, item}));
+
+    f.ide.UnloadAddin();  // ADDIN_CLOSE
+    CHECK_EQ(AddinItems(f.ide), (std::vector<std::string>{item}));
+    CHECK_EQ(MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)).size(), (size_t)3);  // the host's own are kept
+}
+
+SCENARIO("add-in: a text selection notice gets 1 and an EDITOR_REFRESH; an empty one only 1")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, hWnd\r\nxor eax, eax\r\n");
+    Recorder& rec = f.ide.Rec();
+    struct Case { LONG Min, Max; size_t Refreshes; } cases[] = {{4, 7, 1}, {9, 9, 0}, {15, 18, 1}};
+    for (const Case& c : cases) {
+        rec.Clear();
+        Select(ed, c.Min, c.Max);
+        const std::string at = std::to_string(c.Min) + ".." + std::to_string(c.Max);
+        const std::vector<Entry> notices = rec.Select(Channel::Notice, nullptr, {ADDIN_SELCHANGE});
+        REQUIRE(notices.size() == 1);
+        CHECK_EQ_AT(notices[0].Result, (LRESULT)1, at);
+        const std::vector<Entry> refresh = rec.Select(Channel::Editor, ed, {EDITOR_REFRESH});
+        CHECK_EQ_AT(refresh.size(), c.Refreshes, at);
+        for (const Entry& e : refresh)
+            CHECK_EQ_AT(e.WParam == 1 && e.LParam == 0, true, at);
+    }
+}

@@ -1,0 +1,223 @@
+// The host's side: its records, queries, menu and the notices it sends,
+// checked with a probe add-in of the stand-in's own (mask chosen per case).
+#include "scenario.h"
+#include <commctrl.h>
+
+using namespace standin;
+
+namespace {
+
+// The probe: asks nothing at install, returns a chosen mask, and copies what
+// the selection notice's records hold while they are valid (during the call).
+struct ProbeState {
+    HookRecord Hook;
+    LRESULT Result = 7;
+    HWND SelEditor = nullptr;
+    LONG SelMin = -9, SelMax = -9;
+    WORD SelType = 99;
+} Probe;
+
+HookRecord* WINAPI ProbeInstall(HWND)
+{
+    return &Probe.Hook;
+}
+
+LRESULT WINAPI ProbeProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == ADDIN_SELCHANGE) {
+        const BYTE* source = (const BYTE*)wParam;
+        const BYTE* sel = (const BYTE*)lParam;
+        Probe.SelEditor = *(const HWND*)(source + 4);
+        Probe.SelMin = *(const LONG*)(sel + 12);
+        Probe.SelMax = *(const LONG*)(sel + 16);
+        Probe.SelType = *(const WORD*)(sel + 20);
+    }
+    return Probe.Result;
+}
+
+FixtureOptions NoAddin()
+{
+    FixtureOptions o;
+    o.LoadAddin = false;
+    return o;
+}
+
+void InstallProbe(Ide& ide, uint32_t mask)
+{
+    Probe = ProbeState();
+    Probe.Hook = HookRecord{{mask, 0, 0, 0}};
+    ide.InstallAddin(ProbeInstall, ProbeProc);
+}
+
+template <class T> T At(const void* record, size_t offset)
+{
+    return *(const T*)((const BYTE*)record + offset);
+}
+
+}  // namespace
+
+SCENARIO("host: the three queries and the fields at their offsets")
+{
+    Fixture f(NoAddin());
+    const HWND main = f.ide.Main();
+    const void* handles = (const void*)SendMessageA(main, HOST_GETHANDLES, 0, 0);
+    const void* data = (const void*)SendMessageA(main, HOST_GETDATA, 0, 0);
+    REQUIRE(handles && data);
+    CHECK_EQ((const void*)SendMessageA(main, HOST_GETHANDLES, 0, 0), handles);  // one record for life
+    CHECK_EQ(At<HWND>(handles, 0x04), main);
+    CHECK_EQ(At<HMENU>(handles, 0x14), GetMenu(main));
+    CHECK_EQ(At<HWND>(handles, 0x10), (HWND) nullptr);  // no editor open yet
+
+    const HWND bar = At<HWND>(handles, 0x64);
+    char cls[64] = "";
+    GetClassNameA(bar, cls, sizeof cls);
+    CHECK_EQ(lstrcmpiA(cls, STATUSCLASSNAMEA), 0);
+    CHECK_EQ(StatusParts(bar), (std::vector<int>{100, 200, 300, -1}));
+
+    // The edit font is fixed-pitch: every glyph as wide as the editor's cell.
+    const HFONT font = At<HFONT>(handles, 0x90);
+    HDC dc = GetDC(main);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE narrow, wide;
+    GetTextExtentPoint32A(dc, "i", 1, &narrow);
+    GetTextExtentPoint32A(dc, "W", 1, &wide);
+    SelectObject(dc, old);
+    ReleaseDC(main, dc);
+    CHECK_EQ(narrow.cx, wide.cx);
+
+    CHECK_EQ(std::string(At<const char*>(&data, 0) + 0x21C), f.SettingsFile);
+
+    const UINT id1 = (UINT)SendMessageA(main, HOST_GETMENUID, 0, 0);
+    const UINT id2 = (UINT)SendMessageA(main, HOST_GETMENUID, 0, 0);
+    CHECK(id1 != 0 && id2 != 0 && id1 != id2);
+
+    // EditWindow follows the active window; its control identifier tells code (1) from text.
+    const HWND code = f.OpenCode("mov eax, 1\r\n");
+    CHECK_EQ(At<HWND>(handles, 0x10), code);
+    CHECK_EQ(GetWindowLongA(code, GWL_ID), 1L);
+    CHECK_EQ(Ide::EditorOf(Fixture::ChildOf(code)), code);
+    CHECK_EQ((HWND)GetWindowLongPtrA(Fixture::ChildOf(code), GWLP_USERDATA), code);
+    const HWND text = f.OpenText("notes\r\n");
+    CHECK_EQ(At<HWND>(handles, 0x10), text);
+    CHECK(GetWindowLongA(text, GWL_ID) != 1);
+    CHECK_EQ(Ed(code).CharWidth() > 0 && (HFONT)SendMessageA(code, WM_GETFONT, 0, 0) == font, true);
+}
+
+SCENARIO("host: the menu has item 10043 with a submenu, and separators")
+{
+    Fixture f(NoAddin());
+    const HMENU menu = f.ide.Menu();
+    const HMENU sub = SubmenuOf(menu, ADDIN_MENUITEM);
+    REQUIRE(sub != nullptr);
+    const std::vector<MenuItem> items = MenuItems(sub);
+    REQUIRE(items.size() == 2);
+    CHECK_EQ(items[0].Text, std::string("Add-in &Manager..."));
+    CHECK(items[1].Type & MFT_SEPARATOR);
+    // The system's own lookup by command finds it too, as an add-in's would.
+    MENUITEMINFOA info = {};
+    info.cbSize = 44;
+    info.fMask = MIIM_SUBMENU;
+    CHECK(GetMenuItemInfoA(menu, ADDIN_MENUITEM, FALSE, &info) && info.hSubMenu == sub);
+    // Rebuilding gives a new menu with the same shape.
+    f.ide.RebuildMenu();
+    CHECK(f.ide.Menu() != menu);
+    CHECK_EQ(GetMenu(f.ide.Main()), f.ide.Menu());
+    CHECK_EQ(MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)).size(), (size_t)2);
+}
+
+SCENARIO("host: notices follow the hook mask; ADDIN_PROCCHANGE goes whatever the mask")
+{
+    const UINT notices[] = {ADDIN_COMMAND, ADDIN_CLOSE, ADDIN_MENUBUILD, ADDIN_SELCHANGE, ADDIN_ACTIVATE};
+    const uint32_t masks[] = {0, 1u << 18, 1u << 19 | 1u << 2, 0x000C0016, 0xFFFFFFFF};
+    for (uint32_t mask : masks) {
+        Fixture f(NoAddin());
+        InstallProbe(f.ide, mask);
+        const HWND ed = f.OpenCode("mov eax, 1\r\n");  // activation
+        Select(ed, 4, 7);                               // selection
+        f.ide.RebuildMenu();                            // menu build
+        SendMessageA(f.ide.Main(), WM_COMMAND, CMD_ABOUT, 0);
+        const HWND pane = PaneA(ed);
+        f.ide.ReplacePaneProc(pane, ProcOf(pane), ProcOf(pane));
+        f.ide.Close();
+        char hex[16];
+        snprintf(hex, sizeof hex, "0x%08X", mask);
+        for (UINT n : notices) {
+            const bool wanted = (mask >> (n - ADDIN_NOTICEBASE)) & 1;
+            CHECK_EQ_AT(f.ide.Rec().Count(Channel::Notice, n) > 0, wanted,
+                        std::string("mask ") + hex + ", " + MessageName(n));
+        }
+        CHECK_EQ_AT(f.ide.Rec().Count(Channel::Notice, ADDIN_PROCCHANGE), (size_t)1, std::string("mask ") + hex);
+        // The add-in's answer is what the host got.
+        for (const Entry& e : f.ide.Rec().Select(Channel::Notice))
+            CHECK_EQ_AT(e.Result, (LRESULT)7, MessageName(e.Message));
+    }
+}
+
+SCENARIO("host: switching windows tells the losing window, then the gaining one")
+{
+    Fixture f(NoAddin());
+    InstallProbe(f.ide, 1u << 19);
+    Recorder& rec = f.ide.Rec();
+    const HWND e1 = f.OpenCode("one\r\n", "one.asm");
+    const HWND c1 = Fixture::ChildOf(e1);
+    std::vector<Entry> n = rec.Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
+    REQUIRE(n.size() == 1);
+    CHECK(n[0].Window == c1 && n[0].WParam == 0 && (HWND)n[0].LParam == c1 && n[0].EditWindowAtCall == e1);
+
+    const HWND e2 = f.OpenText("two\r\n", "two.txt");
+    const HWND c2 = Fixture::ChildOf(e2);
+    rec.Clear();
+    f.ide.Activate(c1);
+    n = rec.Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
+    REQUIRE(n.size() == 2);
+    // Losing: hWin is the window losing, its editor still the current one.
+    CHECK(n[0].Window == c2 && (HWND)n[0].WParam == c2 && (HWND)n[0].LParam == c1);
+    CHECK_EQ(n[0].EditWindowAtCall, e2);
+    // Gaining: hWin the window gaining, and its editor now the current one.
+    CHECK(n[1].Window == c1 && (HWND)n[1].WParam == c2 && (HWND)n[1].LParam == c1);
+    CHECK_EQ(n[1].EditWindowAtCall, e1);
+    CHECK_EQ(f.ide.Handles().EditWindow, e1);
+
+    // Closing the windows: the last one loses to nobody, and no editor is current.
+    f.ide.CloseWindow(c2);
+    rec.Clear();
+    f.ide.CloseWindow(c1);
+    n = rec.Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
+    REQUIRE(n.size() >= 1);
+    CHECK(n[0].Window == c1 && (HWND)n[0].WParam == c1 && n[0].LParam == 0);
+    CHECK_EQ(f.ide.Handles().EditWindow, (HWND) nullptr);
+}
+
+SCENARIO("host: each selection change sends ADDIN_SELCHANGE with the editor at +4 and the SELCHANGE layout")
+{
+    Fixture f(NoAddin());
+    InstallProbe(f.ide, 1u << 18);
+    const HWND ed = f.OpenCode("mov eax, hWnd\r\npush Buffer\r\n");
+    const HWND pane = PaneA(ed);
+    struct Case {
+        const char* How;
+        std::function<void()> Act;
+        LONG Min, Max;
+        WORD Type;
+    } cases[] = {
+        {"script", [&] { Select(ed, 4, 7); }, 4, 7, SELTYPE_TEXT},
+        {"script, reversed", [&] { Select(ed, 13, 9); }, 9, 13, SELTYPE_TEXT},
+        {"click", [&] { ClickChar(pane, 5); }, 5, 5, SELTYPE_EMPTY},
+        {"shift+right", [&] { PressKey(pane, VK_RIGHT, true); }, 5, 6, SELTYPE_TEXT},
+        {"drag", [&] { DragChars(pane, 15, 19); }, 15, 19, SELTYPE_TEXT},
+    };
+    for (const Case& c : cases) {
+        f.ide.Rec().Clear();
+        Probe.SelEditor = nullptr;
+        c.Act();
+        CHECK_EQ_AT(f.ide.Rec().Count(Channel::Notice, ADDIN_SELCHANGE) >= 1, true, c.How);
+        CHECK_EQ_AT(Probe.SelEditor, ed, c.How);
+        CHECK_EQ_AT(Probe.SelMin, c.Min, c.How);
+        CHECK_EQ_AT(Probe.SelMax, c.Max, c.How);
+        CHECK_EQ_AT(Probe.SelType, c.Type, c.How);
+    }
+    // The same selection again is no change.
+    f.ide.Rec().Clear();
+    Select(ed, 15, 19);
+    CHECK_EQ(f.ide.Rec().Count(Channel::Notice, ADDIN_SELCHANGE), (size_t)0);
+}
