@@ -99,6 +99,19 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     timeout 300 wineserver -w
 fi
 
+# Headless, no window manager answers Wine's wait for a hidden window to be
+# withdrawn (2 s per window closed); unmanaged windows skip that wait. On a
+# person's desktop the window manager frames the windows as usual.
+set_managed() {
+    local reg=$WINEPREFIX/user.reg
+    [ -f "$reg" ] || return 0
+    awk '/^\[Software\\\\Wine\\\\X11 Driver\]/ {skip=1; next} skip && /^$/ {skip=0; next} !skip' "$reg" >"$work/user.reg"
+    printf '\n[Software\\\\Wine\\\\X11 Driver] 0\n"Managed"="%s"\n' "$1" >>"$work/user.reg"
+    cat "$work/user.reg" >"$reg"
+}
+timeout 30 wineserver -k >/dev/null 2>&1; timeout 30 wineserver -w >/dev/null 2>&1
+if [ "$interactive" = 1 ] && [ -z "$xvfb_pid" ]; then set_managed Y; else set_managed N; fi
+
 start=$SECONDS
 timeout -k 15 "$timeout_s" wine "$program" "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
 status=$?
