@@ -124,7 +124,7 @@ inline __m128i Load(const uint8_t* p)
     return _mm_loadu_si128((const __m128i*)p);
 }
 
-// Lanes of `bits` (one per byte) where a and b are the same letter.
+// One bit per lane where a and b are equal up to bit 0x20.
 inline uint32_t SameLetter(__m128i a, __m128i b)
 {
     const __m128i x = _mm_xor_si128(a, b);
@@ -166,78 +166,125 @@ inline MatchKind VerifyVector(const uint8_t* t, const uint8_t* w, uint32_t L, ui
     return exact == 0xFFFF ? ExactMatch : CaseMatch;
 }
 
-// Candidate positions p..p+15 whose folded first and last bytes match the
-// word's (one bit per position). Reads t[p .. p+L+14].
-inline uint32_t Candidates(const uint8_t* t, uint32_t p, uint32_t L, __m128i first, __m128i last)
+// Zero in the lanes of positions p..p+15 whose first and last bytes are
+// the word's up to bit 0x20 (first and last hold the word's bytes with that
+// bit cleared). Reads t[p .. p+L+14].
+inline __m128i EndsDiffer(const uint8_t* t, uint32_t p, uint32_t L, __m128i first, __m128i last)
 {
-    const __m128i fold = _mm_set1_epi8(CaseBit);
-    const __m128i a = _mm_or_si128(Load(t + p), fold);
-    const __m128i b = _mm_or_si128(Load(t + p + L - 1), fold);
-    return (uint32_t)_mm_movemask_epi8(
-        _mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last)));
+    const __m128i a = _mm_xor_si128(Load(t + p), first);
+    const __m128i b = _mm_xor_si128(Load(t + p + L - 1), last);
+    return _mm_and_si128(_mm_or_si128(a, b), _mm_set1_epi8((char)~CaseBit));
 }
 
-// Same for 64 positions at once, for the common stretch without candidates:
-// zero means none of p..p+63 can match. Reads t[p .. p+L+62].
-inline bool AnyCandidate64(const uint8_t* t, uint32_t p, uint32_t L, __m128i first, __m128i last)
+// Candidate positions p..p+15, one bit per position.
+inline uint32_t Candidates(const uint8_t* t, uint32_t p, uint32_t L, __m128i first, __m128i last)
+{
+    return (uint32_t)_mm_movemask_epi8(
+        _mm_cmpeq_epi8(EndsDiffer(t, p, L, first, last), _mm_setzero_si128()));
+}
+
+// Narrows candidates with the word's inner bytes, 16 positions per compare,
+// so a page where the filtered bytes match everywhere (hostile text) costs a
+// few vector steps per block rather than a compare per position. Used for
+// words up to RefineLength bytes; a longer word's candidates are verified 16
+// bytes at a time, which is as cheap per position.
+enum { RefineLength = 16 };
+inline uint32_t Refine(uint32_t bits, const uint8_t* t, uint32_t p, const uint8_t* w, uint32_t L)
 {
     const __m128i fold = _mm_set1_epi8(CaseBit);
-    const uint8_t* a = t + p;
-    const uint8_t* b = t + p + L - 1;
-    __m128i m = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(Load(a), fold), first),
-                              _mm_cmpeq_epi8(_mm_or_si128(Load(b), fold), last));
-    m = _mm_or_si128(m, _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(Load(a + 16), fold), first),
-                                      _mm_cmpeq_epi8(_mm_or_si128(Load(b + 16), fold), last)));
-    m = _mm_or_si128(m, _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(Load(a + 32), fold), first),
-                                      _mm_cmpeq_epi8(_mm_or_si128(Load(b + 32), fold), last)));
-    m = _mm_or_si128(m, _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(Load(a + 48), fold), first),
-                                      _mm_cmpeq_epi8(_mm_or_si128(Load(b + 48), fold), last)));
-    return _mm_movemask_epi8(m) != 0;
+    for (uint32_t i = 1; i < L - 1 && bits; ++i) {
+        const __m128i a = _mm_or_si128(Load(t + p + i), fold);
+        bits &= (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(a, _mm_set1_epi8((char)(w[i] | CaseBit))));
+    }
+    return bits;
+}
+
+// False when none of p..p+63 can match (the common stretch of a page).
+// Reads t[p .. p+L+62].
+inline bool AnyCandidate64(const uint8_t* t, uint32_t p, uint32_t L, __m128i first, __m128i last)
+{
+    const __m128i m = _mm_min_epu8(
+        _mm_min_epu8(EndsDiffer(t, p, L, first, last), EndsDiffer(t, p + 16, L, first, last)),
+        _mm_min_epu8(EndsDiffer(t, p + 32, L, first, last), EndsDiffer(t, p + 48, L, first, last)));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(m, _mm_setzero_si128())) != 0;
 }
 
 // A one-byte word: every candidate is a match, one after the other.
+inline void OneByteBlock(Scan& s, uint32_t p, __m128i folded, uint8_t w0)
+{
+    const uint8_t* t = s.Text;
+    uint32_t bits = (uint32_t)_mm_movemask_epi8(
+        _mm_cmpeq_epi8(_mm_or_si128(Load(t + p), _mm_set1_epi8(CaseBit)), folded));
+    while (bits) {
+        const uint32_t c = p + (uint32_t)__builtin_ctz(bits);
+        Produce(s, c, t[c] == w0);
+        bits &= bits - 1;
+    }
+}
+
 inline uint32_t ScanOneByte(Scan& s)
 {
     const uint8_t* t = s.Text;
     const uint32_t n = s.N;
     const uint8_t w0 = (uint8_t)s.Word->Text[0];
     const __m128i fold = _mm_set1_epi8(CaseBit);
-    const __m128i first = _mm_set1_epi8((char)(w0 | CaseBit));
+    const __m128i folded = _mm_set1_epi8((char)(w0 | CaseBit));
     uint32_t p = 0;
     while (n - p >= 64) {
         const uint8_t* a = t + p;
-        __m128i m = _mm_cmpeq_epi8(_mm_or_si128(Load(a), fold), first);
-        m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_or_si128(Load(a + 16), fold), first));
-        m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_or_si128(Load(a + 32), fold), first));
-        m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_or_si128(Load(a + 48), fold), first));
-        if (_mm_movemask_epi8(m) == 0) {
-            p += 64;
-            continue;
-        }
-        for (uint32_t end = p + 64; p < end; p += 16) {
-            uint32_t bits = (uint32_t)_mm_movemask_epi8(
-                _mm_cmpeq_epi8(_mm_or_si128(Load(t + p), fold), first));
-            while (bits) {
-                const uint32_t c = p + (uint32_t)__builtin_ctz(bits);
-                Produce(s, c, t[c] == w0);
-                bits &= bits - 1;
-            }
-        }
+        __m128i m = _mm_cmpeq_epi8(_mm_or_si128(Load(a), fold), folded);
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_or_si128(Load(a + 16), fold), folded));
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_or_si128(Load(a + 32), fold), folded));
+        m = _mm_or_si128(m, _mm_cmpeq_epi8(_mm_or_si128(Load(a + 48), fold), folded));
+        if (_mm_movemask_epi8(m) != 0)
+            for (uint32_t i = 0; i < 64; i += 16)
+                OneByteBlock(s, p + i, folded, w0);
+        p += 64;
     }
-    for (; n - p >= 16; p += 16) {
-        uint32_t bits = (uint32_t)_mm_movemask_epi8(
-            _mm_cmpeq_epi8(_mm_or_si128(Load(t + p), fold), first));
-        while (bits) {
-            const uint32_t c = p + (uint32_t)__builtin_ctz(bits);
-            Produce(s, c, t[c] == w0);
-            bits &= bits - 1;
-        }
-    }
+    for (; n - p >= 16; p += 16)
+        OneByteBlock(s, p, folded, w0);
     return p;
 }
 
-// Finds the matches while 16 candidate positions and the word after the last
-// of them fit inside the text; returns where the scalar scan takes over.
+// The matches starting in p..p+15 (a block whose word-long tail fits in the
+// text); returns where the next block starts: p + 16, or the end of a match
+// that reaches past it.
+inline uint32_t ScanBlock(Scan& s, uint32_t p, __m128i first, __m128i last, __m128i middle,
+                          bool& busy)
+{
+    const uint8_t* t = s.Text;
+    const uint8_t* w = (const uint8_t*)s.Word->Text;
+    const uint32_t L = s.L;
+    uint32_t bits = Candidates(t, p, L, first, last);
+    busy = bits != 0;
+    // Words that share their ends are common (eax, ebx, ecx, edx): one more
+    // byte in the filter is cheaper than verifying each of them.
+    if (bits && L > 2)
+        bits &= (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi8(
+            _mm_or_si128(Load(t + p + L / 2), _mm_set1_epi8(CaseBit)), middle));
+    // A lone candidate or two are cheaper to verify one by one.
+    const uint32_t two = bits & (bits - 1);
+    if (L > 2 && L <= RefineLength && (two & (two - 1)))
+        bits = Refine(bits, t, p, w, L);
+    while (bits) {
+        const uint32_t c = p + (uint32_t)__builtin_ctz(bits);
+        const MatchKind k = VerifyVector(t + c, w, L, s.N - c);
+        if (k == NoMatch) {
+            bits &= bits - 1;
+            continue;
+        }
+        Produce(s, c, k == ExactMatch);
+        // The next match starts after this one: drop the candidates it covers.
+        const uint32_t next = c + L;
+        if (next - p >= 16)
+            return next;
+        bits &= ~0u << (next - p);
+    }
+    return p + 16;
+}
+
+// Finds the matches while a block of 16 positions and the word after the
+// last of them fit inside the text; returns where the scalar scan takes over.
 inline uint32_t ScanVector(Scan& s)
 {
     if (s.L == 1)
@@ -245,34 +292,29 @@ inline uint32_t ScanVector(Scan& s)
     const uint8_t* t = s.Text;
     const uint8_t* w = (const uint8_t*)s.Word->Text;
     const uint32_t L = s.L, n = s.N;
-    const __m128i first = _mm_set1_epi8((char)(w[0] | CaseBit));
-    const __m128i last = _mm_set1_epi8((char)(w[L - 1] | CaseBit));
-    // Block at p is safe while p + 16 + L - 1 <= n.
+    const __m128i first = _mm_set1_epi8((char)(w[0] & ~CaseBit));
+    const __m128i last = _mm_set1_epi8((char)(w[L - 1] & ~CaseBit));
+    const __m128i middle = _mm_set1_epi8((char)(w[L / 2] | CaseBit));
+    // The block at p reads t[p .. p+L+14]: it fits while p <= n - span.
     const uint32_t span = L + 15;
+    if (n < span)
+        return 0;
+    const uint32_t lastBlock = n - span;
+    // Where candidates are frequent the 64-position pre-check is wasted work:
+    // it is skipped while the last block looked at had candidates.
     uint32_t p = 0;
-    while (n >= span && p <= n - span) {
-        if (n - span - p >= 48 && !AnyCandidate64(t, p, L, first, last)) {
-            p += 64;
-            continue;
-        }
-        uint32_t bits = Candidates(t, p, L, first, last);
-        uint32_t next = p + 16;
-        while (bits) {
-            const uint32_t c = p + (uint32_t)__builtin_ctz(bits);
-            const MatchKind k = VerifyVector(t + c, w, L, n - c);
-            if (k == NoMatch) {
-                bits &= bits - 1;
+    bool busy = false;
+    while (p <= lastBlock) {
+        uint32_t stop = p + 16;
+        if (!busy && lastBlock - p >= 48) {
+            if (!AnyCandidate64(t, p, L, first, last)) {
+                p += 64;
                 continue;
             }
-            Produce(s, c, k == ExactMatch);
-            // The next match starts after this one: drop the candidates it covers.
-            next = c + L;
-            if (next - p >= 16)
-                break;
-            bits &= ~0u << (next - p);
-            next = p + 16;
+            stop = p + 64;
         }
-        p = next;
+        while (p < stop && p <= lastBlock)
+            p = ScanBlock(s, p, first, last, middle, busy);
     }
     return p;
 }

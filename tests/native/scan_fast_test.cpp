@@ -1,0 +1,176 @@
+// The vector scan's own edges: where a match sits against the 16- and
+// 64-byte blocks, pages whose length is no multiple of 16, words that run
+// past the end of the text, and pages where the filtered bytes match
+// everywhere. Each result is checked against the plain reference scan.
+#include <gtest/gtest.h>
+#include <string>
+#include "scan_fixture.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define POISON(p, size) __asan_poison_memory_region((p), (size))
+#define UNPOISON(p, size) __asan_unpoison_memory_region((p), (size))
+#else
+#define POISON(p, size) ((void)0)
+#define UNPOISON(p, size) ((void)0)
+#endif
+
+namespace {
+
+struct Collected {
+    ReferenceResult Result;
+    uint32_t L;
+};
+
+void Collect(void* context, const Occurrence& o)
+{
+    auto* c = (Collected*)context;
+    c->Result.Occurrences.push_back(
+        {o.Offset, o.CharIndex, std::string(o.Bytes, c->L), o.Exact, o.WholeWord, o.Style});
+}
+
+// The product scan over exactly the page and its NUL, with the NUL poisoned
+// in the sanitizer build: a vector load that merely touches it is a failure.
+ReferenceResult StrictScan(const std::string& page, const HighlightWordRecord& word)
+{
+    std::vector<char> buffer(page.begin(), page.end());
+    buffer.push_back(0);
+    const uint32_t n = (uint32_t)page.size();
+    Collected got{{}, word.Length};
+    POISON(&buffer[n], 1);
+    const PageCounts c = ScanPage(buffer.data(), n + 1, n, 0, n, word, Collect, &got);
+    UNPOISON(&buffer[n], 1);
+    got.Result.Words = c.Words;
+    got.Result.Strings = c.Strings;
+    got.Result.NoCase = c.NoCase;
+    return got.Result;
+}
+
+std::string Describe(const ReferenceResult& r)
+{
+    static const char* names[] = {"Word", "String", "Case", "Select"};
+    std::string s = "W" + std::to_string(r.Words) + " S" + std::to_string(r.Strings) + " N" +
+                    std::to_string(r.NoCase) + ":";
+    for (const auto& o : r.Occurrences)
+        s += " " + std::to_string(o.Offset) + "/" + names[o.Style] + (o.Exact ? "" : "~");
+    return s;
+}
+
+void ExpectSameAsReference(const std::string& page, const std::string& word, int32_t selStart = -1)
+{
+    std::string withNul = page;
+    withNul.push_back('\0');
+    const uint32_t n = (uint32_t)page.size();
+    const ReferenceResult want = ReferenceScan(withNul, n, 0, n, word, selStart);
+    const ReferenceResult got = StrictScan(page, MakeWord(word, selStart));
+    EXPECT_EQ(Describe(got), Describe(want));
+    EXPECT_TRUE(got.Occurrences == want.Occurrences);
+}
+
+std::string Flip(std::string w)
+{
+    for (char& c : w)
+        c = (char)(c ^ 0x20);
+    return w;
+}
+
+// Words of every shape the scan treats differently: one byte, two (ends
+// only), up to 16 (refined in the vector), longer (verified in chunks).
+const std::string Words[] = {"q", "qz", "eax", "hWndMain", std::string(15, 'k') + "Q",
+                             "abcdefghijklmnop", "abcdefghijklmnopq", std::string(62, 'r') + "s"};
+
+TEST(ScanPageVector, MatchAtEveryPositionAroundTheBlocks)
+{
+    for (const std::string& word : Words)
+        for (uint32_t n : {15u, 16u, 17u, 24u, 31u, 33u, 40u, 63u, 64u, 65u, 79u, 80u, 81u, 100u, 143u}) {
+            if (word.size() > n)
+                continue;
+            for (uint32_t q = 0; q + word.size() <= n; ++q) {
+                SCOPED_TRACE("word " + word + ", n " + std::to_string(n) + ", at " +
+                             std::to_string(q));
+                std::string page(n, '.');
+                page.replace(q, word.size(), q % 2 ? Flip(word) : word);
+                ExpectSameAsReference(page, word, (int32_t)q);
+            }
+        }
+}
+
+TEST(ScanPageVector, WordCutShortByTheEndOfTheText)
+{
+    for (const std::string& word : Words) {
+        if (word.size() < 2)
+            continue;
+        for (uint32_t n : {16u, 17u, 64u, 65u, 100u}) {
+            SCOPED_TRACE("word " + word + ", n " + std::to_string(n));
+            // The word's first L-1 bytes end the page: no room for the last.
+            std::string page(n, ' ');
+            const std::string head = word.substr(0, word.size() - 1);
+            if (head.size() > n)
+                continue;
+            page.replace(n - head.size(), head.size(), head);
+            ExpectSameAsReference(page, word);
+            // And a full copy just before it, so the tail scan starts mid-match.
+            if (n >= head.size() + word.size()) {
+                page.replace(n - head.size() - word.size(), word.size(), word);
+                ExpectSameAsReference(page, word);
+            }
+        }
+    }
+}
+
+// Text where the bytes a filter looks at match at every position: the scan
+// must still find exactly the leftmost, non-overlapping matches.
+TEST(ScanPageVector, HostilePages)
+{
+    struct Case {
+        const char* name;
+        std::string page, word;
+    } cases[] = {
+        {"all but the last byte everywhere", std::string(300, 'a'), std::string(62, 'a') + "b"},
+        {"ends match, inner byte never", std::string(300, 'a'), "aaaabaaa"},
+        {"ends match, inner byte past the refined part", std::string(300, 'a'),
+         std::string(40, 'a') + "b" + std::string(22, 'a')},
+        {"overlapping runs across blocks", std::string(97, 'a'), "aa"},
+        {"overlapping runs, long word", std::string(200, 'a'), std::string(17, 'a')},
+        {"one byte, mixed case", std::string(70, 'a') + std::string(70, 'A') + "a", "A"},
+        {"case pairs of non-letters", std::string(50, '[') + std::string(50, '{') + "\r-\r-", "{"},
+        {"period of the word", "abcabcabcabcabcabcabcabcabcabcabcabcabcabcabcabc", "abcab"},
+        {"near misses in every block",
+         []() {
+             std::string p;
+             for (int i = 0; i < 40; ++i)
+                 p += i % 3 ? "ebx ecx " : "eax EAX ";
+             return p;
+         }(),
+         "eax"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExpectSameAsReference(c.page, c.word);
+    }
+}
+
+// A few results spelled out, so a shared mistake of both scans would show.
+TEST(ScanPageVector, KnownResultsAcrossBlockEdges)
+{
+    struct Case {
+        const char* name;
+        std::string page, word;
+        const char* expected;
+    } cases[] = {
+        {"straddles the first block", std::string(14, ' ') + "eax" + std::string(50, ' '), "eax",
+         "W1 S1 N0: 14/Word"},
+        {"last bytes of a 65-byte page", std::string(62, ' ') + "EAX", "eax",
+         "W1 S0 N1: 62/Word~"},
+        {"back to back across 16", std::string(15, '.') + "abab" + std::string(40, '.'), "ab",
+         "W0 S2 N0: 15/String 17/String"},
+        {"63-byte word filling the page", std::string(63, 'z'), std::string(63, 'Z'),
+         "W1 S0 N1: 0/Word~"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Describe(StrictScan(c.page, MakeWord(c.word))), c.expected);
+    }
+}
+
+}  // namespace
