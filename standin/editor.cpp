@@ -69,18 +69,24 @@ WNDPROC Editor::OwnPaneProc() const
 
 void Editor::SetText(const std::string& text)
 {
-    text_ = text;
+    // Lines end in a lone CR inside the control, as in a RichEdit, whatever
+    // the file had: CR LF and LF become CR.
+    text_.clear();
+    text_.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        text_ += text[i] == '\n' ? '\r' : text[i];
+    }
     starts_.assign(1, 0);
     ends_.clear();
     maxLineLength_ = 0;
     const LONG n = Length();
     for (LONG i = 0; i < n; ++i) {
-        if (text_[i] != '\r' && text_[i] != '\n')
-            continue;
-        ends_.push_back(i);
-        if (text_[i] == '\r' && i + 1 < n && text_[i + 1] == '\n')
-            ++i;
-        starts_.push_back(i + 1);
+        if (text_[i] == '\r') {
+            ends_.push_back(i);
+            starts_.push_back(i + 1);
+        }
     }
     ends_.push_back(n);
     for (size_t l = 0; l < starts_.size(); ++l)
@@ -363,9 +369,6 @@ void Editor::OnKey(int pane, WPARAM key)
     default:
         return;
     }
-    // Stepping over a CR LF pair steps over both.
-    if (to > 0 && to < Length() && text_[to - 1] == '\r' && text_[to] == '\n')
-        to += key == VK_LEFT ? -1 : 1;
     Select(shift ? anchor_ : to, to);
     KeepCaretVisible(pane);
 }

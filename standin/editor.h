@@ -13,8 +13,9 @@
 // of a pane has its top-left corner at
 //   x = TextLeft + (col - leftCol) * CharWidth,  y = (line - topLine) * LineHeight
 // which is what EM_POSFROMCHAR reports and EM_CHARFROMPOS inverts (any point
-// inside the cell gives the cell's character). Line ends (CR LF, LF or CR)
-// count as characters of the line they end; a tab is drawn as one blank cell.
+// inside the cell gives the cell's character). Lines end in a single CR (CR
+// LF and LF are turned into CR when text is set, as a RichEdit does); the CR
+// counts as the last character of its line. A tab is drawn as one blank cell.
 #pragma once
 #include "host_records.h"
 #include "recorder.h"
@@ -109,7 +110,7 @@ private:
     bool dragging_ = false;
     std::string text_;
     std::vector<LONG> starts_{0};  // first character of each line
-    std::vector<LONG> ends_{0};    // the line's end (its line break, or the text's end)
+    std::vector<LONG> ends_{0};    // the line's end (its CR, or the text's end)
     LONG anchor_ = 0, caret_ = 0;
     HFONT font_ = nullptr;
     int charWidth_ = 8, lineHeight_ = 16, textLeft_ = 40, maxLineLength_ = 0;

@@ -55,10 +55,13 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
     }
     if (!ide.LoadAddin(dll))
         printf("demo: running without the add-in: %s\n", ide.Error().c_str());
-    ide.OpenWindow("notes.txt", "Notes on the sample (a plain text window: no highlighting here).\r\n", false);
+    const HWND notes = ide.OpenWindow("notes.txt", "Notes on the sample (a plain text window: no highlighting here).\r\n", false);
     const std::string title = file.substr(file.find_last_of("\\/") + 1);
     const HWND child = ide.OpenWindow(title, text, true);
     const HWND editor = Ide::EditorOf(child);
+    // Back and forth once, as a user switching windows would.
+    ide.Activate(notes);
+    ide.Activate(child);
     PumpMessages();
 
     const LONG at = FindWord(text, word);

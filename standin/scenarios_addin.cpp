@@ -102,7 +102,7 @@ SCENARIO("add-in: a text selection notice gets 1 and an EDITOR_REFRESH; an empty
     REQUIRE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, hWnd\r\nxor eax, eax\r\n");
     Recorder& rec = f.ide.Rec();
-    struct Case { LONG Min, Max; size_t Refreshes; } cases[] = {{4, 7, 1}, {9, 9, 0}, {15, 18, 1}};
+    struct Case { LONG Min, Max; size_t Refreshes; } cases[] = {{4, 7, 1}, {9, 9, 0}, {18, 21, 1}};
     for (const Case& c : cases) {
         rec.Clear();
         Select(ed, c.Min, c.Max);

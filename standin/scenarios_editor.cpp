@@ -49,14 +49,11 @@ SCENARIO("editor: EM_POSFROMCHAR and EM_CHARFROMPOS invert each other, at rest a
         std::string firstMismatch;
         const LONG length = (LONG)e.Text().size();
         for (LONG i = 0; i <= length && firstMismatch.empty(); ++i) {
-            if (i > 0 && e.Text()[i] == '\n' && e.Text()[i - 1] == '\r')
-                continue;  // the LF of a CR LF has no cell of its own
             const POINTL p = PosFromChar(ed, i);
             const LONG back = CharFromPos(ed, p.x, p.y);
             const LONG inside = CharFromPos(ed, p.x + e.CharWidth() - 1, p.y + e.LineHeight() - 1);
             const POINTL next = PosFromChar(ed, i + 1);
-            const bool sameLine = e.LineFromChar(i) == e.LineFromChar(i + 1) && i < length &&
-                                  e.Text()[i] != '\r' && e.Text()[i] != '\n';
+            const bool sameLine = i < length && e.Text()[i] != '\r';
             if (back != i || inside != i || (sameLine && next.x - p.x != e.CharWidth()))
                 firstMismatch = "index " + std::to_string(i) + ": at (" + std::to_string(p.x) + "," +
                                 std::to_string(p.y) + ") back " + std::to_string(back) + ", inside " +
@@ -114,13 +111,13 @@ SCENARIO("editor: a character is drawn in the cell EM_POSFROMCHAR gives, in eith
 SCENARIO("editor: EM_GETTEXTRANGE copies cpMin to cpMax-1 and a NUL, and no more")
 {
     Fixture f(NoAddin());
-    const HWND ed = f.OpenCode("abcdef\r\nghij");  // 12 characters
+    const HWND ed = f.OpenCode("abcdef\r\nghij");  // held as "abcdef\rghij", 11 characters
     struct Case { LONG Min, Max; const char* Want; LONG Count; } cases[] = {
         {0, 3, "abc", 3},
         {2, 2, "", 0},
-        {4, -1, "ef\r\nghij", 8},     // -1: to the end
-        {0, -1, "abcdef\r\nghij", 12},
-        {10, 50, "ij", 2},            // past the end: up to the end
+        {4, -1, "ef\rghij", 7},       // -1: to the end
+        {0, -1, "abcdef\rghij", 11},
+        {9, 50, "ij", 2},             // past the end: up to the end
         {5, 3, nullptr, 0},           // reversed: nothing copied
         {-1, 2, nullptr, 0},
     };
@@ -139,21 +136,24 @@ SCENARIO("editor: EM_GETTEXTRANGE copies cpMin to cpMax-1 and a NUL, and no more
     }
 }
 
-SCENARIO("editor: EM_LINEINDEX and EM_LINEFROMCHAR across CR LF, LF and CR line ends")
+SCENARIO("editor: CR LF, LF and CR all end a line as one CR; EM_LINEINDEX and EM_LINEFROMCHAR")
 {
     Fixture f(NoAddin());
-    const HWND ed = f.OpenCode("ab\r\ncd\nef\rgh");  // lines start at 0, 4, 7, 10
-    const LONG fromChar[][2] = {{0, 0}, {2, 0}, {3, 0}, {4, 1}, {6, 1}, {7, 2}, {9, 2}, {10, 3}, {12, 3}, {99, 3}};
+    const HWND ed = f.OpenCode("ab\r\ncd\nef\rgh");
+    char text[32] = "";
+    CHECK_EQ((LONG)SendMessageA(ed, WM_GETTEXT, sizeof text, (LPARAM)text), 11L);
+    CHECK_EQ(std::string(text), std::string("ab\rcd\ref\rgh"));  // lines start at 0, 3, 6, 9
+    const LONG fromChar[][2] = {{0, 0}, {2, 0}, {3, 1}, {5, 1}, {6, 2}, {8, 2}, {9, 3}, {11, 3}, {99, 3}};
     for (const auto& c : fromChar)
         CHECK_EQ_AT((LONG)SendMessageA(ed, EM_LINEFROMCHAR, c[0], 0), c[1], "char " + std::to_string(c[0]));
-    const LONG index[][2] = {{0, 0}, {1, 4}, {2, 7}, {3, 10}, {4, -1}};
+    const LONG index[][2] = {{0, 0}, {1, 3}, {2, 6}, {3, 9}, {4, -1}};
     for (const auto& c : index)
         CHECK_EQ_AT((LONG)SendMessageA(ed, EM_LINEINDEX, c[0], 0), c[1], "line " + std::to_string(c[0]));
-    CHECK_EQ((LONG)SendMessageA(ed, EM_GETLINECOUNT, 0, 0), 4);
+    CHECK_EQ((LONG)SendMessageA(ed, EM_GETLINECOUNT, 0, 0), 4L);
     // -1 means the line of the selection.
-    Select(ed, 8, 8);
-    CHECK_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0), 7);
-    CHECK_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, (WPARAM)-1, 0), 2);
+    Select(ed, 7, 7);
+    CHECK_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0), 6L);
+    CHECK_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, (WPARAM)-1, 0), 2L);
 }
 
 SCENARIO("editor: two RAEditChild panes in the record, EM_GETRECT follows the active pane")
@@ -226,9 +226,9 @@ SCENARIO("editor: selection by script, mouse and keyboard; EM_GETSELTEXT copies 
     PressKey(pane, VK_RIGHT, true);
     CHECK_EQ(sel(), (std::vector<LONG>{9, 11}));
     PressKey(pane, VK_DOWN, false);  // column 11 of line 1 is its end
-    CHECK_EQ(sel(), (std::vector<LONG>{26, 26}));
+    CHECK_EQ(sel(), (std::vector<LONG>{25, 25}));
     DragChars(pane, 20, 15);  // backwards, from "Buffer" to "push"
     CHECK_EQ(sel(), (std::vector<LONG>{15, 20}));
     SendMessageA(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(Ed(ed).PosFromChar(0, 23).x + 1, Ed(ed).PosFromChar(0, 23).y + 1));
-    CHECK_EQ(sel(), (std::vector<LONG>{20, 26}));  // the word "Buffer"
+    CHECK_EQ(sel(), (std::vector<LONG>{19, 25}));  // the word "Buffer"
 }
