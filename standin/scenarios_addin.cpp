@@ -116,3 +116,30 @@ SCENARIO("add-in: a text selection notice gets 1 and an EDITOR_REFRESH; an empty
             CHECK_EQ_AT(e.WParam == 1 && e.LParam == 0, true, at);
     }
 }
+
+SCENARIO("add-in: after a selection both panes show the occurrences in their four colours, counted in a fifth part")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    // eax selected at 4 (Select); eax at 9 and EAX whole words (Word);
+    // xeaxy a substring (String); Eaxy a case-only substring (Case).
+    const HWND ed = f.OpenCode("mov eax, eax\rEAX\rxeaxy\rEaxy\r");
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(f.ide.Main());
+    struct Case { LONG Index; COLORREF Back; const char* Style; } cases[] = {
+        {4, 0x00C8E01F, "Select"}, {9, 0x0000FF00, "Word"}, {13, 0x0000FF00, "Word (case-only)"},
+        {18, 0x00404080, "String"}, {23, 0x00400040, "Case"},
+    };
+    const Editor& e = Ed(ed);
+    for (int pane = 0; pane < 2; ++pane) {
+        const Snapshot shot = Capture(e.Pane(pane));
+        for (const Case& c : cases) {
+            const POINTL p = PosFromChar(ed, c.Index);
+            const RECT cell = {p.x, p.y, p.x + 3 * e.CharWidth(), p.y + e.LineHeight()};
+            CHECK_EQ_AT(shot.Count(c.Back, cell) > 0, true, std::string(c.Style) + " in pane " + std::to_string(pane));
+        }
+    }
+    CHECK_EQ(StatusText(f.ide.StatusBar(), 4), std::string("On Page: Words 3 / Strings 3 / No case 2"));
+    CHECK_EQ(StatusParts(f.ide.StatusBar()).size(), (size_t)5);
+}

@@ -72,12 +72,12 @@ SCENARIO("editor: a character is drawn in the cell EM_POSFROMCHAR gives, in eith
     };
     std::string text;
     for (int l = 0; l < 12; ++l)
-        text += std::string(30, ' ') + "\r\n";
+        text += std::string(30, ' ') + "\r";
     const HWND ed = f.OpenCode(text);
     Editor& e = Ed(ed);
     for (const Case& c : cases) {
         std::string marked = text;
-        const LONG index = c.Line * 32 + c.Col;
+        const LONG index = c.Line * 31 + c.Col;  // 30 blanks and a CR a line
         marked[index] = '#';
         SetText(ed, marked);
         ScrollTo(ed, c.V.Pane, c.V.Top, c.V.Left);
