@@ -232,3 +232,27 @@ SCENARIO("editor: selection by script, mouse and keyboard; EM_GETSELTEXT copies 
     SendMessageA(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(Ed(ed).PosFromChar(0, 23).x + 1, Ed(ed).PosFromChar(0, 23).y + 1));
     CHECK_EQ(sel(), (std::vector<LONG>{19, 25}));  // the word "Buffer"
 }
+
+SCENARIO("editor: EDITOR_REFRESH 1 repaints both panes; the panes answer 0x04CA to 0x04CC")
+{
+    Fixture f(NoAddin());
+    const HWND ed = f.OpenCode("mov eax, 1\r");
+    PaintNow(f.ide.Main());
+    Recorder& rec = f.ide.Rec();
+    struct Case { WPARAM W; size_t Paints; } cases[] = {{1, 1}, {0, 0}};
+    for (const Case& c : cases) {
+        rec.Clear();
+        SendMessageA(ed, EDITOR_REFRESH, c.W, 0);
+        PumpMessages();
+        const std::string at = "wParam " + std::to_string(c.W);
+        CHECK_EQ_AT(rec.Count(Channel::Pane, WM_PAINT, PaneA(ed)), c.Paints, at);
+        CHECK_EQ_AT(rec.Count(Channel::Pane, WM_PAINT, PaneB(ed)), c.Paints, at);
+    }
+    // Typography options as set are read back (non-zero after setting 2).
+    const HWND a = PaneA(ed);
+    CHECK_EQ((LONG)SendMessageA(a, PANE_GETTYPOGRAPHY, 1, 1), 0L);
+    SendMessageA(a, PANE_SETTYPOGRAPHY, 2, 2);
+    CHECK_EQ((LONG)SendMessageA(a, PANE_GETTYPOGRAPHY, 1, 1), 2L);
+    CHECK_EQ((LONG)SendMessageA(PaneB(ed), PANE_GETTYPOGRAPHY, 1, 1), 0L);  // per pane
+    CHECK_EQ((LONG)SendMessageA(a, PANE_SETEDITSTYLE, 1, 1), 1L);
+}
