@@ -23,6 +23,12 @@ while [ $# -gt 0 ]; do
         *) echo "usage: demo.sh [--interactive] [--word WORD] [--file SOURCE]" >&2; exit 2 ;;
     esac
 done
+if [ ${#interactive[@]} -gt 0 ] && [ -z "${DISPLAY:-}" ]; then
+    # Nobody could close a window on a hidden display: run the headless demo.
+    echo "demo: --interactive needs a DISPLAY; running headless" >&2
+    interactive=()
+    timeout_s=300
+fi
 exe=build/win32/standin/WordglintIde.exe
 dll=dist/Wordglint.dll
 for f in "$exe" "$dll" "$file"; do

@@ -82,6 +82,11 @@ std::string MessageName(UINT message)
     case 0x044B: return "EM_GETTEXTRANGE";
     case 0x00D6: return "EM_POSFROMCHAR";
     case 0x043E: return "EM_GETSELTEXT";
+    case 0x0437: return "EM_EXSETSEL";
+    case 0x00B0: return "EM_GETSEL";
+    case 0x00B1: return "EM_SETSEL";
+    case WM_SETTEXT: return "WM_SETTEXT";
+    case WM_NOTIFY: return "WM_NOTIFY";
     case WM_PAINT: return "WM_PAINT";
     case WM_CLOSE: return "WM_CLOSE";
     }

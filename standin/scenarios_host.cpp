@@ -15,6 +15,7 @@ struct ProbeState {
     HWND SelEditor = nullptr;
     LONG SelMin = -9, SelMax = -9;
     WORD SelType = 99;
+    bool WindowsAtClose = false;  // main window and current editor alive at ADDIN_CLOSE
 } Probe;
 
 HookRecord* WINAPI ProbeInstall(HWND)
@@ -31,6 +32,10 @@ LRESULT WINAPI ProbeProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
         Probe.SelMin = *(const LONG*)(sel + 12);
         Probe.SelMax = *(const LONG*)(sel + 16);
         Probe.SelType = *(const WORD*)(sel + 20);
+    }
+    if (message == ADDIN_CLOSE) {
+        const HostHandles& h = Ide::Current()->Handles();
+        Probe.WindowsAtClose = IsWindow(h.MainWindow) && IsWindow(h.EditWindow);
     }
     return Probe.Result;
 }
@@ -147,6 +152,8 @@ SCENARIO("host: notices follow the hook mask; ADDIN_PROCCHANGE goes whatever the
                         std::string("mask ") + hex + ", " + MessageName(n));
         }
         CHECK_EQ_AT(f.ide.Rec().Count(Channel::Notice, ADDIN_PROCCHANGE), (size_t)1, std::string("mask ") + hex);
+        if ((mask >> (ADDIN_CLOSE - ADDIN_NOTICEBASE)) & 1)
+            CHECK_EQ_AT(Probe.WindowsAtClose, true, std::string("mask ") + hex + ": ADDIN_CLOSE before the windows go");
         // The add-in's answer is what the host got.
         for (const Entry& e : f.ide.Rec().Select(Channel::Notice))
             CHECK_EQ_AT(e.Result, (LRESULT)7, MessageName(e.Message));
