@@ -37,11 +37,13 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 xvfb_pid=""
+run_pid=""
 wine_started=0
 
 say() { echo "wine-run: $*" >&2; }
 
 cleanup() {
+    [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
     if [ "$wine_started" = 1 ]; then
         timeout 30 wineserver -k >/dev/null 2>&1
         timeout 30 wineserver -w >/dev/null 2>&1
@@ -56,6 +58,17 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'say "interrupted"; exit 130' INT TERM HUP
+
+# Runs a command in the background and waits for it, so that a signal to
+# this script is acted on at once (bash runs traps only between commands,
+# but wait is interrupted); its status is left in $status.
+bounded() {
+    "$@" &
+    run_pid=$!
+    wait "$run_pid"
+    status=$?
+    run_pid=""
+}
 
 # Polls a condition (a shell command) until it holds or SECONDS pass.
 wait_for() {
@@ -93,7 +106,8 @@ fi
 wine_started=1
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     say "creating the Wine prefix $WINEPREFIX (once; slow under emulation)"
-    if ! timeout -k 10 600 wineboot -i >"$work/wineboot.log" 2>&1; then
+    bounded timeout -k 10 600 wineboot -i >"$work/wineboot.log" 2>&1
+    if [ "$status" != 0 ]; then
         say "wineboot failed or took over 600 s:"; tail -n 20 "$work/wineboot.log" >&2; exit 1
     fi
     timeout 300 wineserver -w
@@ -113,8 +127,7 @@ timeout 30 wineserver -k >/dev/null 2>&1; timeout 30 wineserver -w >/dev/null 2>
 if [ "$interactive" = 1 ] && [ -z "$xvfb_pid" ]; then set_managed Y; else set_managed N; fi
 
 start=$SECONDS
-timeout -k 15 "$timeout_s" wine "$program" "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
-status=$?
+bounded timeout -k 15 "$timeout_s" wine "$program" "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
 # Wine is done with the files once its server is; only then are they read.
 timeout 30 wineserver -k >/dev/null 2>&1
 timeout 30 wineserver -w >/dev/null 2>&1
