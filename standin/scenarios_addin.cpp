@@ -143,3 +143,25 @@ SCENARIO("add-in: after a selection both panes show the occurrences in their fou
     CHECK_EQ(StatusText(f.ide.StatusBar(), 4), std::string("On Page: Words 3 / Strings 3 / No case 2"));
     CHECK_EQ(StatusParts(f.ide.StatusBar()).size(), (size_t)5);
 }
+
+SCENARIO("add-in: its menu command opens the settings dialog modally; other commands do not")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const UINT id = f.ide.LastMenuId();
+    struct Case { const char* Name; WPARAM W; LRESULT Result; bool Dialog; } cases[] = {
+        {"its item", id, 1, true},
+        {"its id with high word 1", MAKEWPARAM(id, 1), 0, false},
+        {"another command", CMD_ABOUT, 0, false},
+    };
+    for (const Case& c : cases) {
+        // Cancel the dialog from inside its own modal loop once it shows.
+        DialogDriver driver("Wordglint settings", [](HWND dialog) {
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        }, c.Dialog ? 20 : 1);
+        const LRESULT result = f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, c.W, 0);
+        PumpMessages();
+        CHECK_EQ_AT(result, c.Result, c.Name);
+        CHECK_EQ_AT(driver.Found(), c.Dialog, c.Name);
+    }
+}

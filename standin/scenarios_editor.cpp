@@ -256,3 +256,35 @@ SCENARIO("editor: EDITOR_REFRESH 1 repaints both panes; the panes answer 0x04CA 
     CHECK_EQ((LONG)SendMessageA(PaneB(ed), PANE_GETTYPOGRAPHY, 1, 1), 0L);  // per pane
     CHECK_EQ((LONG)SendMessageA(a, PANE_SETEDITSTYLE, 1, 1), 1L);
 }
+
+SCENARIO("editor: scroll bars and the wheel scroll their own pane and make it the active one")
+{
+    Fixture f(NoAddin());
+    std::string text;
+    for (int l = 0; l < 100; ++l)
+        text += "line " + std::to_string(l) + std::string(200, '.') + "\r";
+    const HWND ed = f.OpenCode(text);
+    const Editor& e = Ed(ed);
+    struct Case {
+        const char* How;
+        int Pane;
+        UINT Message;
+        WPARAM W;
+        int Top, Left;
+    } cases[] = {
+        {"B line down", 1, WM_VSCROLL, SB_LINEDOWN, 1, 0},
+        {"B line down again", 1, WM_VSCROLL, SB_LINEDOWN, 2, 0},
+        {"A column right", 0, WM_HSCROLL, SB_LINEDOWN, 0, 1},
+        {"B wheel down", 1, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-WHEEL_DELTA), 5, 0},
+        {"A wheel up at the top", 0, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SendMessageA(e.Pane(c.Pane), c.Message, c.W, 0);
+        CHECK_EQ_AT(e.ActivePane(), c.Pane, c.How);
+        CHECK_EQ_AT(e.TopLine(c.Pane), c.Top, c.How);
+        CHECK_EQ_AT(e.LeftCol(c.Pane), c.Left, c.How);
+        // The control answers for the pane just scrolled.
+        CHECK_EQ_AT((int)SendMessageA(ed, EM_GETFIRSTVISIBLELINE, 0, 0), c.Top, c.How);
+        CHECK_EQ_AT(CharFromPos(ed, e.TextLeft(), 0), e.LineStart(c.Top) + c.Left, c.How);
+    }
+}
