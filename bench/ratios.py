@@ -17,7 +17,9 @@ def main(path):
         times.setdefault((page, length), {})[contender] = b["real_time"]
     print("| page | word | fast (ns) | literal / fast | memmem / fast | fast / memchr |")
     print("|---|---|---:|---:|---:|---:|")
-    for (page, length), t in times.items():
+    pages = ["sample", "dense", "adversarial", "adversarial_mid", "nomatch"]
+    order = lambda key: (pages.index(key[0]) if key[0] in pages else len(pages), int(key[1][1:]))
+    for (page, length), t in sorted(times.items(), key=lambda item: order(item[0])):
         fast = t["fast"]
         print(f"| {page} | {length[1:]} bytes | {fast:.0f} | {t['literal'] / fast:.1f} | "
               f"{t['memmem'] / fast:.1f} | {fast / t['memchr']:.1f} |")
