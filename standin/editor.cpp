@@ -414,7 +414,9 @@ LRESULT CALLBACK Editor::EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     if (!self)
         return DefWindowProcA(hwnd, message, wParam, lParam);
     const size_t at = self->recorder_ ? self->recorder_->Start(Channel::Editor, hwnd, message, wParam, lParam) : SIZE_MAX;
-    const LRESULT result = self->OnEditorMessage(message, wParam, lParam);
+    LRESULT result = self->OnEditorMessage(message, wParam, lParam);
+    if (self->AnswerFilter)
+        result = self->AnswerFilter(message, wParam, lParam, result);
     if (self->recorder_)
         self->recorder_->Finish(at, result);
     if (message == WM_NCDESTROY) {

@@ -19,6 +19,7 @@
 #pragma once
 #include "host_records.h"
 #include "recorder.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,12 @@ public:
     static constexpr COLORREF GutterInk = RGB(128, 128, 128);
     static constexpr COLORREF SelPaper = RGB(51, 153, 255);
     static constexpr COLORREF SelInk = RGB(255, 255, 255);
+
+    // For scenarios that need a control which misreports: sees every message
+    // the control gets once it has answered (its arguments still valid, so it
+    // may also watch or rewrite them) and returns the answer to give instead.
+    // Empty: the control's own answers.
+    std::function<LRESULT(UINT message, WPARAM, LPARAM, LRESULT answer)> AnswerFilter;
 
 private:
     struct PaneState {
