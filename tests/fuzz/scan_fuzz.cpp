@@ -18,19 +18,7 @@
 #include <string.h>
 #include <string>
 #include <vector>
-#include "reference_scan.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define POISON(p, size) __asan_poison_memory_region((p), (size))
-#define UNPOISON(p, size) __asan_unpoison_memory_region((p), (size))
-#endif
-#endif
-#ifndef POISON
-#define POISON(p, size) ((void)0)
-#define UNPOISON(p, size) ((void)0)
-#endif
+#include "scan_fixture.h"
 
 namespace {
 
@@ -44,18 +32,6 @@ enum : uint8_t {
 uint32_t Le32(const uint8_t* p)
 {
     return p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24;
-}
-
-struct Collected {
-    ReferenceResult Result;
-    uint32_t L;
-};
-
-void Collect(void* context, const Occurrence& o)
-{
-    auto* c = (Collected*)context;
-    c->Result.Occurrences.push_back(
-        {o.Offset, o.CharIndex, std::string(o.Bytes, c->L), o.Exact, o.WholeWord, o.Style});
 }
 
 void Dump(const char* what, const ReferenceResult& r)

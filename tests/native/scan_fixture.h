@@ -5,6 +5,24 @@
 #include <vector>
 #include "reference_scan.h"
 
+// The NUL after the page is poisoned in sanitizer builds: the scan never reads
+// the byte at n, so even a vector load that merely touches it is a finding.
+#if defined(__SANITIZE_ADDRESS__)
+#define SCAN_FIXTURE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCAN_FIXTURE_ASAN 1
+#endif
+#endif
+#ifdef SCAN_FIXTURE_ASAN
+#include <sanitizer/asan_interface.h>
+#define POISON(p, size) __asan_poison_memory_region((p), (size))
+#define UNPOISON(p, size) __asan_unpoison_memory_region((p), (size))
+#else
+#define POISON(p, size) ((void)0)
+#define UNPOISON(p, size) ((void)0)
+#endif
+
 inline HighlightWordRecord MakeWord(const std::string& text, int32_t selStart = -1)
 {
     HighlightWordRecord w{};
@@ -14,29 +32,34 @@ inline HighlightWordRecord MakeWord(const std::string& text, int32_t selStart = 
     return w;
 }
 
+// Sink that keeps each occurrence with a copy of its bytes.
+struct Collected {
+    ReferenceResult Result;
+    uint32_t L;
+};
+
+inline void Collect(void* context, const Occurrence& o)
+{
+    auto* c = (Collected*)context;
+    c->Result.Occurrences.push_back(
+        {o.Offset, o.CharIndex, std::string(o.Bytes, c->L), o.Exact, o.WholeWord, o.Style});
+}
+
 inline ReferenceResult ProductScan(const std::string& page, uint32_t n, int32_t rangeStart,
                                    uint32_t rangeLength, const HighlightWordRecord& word)
 {
-    ReferenceResult r;
     // Exactly n bytes and the NUL: the sanitizers see any read beyond them.
     std::vector<char> buffer(page.begin(), page.begin() + n);
     buffer.push_back(0);
-    struct Ctx {
-        ReferenceResult* Out;
-        uint32_t L;
-    } ctx{&r, word.Length};
-    PageCounts c = ScanPage(
-        buffer.data(), (uint32_t)buffer.size(), n, rangeStart, rangeLength, word,
-        [](void* p, const Occurrence& o) {
-            auto* c = (Ctx*)p;
-            c->Out->Occurrences.push_back({o.Offset, o.CharIndex, std::string(o.Bytes, c->L),
-                                           o.Exact, o.WholeWord, o.Style});
-        },
-        &ctx);
-    r.Words = c.Words;
-    r.Strings = c.Strings;
-    r.NoCase = c.NoCase;
-    return r;
+    Collected got{{}, word.Length};
+    POISON(&buffer[n], 1);
+    const PageCounts c = ScanPage(buffer.data(), (uint32_t)buffer.size(), n, rangeStart,
+                                  rangeLength, word, Collect, &got);
+    UNPOISON(&buffer[n], 1);
+    got.Result.Words = c.Words;
+    got.Result.Strings = c.Strings;
+    got.Result.NoCase = c.NoCase;
+    return got.Result;
 }
 
 inline ReferenceResult ProductScan(const std::string& page, const HighlightWordRecord& word,
