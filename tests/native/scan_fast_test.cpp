@@ -8,16 +8,6 @@
 
 namespace {
 
-std::string Describe(const ReferenceResult& r)
-{
-    static const char* names[] = {"Word", "String", "Case", "Select"};
-    std::string s = "W" + std::to_string(r.Words) + " S" + std::to_string(r.Strings) + " N" +
-                    std::to_string(r.NoCase) + ":";
-    for (const auto& o : r.Occurrences)
-        s += " " + std::to_string(o.Offset) + "/" + names[o.Style] + (o.Exact ? "" : "~");
-    return s;
-}
-
 void ExpectSameAsReference(const std::string& page, const std::string& word, int32_t selStart = -1)
 {
     std::string withNul = page;

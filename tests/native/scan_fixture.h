@@ -67,3 +67,14 @@ inline ReferenceResult ProductScan(const std::string& page, const HighlightWordR
 {
     return ProductScan(page, (uint32_t)page.size(), rangeStart, (uint32_t)page.size(), word);
 }
+
+// Counts, then each occurrence as offset/style, "~" marking a case-only match.
+inline std::string Describe(const ReferenceResult& r)
+{
+    static const char* names[] = {"Word", "String", "Case", "Select"};
+    std::string s = "W" + std::to_string(r.Words) + " S" + std::to_string(r.Strings) + " N" +
+                    std::to_string(r.NoCase) + ":";
+    for (const auto& o : r.Occurrences)
+        s += " " + std::to_string(o.Offset) + "/" + names[o.Style] + (o.Exact ? "" : "~");
+    return s;
+}

@@ -4,16 +4,6 @@
 
 namespace {
 
-std::string Describe(const ReferenceResult& r)
-{
-    static const char* names[] = {"Word", "String", "Case", "Select"};
-    std::string s = "W" + std::to_string(r.Words) + " S" + std::to_string(r.Strings) + " N" +
-                    std::to_string(r.NoCase) + ":";
-    for (const auto& o : r.Occurrences)
-        s += " " + std::to_string(o.Offset) + "/" + names[o.Style];
-    return s;
-}
-
 TEST(IsDelimiter, ExactlyTheTwentyOneBytes)
 {
     const std::string delimiters = "\r !\t.,;:\"'=+-/*[]()<>";
@@ -34,20 +24,20 @@ TEST(ScanPage, FindsAndClassifiesOccurrences)
         const char* expected;
     } cases[] = {
         {"non-overlapping", "aaaa", "aa", -1, "W0 S2 N0: 0/String 2/String"},
-        {"exact and case-only words", "x X y", "x", -1, "W2 S1 N1: 0/Word 2/Word"},
+        {"exact and case-only words", "x X y", "x", -1, "W2 S1 N1: 0/Word 2/Word~"},
         {"register between space and comma", "mov eax,ebx", "eax", -1, "W1 S1 N0: 4/Word"},
         {"inside a longer name", "xeax", "eax", -1, "W0 S1 N0: 1/String"},
         {"underscore is no delimiter", "eax_1", "eax", -1, "W0 S1 N0: 0/String"},
-        {"case-only inside text", "zfOOz", "Foo", -1, "W0 S0 N1: 1/Case"},
-        {"bracket and brace differ in bit 0x20", "{x", "[x", -1, "W1 S0 N1: 0/Word"},
-        {"minus and carriage return too", std::string("a\rb"), "a-b", -1, "W1 S0 N1: 0/Word"},
+        {"case-only inside text", "zfOOz", "Foo", -1, "W0 S0 N1: 1/Case~"},
+        {"bracket and brace differ in bit 0x20", "{x", "[x", -1, "W1 S0 N1: 0/Word~"},
+        {"minus and carriage return too", std::string("a\rb"), "a-b", -1, "W1 S0 N1: 0/Word~"},
         {"line feed is no boundary", "\nfoo", "foo", -1, "W0 S1 N0: 1/String"},
         {"carriage return is", "\rfoo", "foo", -1, "W1 S1 N0: 1/Word"},
         {"tab is", "\tfoo", "foo", -1, "W1 S1 N0: 1/Word"},
-        {"whole-word case-only counts twice", "(FOO)", "foo", -1, "W1 S0 N1: 1/Word"},
+        {"whole-word case-only counts twice", "(FOO)", "foo", -1, "W1 S0 N1: 1/Word~"},
         {"selection's own occurrence", "foo foo", "foo", 4, "W2 S2 N0: 0/Word 4/Select"},
         {"selection moved off the word", "foo foo", "foo", 5, "W2 S2 N0: 0/Word 4/Word"},
-        {"selected case-only inside text", "zFOOz", "foo", 1, "W0 S0 N1: 1/Select"},
+        {"selected case-only inside text", "zFOOz", "foo", 1, "W0 S0 N1: 1/Select~"},
         {"word fills the range", "eax", "eax", -1, "W1 S1 N0: 0/Word"},
         {"word longer than the page", "ea", "eax", -1, "W0 S0 N0:"},
         {"high bytes are word bytes", "\xe9" "foo", "foo", -1, "W0 S1 N0: 1/String"},

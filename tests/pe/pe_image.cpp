@@ -4,13 +4,13 @@
 
 namespace pe {
 
-namespace {
-
 std::string Hex(uint32_t v) {
   char buf[16];
   std::snprintf(buf, sizeof buf, "0x%X", v);
   return buf;
 }
+
+namespace {
 
 }  // namespace
 

@@ -12,6 +12,9 @@
 
 namespace pe {
 
+// "0x" and the value in upper-case hex, for messages.
+std::string Hex(uint32_t v);
+
 struct PeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

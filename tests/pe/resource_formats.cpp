@@ -7,12 +7,6 @@ namespace pe {
 
 namespace {
 
-std::string Hex(uint32_t v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%X", v);
-  return buf;
-}
-
 size_t AlignDword(size_t off) { return (off + 3) & ~size_t{3}; }
 
 NameOrOrdinal ReadNameOrOrdinal(Bytes b, size_t* off) {
