@@ -26,8 +26,14 @@ bool CaptureWord(HighlightWordRecord& word, uint16_t selectionType, int32_t cpMi
     // Whatever the fetch leaves unwritten reads as NUL, never as an older word.
     for (uint32_t i = 0; i < WordCapacity; ++i)
         word.Text[i] = 0;
-    fetch(context, selStart, L, word.Text);
+    const uint32_t delivered = fetch(context, selStart, L, word.Text);
     word.Text[WordCapacity - 1] = 0;
+    // Bytes the editor never gave are no word: their NULs would match runs of
+    // spaces up to case.
+    if (delivered < L) {
+        word.Length = 0;
+        return true;
+    }
 
     bool hasWordByte = false;
     for (uint32_t i = 0; i < L; ++i) {

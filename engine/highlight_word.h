@@ -15,9 +15,10 @@ struct HighlightWordRecord {
 extern HighlightWordRecord HighlightWord;
 
 // Copies `length` (1..63, or 0) selected bytes, starting at character index
-// `selStart`, into `text`, which holds WordCapacity bytes. It may copy fewer.
-typedef void (*FetchSelectedText)(void* context, int32_t selStart, uint32_t length,
-                                  char* text);
+// `selStart`, into `text`, which holds WordCapacity bytes, and returns how many
+// it delivered: fewer (0 for a refused fetch) when the editor gave fewer.
+typedef uint32_t (*FetchSelectedText)(void* context, int32_t selStart, uint32_t length,
+                                      char* text);
 
 // Applies one selection notice to `word`; returns true when the editor must
 // repaint. `fetch` is called only for selections shorter than 64 characters.

@@ -44,6 +44,13 @@ static LRESULT OnCommand(WPARAM wParam)
 static LRESULT OnClose()
 {
     ReleasePanes();
+    // The host unloads the module next; a pane still calling PaneProc from
+    // beneath another procedure would then call into unmapped memory.
+    if (PanesStillChained()) {
+        HMODULE self;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                           (LPCSTR)(void*)PaneProc, &self);
+    }
     // A second close must not delete command 0, which can be a separator.
     if (AddinState.MenuId != 0)
         DeleteMenu(AddinState.Handles->MainMenu, AddinState.MenuId, MF_BYCOMMAND);
@@ -63,15 +70,16 @@ static LRESULT OnMenuBuild()
 }
 
 // Fetches exactly the selected range, so no answer can overrun the word buffer.
-static void FetchSelection(void* context, int32_t selStart, uint32_t length, char* text)
+static uint32_t FetchSelection(void* context, int32_t selStart, uint32_t length, char* text)
 {
     if (selStart < 0 || selStart > 0x7FFFFFFF - (int32_t)length)
-        return;  // the range would wrap to an open-ended one
+        return 0;  // the range would wrap to an open-ended one
     TEXTRANGEA range;
     range.chrg.cpMin = selStart;
     range.chrg.cpMax = selStart + (int32_t)length;
     range.lpstrText = text;
-    SendMessageA((HWND)context, EM_GETTEXTRANGE, 0, (LPARAM)&range);
+    const LONG copied = (LONG)SendMessageA((HWND)context, EM_GETTEXTRANGE, 0, (LPARAM)&range);
+    return copied < 0 ? 0 : (uint32_t)copied;
 }
 
 static LRESULT OnSelChange(WPARAM wParam, LPARAM lParam)
@@ -84,8 +92,7 @@ static LRESULT OnSelChange(WPARAM wParam, LPARAM lParam)
     return 1;
 }
 
-extern "C" LRESULT WINAPI AddinProc(HWND hWin, UINT message,
-                                                          WPARAM wParam, LPARAM lParam)
+extern "C" LRESULT WINAPI AddinProc(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case ADDIN_COMMAND:
@@ -97,9 +104,9 @@ extern "C" LRESULT WINAPI AddinProc(HWND hWin, UINT message,
     case ADDIN_SELCHANGE:
         return OnSelChange(wParam, lParam);
     case ADDIN_ACTIVATE:
-        return OnActivate(hWin, wParam, lParam);
+        return OnActivate(hWin, (HWND)wParam, (HWND)lParam);
     case ADDIN_PROCCHANGE:
-        return OnProcChange(hWin, wParam, lParam);
+        return OnProcChange(hWin, (WNDPROC)wParam, (WNDPROC)lParam);
     default:
         return 0;
     }

@@ -20,10 +20,25 @@ struct PaneHooksRecord {
 };
 extern PaneHooksRecord PaneHooks;
 
+// Panes that could not be given back because another procedure sits above
+// PaneProc: PaneProc stays in their chains and forwards to Own until a later
+// hooking adopts them again, a release finds PaneProc on top again and gives
+// Own back, or the pane is destroyed. A pair is hooked only while two entries
+// are free, so a release always has room; with fewer free, nothing is hooked
+// (no highlighting) until entries drop.
+enum { StrandedCapacity = 16 };
+struct StrandedPane {
+    HWND Pane;    // 0: a free entry
+    WNDPROC Own;  // the procedure beneath PaneProc in its chain
+};
+extern StrandedPane StrandedPanes[StrandedCapacity];
+
 // Pane hooking.
-LRESULT OnActivate(HWND hWin, WPARAM wParam, LPARAM lParam);
-LRESULT OnProcChange(HWND hWin, WPARAM wParam, LPARAM lParam);
+LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining);
+LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement);
 void ReleasePanes();
+bool PanesStillChained();  // some pane still calls PaneProc from beneath another procedure
+bool IsHookedPane(HWND pane);
 void RestorePaneProc(HWND pane, WNDPROC saved);
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);

@@ -73,7 +73,9 @@ static bool DrawPage(HWND pane, HWND editor, PageCounts& counts)
         range.chrg.cpMin = first;
         range.chrg.cpMax = last;
         range.lpstrText = PageText;
-        uint32_t n = (uint32_t)SendEditor(editor, EM_GETTEXTRANGE, 0, (LPARAM)&range);
+        // A negative answer copied nothing: what PageText holds is an older page.
+        const LONG copied = SendEditor(editor, EM_GETTEXTRANGE, 0, (LPARAM)&range);
+        uint32_t n = copied < 0 ? 0 : (uint32_t)copied;
         if (n > rangeLength)
             n = rangeLength;
         counts = ScanPage(PageText, PageTextCapacity, n, first, rangeLength, HighlightWord,

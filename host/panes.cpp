@@ -1,18 +1,75 @@
 // Subclassing of the active code editor's two panes.
+//
+// Other add-ins subclass the same panes and leave in any order. Whatever they
+// do, each pane's own procedure must get every message once through PaneProc:
+// PaneProc never saves itself as a pane's procedure, never installs 0, and a
+// pane it cannot give back (another procedure sits above it) keeps its own
+// procedure in StrandedPanes until it can.
 #include "addin.h"
 
 PaneHooksRecord PaneHooks;
+StrandedPane StrandedPanes[StrandedCapacity];
 
 static WNDPROC CurrentProc(HWND pane)
 {
     return (WNDPROC)GetWindowLongA(pane, GWL_WNDPROC);
 }
 
+static StrandedPane* FindStranded(HWND pane)
+{
+    for (int i = 0; i < StrandedCapacity; ++i)
+        if (StrandedPanes[i].Pane && StrandedPanes[i].Pane == pane)
+            return &StrandedPanes[i];
+    return 0;
+}
+
+static int FreeStrandedSlots()
+{
+    int free = 0;
+    for (int i = 0; i < StrandedCapacity; ++i)
+        free += StrandedPanes[i].Pane == 0;
+    return free;
+}
+
+static void Strand(HWND pane, WNDPROC own)
+{
+    for (int i = 0; i < StrandedCapacity; ++i) {
+        if (!StrandedPanes[i].Pane) {
+            StrandedPanes[i].Pane = pane;
+            StrandedPanes[i].Own = own;
+            return;
+        }
+    }
+    // Unreachable: OnActivate hooks only while two slots are free.
+}
+
 void RestorePaneProc(HWND pane, WNDPROC saved)
 {
-    // Another procedure put on top since owns the chain now: leave it alone.
+    if (!saved)
+        return;
+    // Another procedure put on top since owns the head of the chain: PaneProc
+    // stays beneath it and keeps forwarding to `saved` from the table.
     if (CurrentProc(pane) == PaneProc)
         SetWindowLongA(pane, GWL_WNDPROC, (LONG)saved);
+    else if (IsWindow(pane))
+        Strand(pane, saved);
+}
+
+// Stranded panes whose upper procedures have left get their own back; panes
+// that no longer exist are dropped.
+static void SweepStranded()
+{
+    for (int i = 0; i < StrandedCapacity; ++i) {
+        StrandedPane& entry = StrandedPanes[i];
+        if (!entry.Pane)
+            continue;
+        if (!IsWindow(entry.Pane)) {
+            entry = StrandedPane{};
+        } else if (CurrentProc(entry.Pane) == PaneProc) {
+            SetWindowLongA(entry.Pane, GWL_WNDPROC, (LONG)entry.Own);
+            entry = StrandedPane{};
+        }
+    }
 }
 
 void ReleasePanes()
@@ -25,37 +82,56 @@ void ReleasePanes()
         RestorePaneProc(PaneHooks.PaneB, PaneHooks.SavedB);
         PaneHooks.SavedB = 0;
     }
+    SweepStranded();
 }
 
-// Subclasses one pane, unless PaneProc already heads its chain: saving PaneProc
-// as the pane's own procedure would make it call itself.
+bool PanesStillChained()
+{
+    return FreeStrandedSlots() != StrandedCapacity;
+}
+
+// Subclasses one pane and gives the procedure PaneProc passes its messages to.
+// A pane PaneProc is still chained into (stranded) is adopted again rather
+// than subclassed twice; a pane PaneProc heads without a record of its own
+// procedure is left alone, since saving PaneProc would make it call itself.
 static WNDPROC HookPane(HWND pane)
 {
+    if (!pane)
+        return 0;
+    if (StrandedPane* entry = FindStranded(pane)) {
+        const WNDPROC own = entry->Own;
+        *entry = StrandedPane{};
+        return own;
+    }
     if (CurrentProc(pane) == PaneProc)
         return 0;
     return (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
 }
 
-LRESULT OnActivate(HWND hWin, WPARAM wParam, LPARAM lParam)
+LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining)
 {
     if (!hWin)
         return 0;
-    if (GetWindowLongA(AddinState.Handles->EditWindow, GWL_ID) != 1)
-        return 0;
-    if ((HWND)wParam == hWin) {
-        if (PaneHooks.SavedA) {
-            RestorePaneProc(PaneHooks.PaneA, PaneHooks.SavedA);
-            RestorePaneProc(PaneHooks.PaneB, PaneHooks.SavedB);
-            PaneHooks.SavedA = 0;
-            PaneHooks.SavedB = 0;
-        }
+    // A loss releases whatever is hooked, whatever editor is current by now.
+    if (losing == hWin) {
+        ReleasePanes();
         return 0;
     }
+    if (GetWindowLongA(AddinState.Handles->EditWindow, GWL_ID) != 1)
+        return 0;
 
     // A pair still hooked (activated twice, or no losing notice) goes back first.
     ReleasePanes();
-    const HWND editor = (HWND)GetWindowLongA((HWND)lParam, GWL_USERDATA);
+    const HWND editor = (HWND)GetWindowLongA(gaining, GWL_USERDATA);
+    if (!editor)
+        return 0;
     const EditorRecord* record = (const EditorRecord*)GetWindowLongA(editor, 0);
+    if (!record)
+        return 0;
+    // Room to strand both panes at their release, so that a pane is never
+    // left without a known procedure; a full table means no highlighting.
+    if (FreeStrandedSlots() < 2)
+        return 0;
     PaneHooks.PaneA = record->PaneA;
     PaneHooks.PaneB = record->PaneB;
     SendMessageA(PaneHooks.PaneA, PANE_SETTYPOGRAPHY, 2, 2);
@@ -65,46 +141,94 @@ LRESULT OnActivate(HWND hWin, WPARAM wParam, LPARAM lParam)
     }
     PaneHooks.SavedA = HookPane(PaneHooks.PaneA);
     PaneHooks.SavedB = HookPane(PaneHooks.PaneB);
-    return 1;
+    return PaneHooks.SavedA || PaneHooks.SavedB;
 }
 
-LRESULT OnProcChange(HWND hWin, WPARAM wParam, LPARAM lParam)
+LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement)
 {
-    if (hWin == PaneHooks.PaneA && (WNDPROC)wParam == PaneHooks.SavedA) {
-        PaneHooks.SavedA = (WNDPROC)lParam;
+    // Taking PaneProc or nothing as a pane's procedure would loop or crash.
+    if (!replacement || replacement == PaneProc || !replaced)
+        return 0;
+    if (hWin == PaneHooks.PaneA && replaced == PaneHooks.SavedA) {
+        PaneHooks.SavedA = replacement;
         return 1;
     }
-    if (hWin == PaneHooks.PaneB && (WNDPROC)wParam == PaneHooks.SavedB) {
-        PaneHooks.SavedB = (WNDPROC)lParam;
+    if (hWin == PaneHooks.PaneB && replaced == PaneHooks.SavedB) {
+        PaneHooks.SavedB = replacement;
+        return 1;
+    }
+    StrandedPane* entry = FindStranded(hWin);
+    if (entry && replaced == entry->Own) {
+        entry->Own = replacement;
         return 1;
     }
     return 0;
 }
 
+bool IsHookedPane(HWND pane)
+{
+    return (pane == PaneHooks.PaneA && PaneHooks.SavedA) ||
+           (pane == PaneHooks.PaneB && PaneHooks.SavedB);
+}
+
 static WNDPROC SavedProcOf(HWND pane)
 {
-    return pane == PaneHooks.PaneB ? PaneHooks.SavedB : PaneHooks.SavedA;
+    if (pane == PaneHooks.PaneB && PaneHooks.SavedB)
+        return PaneHooks.SavedB;
+    if (pane == PaneHooks.PaneA && PaneHooks.SavedA)
+        return PaneHooks.SavedA;
+    if (const StrandedPane* entry = FindStranded(pane))
+        return entry->Own;
+    return 0;
 }
 
 LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const WNDPROC saved = SavedProcOf(pane);
-    // Left hooked beneath another procedure after close: nothing to pass to.
+    // No record of the pane's own procedure (cannot happen while the table has
+    // room): the default procedure at least keeps the window alive.
     if (!saved)
         return DefWindowProcA(pane, message, wParam, lParam);
     return CallWindowProcA(saved, pane, message, wParam, lParam);
+}
+
+// A destroyed pane leaves no record behind, so a later window that gets its
+// handle is not mistaken for it.
+static void ForgetPane(HWND pane)
+{
+    if (pane == PaneHooks.PaneA)
+        PaneHooks.SavedA = 0;
+    if (pane == PaneHooks.PaneB)
+        PaneHooks.SavedB = 0;
+    if (StrandedPane* entry = FindStranded(pane))
+        *entry = StrandedPane{};
 }
 
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_PAINT:
-        return PaintPane(pane, wParam, lParam);
-    case WM_CLOSE: {
-        const WNDPROC saved = SavedProcOf(pane);
-        if (saved)
-            SetWindowLongA(pane, GWL_WNDPROC, (LONG)saved);
+        // Only the hooked pair is drawn on; a stranded pane of another editor
+        // would be drawn with the current editor's positions.
+        if (IsHookedPane(pane))
+            return PaintPane(pane, wParam, lParam);
         return PassToPane(pane, message, wParam, lParam);
+    case WM_CLOSE: {
+        // Back to its own procedure before it goes, unless another procedure
+        // sits above: cutting that one out of the chain would break it. Once
+        // out of the chain, the pane is no longer PaneProc's to release.
+        const WNDPROC saved = SavedProcOf(pane);
+        if (saved && CurrentProc(pane) == PaneProc) {
+            SetWindowLongA(pane, GWL_WNDPROC, (LONG)saved);
+            ForgetPane(pane);
+            return CallWindowProcA(saved, pane, message, wParam, lParam);
+        }
+        return PassToPane(pane, message, wParam, lParam);
+    }
+    case WM_NCDESTROY: {
+        const LRESULT result = PassToPane(pane, message, wParam, lParam);
+        ForgetPane(pane);
+        return result;
     }
     default:
         return PassToPane(pane, message, wParam, lParam);

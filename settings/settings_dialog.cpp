@@ -77,6 +77,8 @@ static INT_PTR OnCommand(HWND dialog, WPARAM wParam)
     }
     if (id >= FirstPickId && id <= LastPickId) {
         PickColor(dialog, WorkingColors[id - FirstPickId]);
+        // The picker runs a modal loop: a WM_CLOSE in it may have deleted the
+        // brushes already, and WM_DESTROY deletes whatever is made here.
         DeleteSampleBrushes();
         CreateSampleBrushes();
         InvalidateRgn(dialog, 0, TRUE);
@@ -103,6 +105,10 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         return OnCommand(dialog, wParam);
     case WM_CLOSE:
         return OnClose(dialog);
+    case WM_DESTROY:
+        // Also reached without WM_CLOSE, when the owner is destroyed.
+        DeleteSampleBrushes();
+        return FALSE;
     default:
         return FALSE;
     }

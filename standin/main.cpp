@@ -6,6 +6,7 @@
 // Paths are Windows paths (Wine maps Z:\ to the Unix root).
 #include "scenario.h"
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
 #include <cstring>
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
         else if (a == "--word" && more) word = argv[++i];
         else if (a == "--shot" && more) shot = argv[++i];
         else if (a == "--only" && more) only = argv[++i];
+        else if (a == "--row" && more) Settings().Row = atoi(argv[++i]);
         else if (a == "--interactive") interactive = true;
         else if (mode == "--scenarios") dll = a;
         else file = a;

@@ -53,6 +53,77 @@ static void PrintCounts()
     fflush(stdout);
 }
 
+bool RunInChild(const std::string& only, int row, const std::string& note, DWORD timeoutMs)
+{
+    char exe[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, exe, MAX_PATH);
+    std::string command = std::string("\"") + exe + "\" --scenarios \"" + Settings().DllPath + "\" --only \"" +
+                          only + "\" --row " + std::to_string(row);
+    SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0))
+        return Check(false, __FILE__, __LINE__, note + ": no pipe for the child");
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si = {};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = si.hStdError = writeEnd;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi = {};
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back(0);
+    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        return Check(false, __FILE__, __LINE__, note + ": child not started, error " + std::to_string(GetLastError()));
+    }
+    // Read until the child closes its end (it exits, or crashes).
+    std::string output;
+    char buffer[4096];
+    DWORD got = 0;
+    const DWORD start = GetTickCount();
+    while (::ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+        output.append(buffer, got);
+        if (GetTickCount() - start > timeoutMs)
+            break;
+    }
+    CloseHandle(readEnd);
+    if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0)
+        TerminateProcess(pi.hProcess, 124);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(pi.hProcess, &exitCode);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+
+    int passed = -1, failed = -1;
+    size_t from = 0;
+    while (from < output.size()) {
+        size_t to = output.find('\n', from);
+        if (to == std::string::npos)
+            to = output.size();
+        std::string text = output.substr(from, to - from);
+        while (!text.empty() && text.back() == '\r')
+            text.pop_back();
+        int p = 0, q = 0;
+        if (sscanf(text.c_str(), "%d passed, %d failed", &p, &q) == 2 && text.find(" passed, ") != std::string::npos) {
+            passed = p;
+            failed = q;
+        } else if (text.compare(0, 5, "FAIL ") == 0) {
+            printf("FAIL [%s] (%s) %s\n", CurrentName, note.c_str(), text.c_str() + 5);
+        }
+        from = to + 1;
+    }
+    if (passed < 0)
+        return Check(false, __FILE__, __LINE__,
+                     note + ": the child ended (exit code " + std::to_string(exitCode) + ") without its count");
+    // The child's own runner check ("a scenario matched") is one of its passes.
+    Passed += passed;
+    Failed += failed;
+    fflush(stdout);
+    return failed == 0 && exitCode == 0;
+}
+
 // A crash inside a scenario (in the add-in, say) still ends with a count.
 static LONG WINAPI OnCrash(EXCEPTION_POINTERS* info)
 {
@@ -133,12 +204,24 @@ Fixture::Fixture(const FixtureOptions& options)
         Check(false, __FILE__, __LINE__, "IDE not created: " + ide.Error());
         return;
     }
-    if (options.LoadAddin && !ide.LoadAddin(Settings().DllPath)) {
+    const std::string dll = options.DllPath.empty() ? Settings().DllPath : options.DllPath;
+    if (options.LoadAddin && !ide.LoadAddin(dll)) {
         Check(false, __FILE__, __LINE__, "add-in not loaded: " + ide.Error());
         return;
     }
     PumpMessages();
     Ready = true;
+}
+
+std::string PrivateDllCopy(const std::string& tag)
+{
+    char name[96];
+    snprintf(name, sizeof name, "Wordglint-%lu-%s.dll", (unsigned long)GetCurrentProcessId(), tag.c_str());
+    const std::string path = Settings().TempDir + name;
+    // A copy pinned by an earlier run of the same name stays; a fresh name is made then.
+    if (!CopyFileA(Settings().DllPath.c_str(), path.c_str(), FALSE))
+        return std::string();
+    return path;
 }
 
 Fixture::~Fixture()

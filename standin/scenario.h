@@ -45,6 +45,7 @@ struct RunSettings {
     std::string TempDir;    // where fresh settings files go (Windows path, ends in '\')
     std::string Only;       // run only scenarios whose name contains this
     int ScenarioSeconds = 120;  // a scenario still running after this ends the run
+    int Row = -1;           // for a scenario run in a child process: the row it runs
 };
 RunSettings& Settings();
 
@@ -80,6 +81,13 @@ bool CheckEqual(const A& a, const B& b, const char* as, const char* bs, const ch
 // Runs the selected scenarios; returns the process exit code.
 int RunScenarios();
 
+// Runs the scenarios matching `only` with Settings().Row = `row` in a child
+// process of this program, so that a crash or a stack overflow there (an
+// add-in at fault) fails those checks and not the whole run. The child's
+// counts are added to this run's, its failure lines relayed; a child that
+// ends without its count line counts as one failure. True when it passed.
+bool RunInChild(const std::string& only, int row, const std::string& note, DWORD timeoutMs = 120000);
+
 // A scenario's fixture: a fresh IDE with a fresh settings file, and, unless
 // told otherwise, the add-in under test freshly loaded (so its process-wide
 // state starts at zero). Closed, and the settings file removed, at the end.
@@ -87,7 +95,13 @@ struct FixtureOptions {
     bool LoadAddin = true;
     std::string IniContent;  // written to the settings file before loading, if not empty
     int Width = 900, Height = 640;
+    std::string DllPath;     // the add-in to load; empty: the one under test
 };
+
+// A copy of the add-in under test, under a name of its own, for scenarios
+// after which the add-in may stay pinned in memory: a later fixture loading
+// the usual file then still gets a fresh module. Empty when it cannot be made.
+std::string PrivateDllCopy(const std::string& tag);
 
 struct Fixture {
     explicit Fixture(const FixtureOptions& options = FixtureOptions());

@@ -339,9 +339,14 @@ SCENARIO("hooks: a window activated twice, or hooked with a pair still hooked, n
     CheckReachesEditorOnce(f, PaneA(ed3), "old pair: pane A");
 }
 
-SCENARIO("hooks: close with another procedure above PaneProc leaves that pane alone, and its chain still answers")
+SCENARIO("hooks: close with another procedure above PaneProc leaves that pane alone, and its chain still reaches the pane")
 {
-    Fixture f;
+    // The add-in stays pinned after this close: a module of its own, so that
+    // later scenarios still load a fresh one.
+    FixtureOptions options;
+    options.DllPath = PrivateDllCopy("close-above");
+    REQUIRE(!options.DllPath.empty());
+    Fixture f(options);
     REQUIRE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, 1\r\n");
     const HWND a = PaneA(ed), b = PaneB(ed);
@@ -350,26 +355,28 @@ SCENARIO("hooks: close with another procedure above PaneProc leaves that pane al
     Above.Next = ProcOf(a);
     REQUIRE(Above.Next != own);
     SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)AboveProc);
-    // Whatever happens below, the add-in must be out of pane A's chain before it is unloaded.
-    struct Unchain {
-        HWND Pane; WNDPROC Own;
-        ~Unchain() { if (IsWindow(Pane)) SetWindowLongPtrA(Pane, GWLP_WNDPROC, (LONG_PTR)Own); }
-    } unchain{a, own};
 
     CHECK_EQ(f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0), (LRESULT)0);
     CHECK(ProcOf(a) == AboveProc);  // left alone
     CHECK(ProcOf(b) == own);        // given back
 
-    // The chain above the forgotten PaneProc still answers, once, without recursion.
-    f.ide.Rec().Clear();
-    Above.Calls = 0;
-    const LRESULT got = SendMessageA(a, PANE_SETEDITSTYLE, StyleBits, StyleMask);
-    CHECK_EQ(Above.Calls, 1);
-    CHECK_EQ(got, (LRESULT)0);  // the default procedure's answer
-    CHECK_EQ(f.ide.Rec().Count(Channel::Pane, PANE_SETEDITSTYLE, a), (size_t)0);
+    // The chain above PaneProc still reaches the pane's own procedure, once,
+    // with its answer, also after the host has unloaded the add-in.
+    for (const char* when : {"after close", "after the unload"}) {
+        if (std::string(when) == "after the unload")
+            f.ide.UnloadAddin();
+        Above.Calls = 0;
+        CheckReachesEditorOnce(f, a, std::string("pane A ") + when);
+        CHECK_EQ_AT(Above.Calls, 1, when);
+        f.ide.Rec().Clear();
+        InvalidateRect(a, nullptr, FALSE);
+        UpdateWindow(a);
+        CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, WM_PAINT, a), (size_t)1, when);
+    }
     CheckReachesEditorOnce(f, b, "pane B after close");
 
-    // A later WM_CLOSE installs no null procedure: the pane goes with AboveProc still its procedure.
+    // A later WM_CLOSE installs no null procedure and does not cut the other
+    // procedure out: the pane goes with AboveProc still its procedure.
     SendMessageA(a, WM_CLOSE, 0, 0);
     CHECK(Above.ProcAtDestroy == AboveProc);
     CHECK(!IsWindow(a));

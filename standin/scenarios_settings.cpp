@@ -2,6 +2,7 @@
 // driven as a user would, the system colour picker included. The colours the
 // add-in has in use are read off the dialog's samples, or off a painted pane.
 #include "scenario.h"
+#include "import_spy.h"
 #include <map>
 
 using namespace standin;
@@ -454,4 +455,40 @@ SCENARIO("settings dialog: OK puts all eight picks into use at once; the file is
     REQUIRE(f.ide.LoadAddin(Settings().DllPath));
     CHECK_EQ(InUse(f), Defaults);
     CHECK(ReadFile(f.SettingsFile) == file);
+}
+
+SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the picker is open or destroyed without WM_CLOSE")
+{
+    enum Way { CloseDuringPick, Destroyed };
+    struct Case { const char* Name; Way How; } cases[] = {
+        {"WM_CLOSE while the picker is open", CloseDuringPick},
+        {"destroyed without WM_CLOSE, as with its owner", Destroyed},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        REQUIRE(f.Ready);
+        ImportSpy spy("Wordglint.dll", &f.ide.Rec());
+        REQUIRE(spy.Installed());
+        bool picked = false;
+        const bool shown = WithDialog(f, [&](HWND dialog) {
+            if (c.How == Destroyed) {
+                DestroyWindow(dialog);
+                return;
+            }
+            // The close arrives inside the picker's modal loop; the pick then returns.
+            DialogDriver picker(PickerTitle, [&](HWND p) {
+                picked = true;
+                SendMessageA(dialog, WM_CLOSE, 0, 0);
+                SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(p, IDCANCEL));
+            });
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(104, BN_CLICKED), (LPARAM)GetDlgItem(dialog, 104));
+        });
+        EnableWindow(f.ide.Main(), TRUE);  // a destroyed modal dialog does not give its owner back
+        PumpMessages();
+        REQUIRE(shown);
+        CHECK_EQ_AT(picked, c.How == CloseDuringPick, c.Name);
+        const GdiLedger ledger = spy.Live();
+        CHECK_EQ_AT(ledger.BrushCalls, c.How == CloseDuringPick ? 8 : 4, c.Name);
+        CHECK_EQ_AT(ledger.Brushes, 0, c.Name);
+    }
 }

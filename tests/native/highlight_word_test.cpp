@@ -12,12 +12,14 @@ struct FakeEditor {
     int Fetches = 0;
 };
 
-void Fetch(void* context, int32_t selStart, uint32_t length, char* text)
+uint32_t Fetch(void* context, int32_t selStart, uint32_t length, char* text)
 {
     auto* editor = (FakeEditor*)context;
     ++editor->Fetches;
-    for (uint32_t i = 0; i < length && selStart + i < editor->Text.size(); ++i)
+    uint32_t i = 0;
+    for (; i < length && selStart + i < editor->Text.size(); ++i)
         text[i] = editor->Text[selStart + i];
+    return i;
 }
 
 HighlightWordRecord Capture(FakeEditor& editor, uint16_t type, int32_t a, int32_t b,
@@ -123,21 +125,53 @@ TEST(CaptureWord, FarApartEndsDoNotWrapIntoAShortWord)
     EXPECT_EQ(editor.Fetches, 0);
 }
 
-TEST(CaptureWord, ShortFetchLeavesNoOlderBytesInTheWord)
+TEST(CaptureWord, RefusedOrShortFetchGivesNoWordButARepaint)
 {
-    // The editor gives fewer bytes than selected: the rest reads as NUL.
-    FakeEditor editor{"ab"};
-    HighlightWordRecord old{};
-    memset(old.Text, 'Z', sizeof old.Text);
-    HighlightWordRecord w = Capture(editor, 1, 0, 5, nullptr, old);
-    EXPECT_EQ(w.Length, 5u);
-    EXPECT_EQ(std::string(w.Text, 5), std::string("ab\0\0\0", 5));
-    EXPECT_EQ(w.Text[63], 0);
+    // Whatever the editor did not deliver must not become word bytes: NULs
+    // would match every run of spaces up to case.
+    struct Case {
+        const char* name;
+        std::string text;  // what the editor holds
+        int32_t from, to;
+        uint32_t length;
+    } cases[] = {
+        {"delivers nothing", "", 0, 3, 0},
+        {"delivers fewer than selected", "ab", 0, 5, 0},
+        {"delivers one byte short", "abcd", 0, 5, 0},
+        {"delivers exactly", "abcde", 0, 5, 5},
+    };
+    for (const Case& c : cases) {
+        FakeEditor editor{c.text};
+        HighlightWordRecord old{};
+        memset(old.Text, 'Z', sizeof old.Text);
+        old.Length = 7;
+        bool repaint = false;
+        HighlightWordRecord w = Capture(editor, 1, c.from, c.to, &repaint, old);
+        EXPECT_EQ(w.Length, c.length) << c.name;
+        EXPECT_TRUE(repaint) << c.name;
+        EXPECT_EQ(w.SelStart, c.from) << c.name;
+        EXPECT_EQ(w.Text[63], 0) << c.name;
+    }
+}
+
+TEST(CaptureWord, FetchClaimingMoreThanAskedIsTakenAsTheWord)
+{
+    auto claim = [](void*, int32_t, uint32_t length, char* text) -> uint32_t {
+        memset(text, 'y', length);
+        return length + 10;
+    };
+    HighlightWordRecord w{};
+    EXPECT_TRUE(CaptureWord(w, 1, 0, 4, claim, nullptr));
+    EXPECT_EQ(w.Length, 4u);
+    EXPECT_EQ(std::string(w.Text), "yyyy");
 }
 
 TEST(CaptureWord, FetchThatFillsTheWholeBufferStaysTerminated)
 {
-    auto fill = [](void*, int32_t, uint32_t, char* text) { memset(text, 'x', WordCapacity); };
+    auto fill = [](void*, int32_t, uint32_t length, char* text) -> uint32_t {
+        memset(text, 'x', WordCapacity);
+        return length;
+    };
     HighlightWordRecord w{};
     EXPECT_TRUE(CaptureWord(w, 1, 0, 63, fill, nullptr));
     EXPECT_EQ(w.Length, 63u);
