@@ -111,6 +111,8 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
             failed = q;
         } else if (text.compare(0, 5, "FAIL ") == 0) {
             printf("FAIL [%s] (%s) %s\n", CurrentName, note.c_str(), text.c_str() + 5);
+        } else if (!text.empty() && text.compare(0, 5, "ok   ") != 0 && text.compare(0, 7, "FAILED ") != 0) {
+            printf("%s\n", text.c_str());  // what the child's scenarios print of their own
         }
         from = to + 1;
     }

@@ -4,77 +4,13 @@
 // holds a null procedure, the highlight is drawn while the add-in is in the
 // active editor's chain, and the module stays mapped while a chain calls it.
 #include "scenario.h"
-#include <map>
+#include "other_addins.h"
 
 using namespace standin;
 
 namespace {
 
 const UINT ProbeMessage = WM_APP + 0x58;
-enum { MaxNesting = 16 };
-
-// Another add-in's subclass, keeping per pane the procedure beneath its own.
-// A chain that loops through it would nest without end and overflow the
-// stack; it stops at MaxNesting and says so, so that one row fails and the
-// run goes on.
-struct Subclasser {
-    std::map<HWND, WNDPROC> Below;
-    int Depth = 0;
-    bool Looped = false;
-    int Strays = 0;  // messages of a pane it does not hold
-};
-Subclasser Subs[3];
-
-template <int K> LRESULT CALLBACK SubclassProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    Subclasser& s = Subs[K];
-    const auto it = s.Below.find(pane);
-    if (it == s.Below.end()) {
-        ++s.Strays;
-        return DefWindowProcA(pane, message, wParam, lParam);
-    }
-    if (s.Depth >= MaxNesting) {
-        s.Looped = true;
-        return 0;
-    }
-    ++s.Depth;
-    const LRESULT result = CallWindowProcA(it->second, pane, message, wParam, lParam);
-    --s.Depth;
-    return result;
-}
-const WNDPROC SubProcs[3] = {SubclassProc<0>, SubclassProc<1>, SubclassProc<2>};
-
-void SubHook(int k, HWND pane)
-{
-    if (!Subs[k].Below.count(pane))
-        Subs[k].Below[pane] = (WNDPROC)SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)SubProcs[k]);
-}
-
-// Steps out as the host's interface lets it: on top it puts its predecessor
-// back; beneath others, whoever holds it takes its predecessor, and the add-in
-// is told with ADDIN_PROCCHANGE.
-void SubUnhook(Ide& ide, int k, HWND pane)
-{
-    const auto it = Subs[k].Below.find(pane);
-    if (it == Subs[k].Below.end())
-        return;
-    const WNDPROC below = it->second;
-    Subs[k].Below.erase(it);
-    for (Subclasser& s : Subs) {
-        const auto j = s.Below.find(pane);
-        if (j != s.Below.end() && j->second == SubProcs[k])
-            j->second = below;
-    }
-    ide.ReplacePaneProc(pane, SubProcs[k], below);
-}
-
-bool AnyHolds(HWND pane)
-{
-    for (const Subclasser& s : Subs)
-        if (s.Below.count(pane))
-            return true;
-    return false;
-}
 
 // The module's mapped range, to tell whether a procedure still lies in it.
 struct ModuleRange {
@@ -155,8 +91,7 @@ const std::vector<Row>& ChainRows()
 // One row, in a process of its own (see below).
 void RunRow(const Row& row)
 {
-    for (Subclasser& s : Subs)
-        s = Subclasser();
+    ResetOthers();
     Fixture f;
     REQUIRE(f.Ready);
     const std::string& dll = Settings().DllPath;
@@ -189,9 +124,9 @@ void RunRow(const Row& row)
         if (!GetModuleHandleA(base.c_str())) {
             for (int p = 0; p < 2; ++p) {
                 bool called = range.Contains((void*)ProcOf(panes[p]));
-                for (Subclasser& s : Subs) {
-                    const auto it = s.Below.find(panes[p]);
-                    if (it != s.Below.end() && range.Contains((void*)it->second)) {
+                for (int k = 0; k < OtherAddinCount; ++k) {
+                    const auto it = Other(k).Below.find(panes[p]);
+                    if (it != Other(k).Below.end() && range.Contains((void*)it->second)) {
                         called = true;
                         it->second = own;  // so that the rest of the run does not jump into nothing
                     }
@@ -212,11 +147,11 @@ void RunRow(const Row& row)
             UpdateWindow(panes[p]);
             CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, WM_PAINT, panes[p]), (size_t)1, note(i, pane + " paint"));
         }
-        for (int k = 0; k < 3; ++k) {
-            CHECK_EQ_AT(Subs[k].Looped, false, note(i, "a chain loops through other " + std::to_string(k)));
-            CHECK_EQ_AT(Subs[k].Strays, 0, note(i, "other " + std::to_string(k) + " got a pane it does not hold"));
-            Subs[k].Looped = false;
-            Subs[k].Strays = 0;
+        for (int k = 0; k < OtherAddinCount; ++k) {
+            CHECK_EQ_AT(Other(k).Looped, false, note(i, "a chain loops through other " + std::to_string(k)));
+            CHECK_EQ_AT(Other(k).Strays, 0, note(i, "other " + std::to_string(k) + " got a pane it does not hold"));
+            Other(k).Looped = false;
+            Other(k).Strays = 0;
         }
         if (inChain)
             CHECK_EQ_AT(HighlightPixels(ed) > 0, true, note(i, "highlight drawn"));
@@ -224,7 +159,7 @@ void RunRow(const Row& row)
     // After a release with nothing above a pane, the pane's own procedure heads it.
     auto checkGivenBack = [&](size_t i) {
         for (int p = 0; p < 2; ++p)
-            if (!AnyHolds(panes[p]))
+            if (!AnyOtherHolds(panes[p]))
                 CHECK_EQ_AT(ProcOf(panes[p]) == own, true, note(i, std::string("pane ") + "AB"[p] + " given back"));
     };
 
@@ -235,12 +170,12 @@ void RunRow(const Row& row)
         case On:
             for (HWND t : targets)
                 if (t)
-                    SubHook(s.Sub, t);
+                    OtherHook(s.Sub, t);
             break;
         case Off:
             for (HWND t : targets)
                 if (t)
-                    SubUnhook(f.ide, s.Sub, t);
+                    OtherUnhook(f.ide, s.Sub, t);
             break;
         case Lose:
             f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)other);
@@ -279,9 +214,9 @@ void RunRow(const Row& row)
 
     // The others leave, in the order they came, not in stack order; then
     // the last release finds nothing above and gives every pane back.
-    for (int k = 0; k < 3; ++k)
+    for (int k = 0; k < OtherAddinCount; ++k)
         for (HWND p : panes)
-            SubUnhook(f.ide, k, p);
+            OtherUnhook(f.ide, k, p);
     checkAfter(row.Steps.size());
     if (loaded) {
         f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);

@@ -539,3 +539,51 @@ SCENARIO("menu: a host menu without item 10043, or whose 10043 has no submenu, g
             DestroyMenu(addins);
     }
 }
+
+namespace {
+
+// Windows a gaining notice may name that lead to no editor record: one whose
+// GWL_USERDATA is 0, and one whose "editor" keeps 0 where the record would be.
+enum NoEditor { NoUserData, NoRecord };
+const char* const NoEditorNames[] = {"GWL_USERDATA 0", "an editor without a record"};
+
+void GainWithoutEditor(NoEditor what)
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, 1\r\n");
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.cbWndExtra = 8;  // all zero: no record at offset 0
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WordglintStandinNoRecord";
+    RegisterClassA(&wc);
+    const HWND window = CreateWindowExA(0, "WordglintStandinNoRecord", "", WS_CHILD, 0, 0, 10, 10, f.ide.Main(),
+                                        nullptr, wc.hInstance, nullptr);
+    const HWND editor = CreateWindowExA(0, "WordglintStandinNoRecord", "", WS_CHILD, 0, 0, 10, 10, f.ide.Main(),
+                                        nullptr, wc.hInstance, nullptr);
+    REQUIRE(window && editor);
+    SetWindowLongPtrA(window, GWLP_USERDATA, what == NoUserData ? 0 : (LONG_PTR)editor);
+    // The current editor is a code editor, so the notice is one to hook on.
+    REQUIRE(f.ide.Handles().EditWindow == ed);
+    CHECK_EQ(f.ide.Notify(window, ADDIN_ACTIVATE, 0, (LPARAM)window), (LRESULT)0);
+    CheckReachesEditorOnce(f, PaneA(ed), "pane A afterwards");
+    CheckReachesEditorOnce(f, PaneB(ed), "pane B afterwards");
+    DestroyWindow(window);
+    DestroyWindow(editor);
+}
+
+}  // namespace
+
+SCENARIO("hooks: a gaining window without an editor, or an editor without a record, hooks nothing and answers 0")
+{
+    // Each in a process of its own: an add-in that follows the null crashes.
+    for (int row = 0; row < 2; ++row)
+        RunInChild("gain without editor row", row, NoEditorNames[row]);
+}
+
+SCENARIO("gain without editor row: one row of the scenario above, when run as its child")
+{
+    if (Settings().Row == 0 || Settings().Row == 1)
+        GainWithoutEditor((NoEditor)Settings().Row);
+}

@@ -1,12 +1,16 @@
-// The add-in over a long random run of what the host and the user do to it:
-// selections, switches between two code editors and a text editor, notices
-// out of the usual order, another add-in subclassing the same panes, scrolls,
+// The add-in over a long random run of what the host, the user and other
+// add-ins do to it: selections, switches between two code editors and a text
+// editor, notices out of the usual order, three other add-ins hooking and
+// unhooking the same panes in any order, closes and installs again, scrolls,
 // split toggles, menu builds and paints. With a fixed seed, so that a failure
 // repeats. It must not crash, must never route a pane message through itself
 // twice or lose it, and must give back every device context, region, brush
 // and font selection it takes (counted through its import address table).
 #include "scenario.h"
 #include "import_spy.h"
+#include "other_addins.h"
+#include <iterator>
+#include <memory>
 #include <cctype>
 #include <cstdio>
 
@@ -27,52 +31,6 @@ struct Random {
     int Below(int n) { return (int)(Next() % (uint32_t)n); }
     bool OneIn(int n) { return Below(n) == 0; }
 };
-
-// Another add-in that subclasses panes as this one does, keeping the
-// procedure beneath its own per pane and telling the host when it steps out
-// from under someone else's.
-struct OtherHook {
-    HWND Pane;
-    WNDPROC Below;
-};
-std::vector<OtherHook> Others;
-
-LRESULT CALLBACK OtherProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    for (const OtherHook& o : Others)
-        if (o.Pane == pane)
-            return CallWindowProcA(o.Below, pane, message, wParam, lParam);
-    return DefWindowProcA(pane, message, wParam, lParam);
-}
-
-OtherHook* OtherOn(HWND pane)
-{
-    for (OtherHook& o : Others)
-        if (o.Pane == pane)
-            return &o;
-    return nullptr;
-}
-
-void OtherHookPane(HWND pane)
-{
-    if (OtherOn(pane))
-        return;
-    Others.push_back({pane, nullptr});
-    Others.back().Below = (WNDPROC)SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)OtherProc);
-}
-
-void OtherUnhookPane(Ide& ide, HWND pane)
-{
-    OtherHook* o = OtherOn(pane);
-    if (!o)
-        return;
-    const WNDPROC below = o->Below;
-    if (ProcOf(pane) == OtherProc)
-        SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)below);
-    else
-        ide.ReplacePaneProc(pane, OtherProc, below);  // whoever sits above takes `below`
-    Others.erase(Others.begin() + (o - Others.data()));
-}
 
 // Source text: instructions, comments, case variants, substrings, long lines.
 std::string SourceText(Random& r, int lines)
@@ -106,229 +64,287 @@ CHARRANGE WordAt(const std::string& text, LONG at)
 
 const UINT ProbeMessage = WM_APP + 0x57;
 
+// The soak's world: the IDE with two code editors and a text editor, the
+// add-in (closed and installed again now and then), the ledger of what it
+// takes, and the other add-ins hooking and unhooking at random.
+struct Soak {
+    Fixture& F;
+    Random R;
+    std::string Dll;        // a private copy: a close may leave it pinned
+    std::string Module;     // its file name, as loaded
+    HWND Eds[3], Children[3], Panes[6];
+    std::unique_ptr<ImportSpy> Spy;
+    GdiLedger Retired;      // call counts of the ledgers of earlier installs
+    int Passes = 0;
+
+    Soak(Fixture& f, uint32_t seed) : F(f), R{seed} {}
+    HWND Current() const { return F.ide.Handles().EditWindow; }
+    HWND ActiveChild() const { return Fixture::ChildOf(Current()); }
+
+    void Retire()
+    {
+        const GdiLedger l = Spy->Live();
+        Retired.GetDcCalls += l.GetDcCalls;
+        Retired.RegionCalls += l.RegionCalls;
+        Retired.BrushCalls += l.BrushCalls;
+        Retired.DrawCalls += l.DrawCalls;
+        Spy.reset();
+    }
+};
+
+struct SoakOp {
+    const char* Name;
+    int Weight;  // about how often it comes in the run
+    void (*Run)(Soak&);
+};
+
+// Under emulation a notice costs next to nothing, a selection some
+// milliseconds, a pane's paint tens and a window switch or a reinstall
+// hundreds: the dear ones are the fewer.
+const SoakOp SoakOps[] = {
+    {"select word", 600, [](Soak& s) {
+         const HWND ed = s.Current();
+         const CHARRANGE w = WordAt(Ed(ed).Text(), s.R.Below((int)Ed(ed).Text().size()));
+         if (s.R.OneIn(2))
+             Select(ed, w.cpMin, w.cpMax);
+         else
+             Select(ed, w.cpMax, w.cpMin);
+     }},
+    {"select any", 200, [](Soak& s) {
+         const LONG at = s.R.Below((int)Ed(s.Current()).Text().size() + 1);
+         const LONG span = s.R.OneIn(8) ? 60 + s.R.Below(10) : s.R.Below(6);
+         Select(s.Current(), at, at + span);
+     }},
+    {"selection notice", 6500, [](Soak& s) {
+         // The host's notice for any editor, of any selection type.
+         const HWND target = s.Eds[s.R.Below(3)];
+         const LONG n = (LONG)Ed(target).Text().size();
+         SelChangeSource source;
+         FillJunk(source);
+         source.Editor = target;
+         SelChangeRecord sel = {};
+         sel.From = target;
+         sel.Code = EDITOR_SELCHANGE;
+         const CHARRANGE w = WordAt(Ed(target).Text(), s.R.Below(n));
+         sel.CpMin = w.cpMin;
+         sel.CpMax = s.R.OneIn(3) ? std::min<LONG>(n, sel.CpMin + (s.R.OneIn(4) ? 64 + s.R.Below(4) : s.R.Below(8)))
+                                  : w.cpMax;
+         if (s.R.OneIn(2))
+             std::swap(sel.CpMin, sel.CpMax);
+         if (s.R.OneIn(50))
+             sel.CpMin = -1 - s.R.Below(5);  // an end before the text
+         sel.SelType = (WORD)(s.R.OneIn(4) ? s.R.Below(3) : SELTYPE_TEXT);
+         s.F.ide.Notify(s.F.ide.Main(), ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)&sel);
+     }},
+    {"switch", 16, [](Soak& s) { s.F.ide.Activate(s.Children[s.R.OneIn(4) ? 2 : s.R.Below(2)]); }},
+    {"switch, text editor current first", 8, [](Soak& s) {
+         // The host makes the text editor current before it tells of the loss.
+         const HWND from = s.ActiveChild();
+         s.F.ide.Handles().EditWindow = s.Eds[2];
+         s.F.ide.Notify(from, ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)s.Children[2]);
+         s.F.ide.Notify(s.Children[2], ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)s.Children[2]);
+         s.F.ide.Activate(s.Children[2]);
+     }},
+    {"gain again", 1500, [](Soak& s) {
+         s.F.ide.Notify(s.ActiveChild(), ADDIN_ACTIVATE, (WPARAM)s.Children[s.R.Below(3)], (LPARAM)s.ActiveChild());
+     }},
+    {"lose only", 300, [](Soak& s) {
+         s.F.ide.Notify(s.ActiveChild(), ADDIN_ACTIVATE, (WPARAM)s.ActiveChild(), (LPARAM)s.Children[s.R.Below(3)]);
+     }},
+    {"proc-change notice", 1400, [](Soak& s) {
+         // A procedure replaced somewhere the add-in has not saved.
+         s.F.ide.Notify(s.Panes[s.R.Below(6)], ADDIN_PROCCHANGE, (WPARAM)DefWindowProcA,
+                        (LPARAM)OtherProc(s.R.Below(OtherAddinCount)));
+     }},
+    {"other hooks", 1500, [](Soak& s) { OtherHook(s.R.Below(OtherAddinCount), s.Panes[s.R.Below(6)]); }},
+    {"other unhooks", 1500, [](Soak& s) {
+         // Any of them, from any pane it holds: not in stack order.
+         const int k = s.R.Below(OtherAddinCount);
+         if (!Other(k).Below.empty()) {
+             auto it = Other(k).Below.begin();
+             std::advance(it, s.R.Below((int)Other(k).Below.size()));
+             OtherUnhook(s.F.ide, k, it->first);
+         }
+     }},
+    {"close and install again", 10, [](Soak& s) {
+         s.Retire();
+         s.F.ide.UnloadAddin();
+         if (s.F.ide.LoadAddin(s.Dll)) {
+             s.Spy.reset(new ImportSpy(s.Module.c_str(), &s.F.ide.Rec()));
+         } else {
+             Check(false, __FILE__, __LINE__, "add-in not loaded again: " + s.F.ide.Error());
+             s.F.ide.LoadAddin(s.Dll);
+             s.Spy.reset(new ImportSpy(s.Module.c_str(), &s.F.ide.Rec()));
+         }
+         if (s.R.OneIn(2))
+             s.F.ide.Notify(s.ActiveChild(), ADDIN_ACTIVATE, 0, (LPARAM)s.ActiveChild());
+     }},
+    {"scroll", 100, [](Soak& s) {
+         const HWND ed = s.Current();
+         ScrollTo(ed, s.R.Below(2), s.R.Below(Ed(ed).LineCount()), s.R.OneIn(3) ? s.R.Below(120) : 0);
+     }},
+    {"split", 16, [](Soak& s) { Ed(s.Current()).SetSplit(!Ed(s.Current()).Split()); }},
+    {"menu build", 20, [](Soak& s) {
+         if (s.R.OneIn(4))
+             s.F.ide.SendMenuBuild();
+         else
+             s.F.ide.RebuildMenu();
+     }},
+    {"command notice", 1900, [](Soak& s) {
+         const WPARAM id = s.R.OneIn(2) ? MAKEWPARAM(s.F.ide.LastMenuId(), 1) : CMD_ABOUT + s.R.Below(4);
+         s.F.ide.Notify(s.F.ide.Main(), ADDIN_COMMAND, id, 0);
+     }},
+    {"settings dialog", 0, [](Soak& s) {
+         DialogDriver close("Wordglint settings", [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+         s.F.ide.Notify(s.F.ide.Main(), ADDIN_COMMAND, s.F.ide.LastMenuId(), 0);
+     }},
+    {"paint editor", 90, [](Soak& s) { PaintNow(s.Current()); }},
+    {"paint pane", 2100, [](Soak& s) {
+         const HWND pane = s.R.OneIn(2) ? PaneA(s.Current()) : PaneB(s.Current());
+         InvalidateRect(pane, nullptr, FALSE);
+         UpdateWindow(pane);
+     }},
+};
+const int SoakOpCount = (int)(sizeof SoakOps / sizeof SoakOps[0]);
+
 }  // namespace
 
-SCENARIO("soak: 20,000 random notices, actions and paints; no crash, recursion, lost message or leak")
+SCENARIO("soak: 20,000 random notices, actions, paints and other subclassers; no crash, recursion, lost message or leak")
 {
+    // In a process of its own: an add-in at fault may overflow the stack.
+    RunInChild("soak run", 0, "the soak");
+}
+
+SCENARIO("soak run: the soak above, when run as its child")
+{
+    if (Settings().Row < 0)
+        return;
     // A small window: the editor's own painting is most of a paint's cost.
     FixtureOptions small;
     small.Width = 520;
     small.Height = 360;
+    small.DllPath = PrivateDllCopy("soak");
+    REQUIRE(!small.DllPath.empty());
     Fixture f(small);
     REQUIRE(f.Ready);
-    Others.clear();
-    Random r{0x5EED2024u};
-    const HWND eds[3] = {f.OpenCode(SourceText(r, 240), "one.asm"), f.OpenCode(SourceText(r, 60), "two.asm"),
-                         f.OpenText(SourceText(r, 40), "notes.txt")};
-    HWND children[3], panes[6];
+    ResetOthers();
+    Soak s(f, 0x5EED2024u);
+    s.Dll = small.DllPath;
+    s.Module = s.Dll.substr(s.Dll.find_last_of('\\') + 1);
+    s.Eds[0] = f.OpenCode(SourceText(s.R, 240), "one.asm");
+    s.Eds[1] = f.OpenCode(SourceText(s.R, 60), "two.asm");
+    s.Eds[2] = f.OpenText(SourceText(s.R, 40), "notes.txt");
     for (int i = 0; i < 3; ++i) {
-        children[i] = Fixture::ChildOf(eds[i]);
-        panes[2 * i] = PaneA(eds[i]);
-        panes[2 * i + 1] = PaneB(eds[i]);
+        s.Children[i] = Fixture::ChildOf(s.Eds[i]);
+        s.Panes[2 * i] = PaneA(s.Eds[i]);
+        s.Panes[2 * i + 1] = PaneB(s.Eds[i]);
     }
-    f.ide.Activate(children[0]);
+    f.ide.Activate(s.Children[0]);
     PumpMessages();
-    const WNDPROC addinProc = ProcOf(PaneA(eds[0]));
-    REQUIRE(addinProc != Ed(eds[0]).OwnPaneProc());  // hooked
-
-    ImportSpy spy("Wordglint.dll", &f.ide.Rec());
-    REQUIRE(spy.Installed());
+    REQUIRE(ProcOf(PaneA(s.Eds[0])) != Ed(s.Eds[0]).OwnPaneProc());  // hooked
+    s.Spy.reset(new ImportSpy(s.Module.c_str(), &f.ide.Rec()));
+    REQUIRE(s.Spy->Installed());
     Recorder& log = f.ide.Rec();
 
-    // The add-in's procedure must never sit above the other's on a pane the
-    // add-in lets go of (a window switch): it cannot unhook from under
-    // another subclass, so the other steps out first, as it would on its own
-    // deactivation.
-    auto beforeRelease = [&]() {
-        for (size_t i = Others.size(); i-- > 0;)
-            if (ProcOf(Others[i].Pane) == OtherProc && Others[i].Below == addinProc)
-                OtherUnhookPane(f.ide, Others[i].Pane);
-    };
-    auto current = [&]() -> HWND { return f.ide.Handles().EditWindow; };
-    auto activeChild = [&]() -> HWND { return Fixture::ChildOf(current()); };
-
-    enum Op { SelectWord, SelectAny, SelNotice, Switch, GainAgain, LoseOnly, ProcNotice, OtherOn_, OtherOff,
-              Scroll, Split, MenuBuild, Command, Dialog, PaintBoth, PaintPane, OpCount };
-    const char* const names[OpCount] = {"select word", "select any", "selection notice", "switch",
-                                        "gain again", "lose only", "proc-change notice", "other hooks",
-                                        "other unhooks", "scroll", "split", "menu build", "command notice",
-                                        "settings dialog", "paint editor", "paint pane"};
-    // About how often each comes in the run. Under emulation a notice costs
-    // next to nothing, a selection some milliseconds, a pane's paint tens and
-    // a window switch hundreds: the dear ones are the fewer.
-    const int weights[OpCount] = {600, 200, 6500, 16, 1500, 300, 4400, 1300, 1300,
-                                  100, 16, 20, 1900, 0, 90, 2100};
-    int total = 0;
-    for (int w : weights)
-        total += w;
+    int total = 0, dialogOp = 0;
+    for (int op = 0; op < SoakOpCount; ++op) {
+        total += SoakOps[op].Weight;
+        if (std::string(SoakOps[op].Name) == "settings dialog")
+            dialogOp = op;
+    }
     const int operations = 20000;
-    int done[OpCount] = {};
-    DWORD spent[OpCount] = {};
-    int lostOrDoubled = 0, unbalancedCaret = 0, heldAfterOp = 0, passes = 0;
+    std::vector<int> done(SoakOpCount);
+    std::vector<DWORD> spent(SoakOpCount);
+    int problems = 0;
     std::string firstProblem;
-    const DWORD start = GetTickCount();
+    auto problem = [&](int step, int op, const std::string& what) {
+        if (++problems <= 5)
+            firstProblem += " / step " + std::to_string(step) + " (" + SoakOps[op].Name + "): " + what;
+    };
+    // Whatever happened, each pane's own procedure gets a message exactly
+    // once, no chain loops or holds a null procedure, and whatever the
+    // add-in took during the operation was given back.
+    auto invariants = [&](int step, int op) {
+        log.Clear();
+        for (HWND pane : s.Panes) {
+            if (!ProcOf(pane))
+                problem(step, op, "a pane without a procedure");
+            SendMessageA(pane, ProbeMessage, 0, 0);
+        }
+        for (HWND pane : s.Panes) {
+            const size_t arrived = log.Count(Channel::Pane, ProbeMessage, pane);
+            if (arrived != 1)
+                problem(step, op, "probe arrived " + std::to_string(arrived) + " times");
+        }
+        log.Clear();
+        for (int k = 0; k < OtherAddinCount; ++k) {
+            if (Other(k).Looped || Other(k).Strays)
+                problem(step, op, "a chain loops through, or strays into, other add-in " + std::to_string(k));
+            Other(k).Looped = false;
+            Other(k).Strays = 0;
+        }
+        const GdiLedger held = s.Spy->Live();
+        if (held.Dcs + held.Regions + held.Brushes > 0)
+            problem(step, op, "objects held");
+        int hidden = 0;
+        for (const CaretCall& c : s.Spy->CaretCalls()) {
+            hidden += c.Show ? -1 : 1;
+            s.Passes += !c.Show;  // each pass hides the caret once
+        }
+        if (hidden != 0)
+            problem(step, op, "caret hidden " + std::to_string(hidden) + " more times than shown");
+        s.Spy->ClearCaretCalls();
+    };
 
+    const DWORD start = GetTickCount();
     for (int step = 0; step < operations; ++step) {
-        int pick = r.Below(total), op = 0;
-        while (pick >= weights[op])
-            pick -= weights[op++];
+        int pick = s.R.Below(total), op = 0;
+        while (pick >= SoakOps[op].Weight)
+            pick -= SoakOps[op++].Weight;
         if (step % 2000 == 1999)
-            op = Dialog;  // now and then its dialog, opened and cancelled
+            op = dialogOp;  // now and then its dialog, opened and cancelled
         const DWORD opStart = GetTickCount();
-        const HWND ed = current();
-        Editor& e = Ed(ed);
-        const LONG length = (LONG)e.Text().size();
-        switch (op) {
-        case SelectWord: {
-            const CHARRANGE w = WordAt(e.Text(), r.Below(length));
-            if (r.OneIn(2))
-                Select(ed, w.cpMin, w.cpMax);
-            else
-                Select(ed, w.cpMax, w.cpMin);
-            break;
-        }
-        case SelectAny: {
-            const LONG at = r.Below(length + 1);
-            const LONG span = r.OneIn(8) ? 60 + r.Below(10) : r.Below(6);
-            Select(ed, at, at + span);
-            break;
-        }
-        case SelNotice: {
-            // The host's notice for any editor, of any selection type.
-            const HWND target = eds[r.Below(3)];
-            const LONG n = (LONG)Ed(target).Text().size();
-            SelChangeSource source;
-            FillJunk(source);
-            source.Editor = target;
-            SelChangeRecord sel = {};
-            sel.From = target;
-            sel.Code = EDITOR_SELCHANGE;
-            const CHARRANGE w = WordAt(Ed(target).Text(), r.Below(n));
-            sel.CpMin = w.cpMin;
-            sel.CpMax = r.OneIn(3) ? std::min<LONG>(n, sel.CpMin + (r.OneIn(4) ? 64 + r.Below(4) : r.Below(8)))
-                                   : w.cpMax;
-            if (r.OneIn(2))
-                std::swap(sel.CpMin, sel.CpMax);
-            sel.SelType = (WORD)(r.OneIn(4) ? r.Below(3) : SELTYPE_TEXT);
-            f.ide.Notify(f.ide.Main(), ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)&sel);
-            break;
-        }
-        case Switch:
-            beforeRelease();
-            f.ide.Activate(children[r.OneIn(5) ? 2 : r.Below(2)]);
-            break;
-        case GainAgain:  // the active window told again that it gained
-            beforeRelease();
-            f.ide.Notify(activeChild(), ADDIN_ACTIVATE, (WPARAM)children[r.Below(3)], (LPARAM)activeChild());
-            break;
-        case LoseOnly:  // told it lost, with no gaining notice after
-            beforeRelease();
-            f.ide.Notify(activeChild(), ADDIN_ACTIVATE, (WPARAM)activeChild(), (LPARAM)children[r.Below(3)]);
-            break;
-        case ProcNotice: {
-            // A procedure replaced somewhere the add-in has not saved.
-            const HWND pane = panes[r.Below(6)];
-            f.ide.Notify(pane, ADDIN_PROCCHANGE, (WPARAM)DefWindowProcA, (LPARAM)OtherProc);
-            break;
-        }
-        case OtherOn_:
-            OtherHookPane(panes[r.Below(6)]);
-            break;
-        case OtherOff:
-            if (!Others.empty())
-                OtherUnhookPane(f.ide, Others[r.Below((int)Others.size())].Pane);
-            break;
-        case Scroll:
-            ScrollTo(ed, r.Below(2), r.Below(e.LineCount()), r.OneIn(3) ? r.Below(120) : 0);
-            break;
-        case Split:
-            e.SetSplit(!e.Split());
-            break;
-        case MenuBuild:
-            if (r.OneIn(4))
-                f.ide.SendMenuBuild();
-            else
-                f.ide.RebuildMenu();
-            break;
-        case Command: {
-            const WPARAM id = r.OneIn(2) ? MAKEWPARAM(f.ide.LastMenuId(), 1) : CMD_ABOUT + r.Below(4);
-            f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, id, 0);
-            break;
-        }
-        case Dialog: {
-            DialogDriver close("Wordglint settings", [](HWND dialog) {
-                SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-            });
-            f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, f.ide.LastMenuId(), 0);
-            break;
-        }
-        case PaintBoth:
-            PaintNow(ed);
-            break;
-        case PaintPane: {
-            const HWND pane = r.OneIn(2) ? PaneA(ed) : PaneB(ed);
-            InvalidateRect(pane, nullptr, FALSE);
-            UpdateWindow(pane);
-            break;
-        }
-        }
+        SoakOps[op].Run(s);
         ++done[op];
         spent[op] += GetTickCount() - opStart;
-
-        // Whatever happened, each pane's own procedure gets a message exactly
-        // once, and whatever the add-in took during it was given back.
-        log.Clear();
-        for (HWND pane : panes)
-            SendMessageA(pane, ProbeMessage, 0, 0);
-        for (HWND pane : panes) {
-            const size_t arrived = log.Count(Channel::Pane, ProbeMessage, pane);
-            if (arrived != 1 && ++lostOrDoubled == 1)
-                firstProblem = "step " + std::to_string(step) + " (" + names[op] + "): probe arrived " +
-                               std::to_string(arrived) + " times";
-        }
-        log.Clear();
-        const GdiLedger held = spy.Live();
-        if (held.Dcs + held.Regions + held.Brushes > 0 && ++heldAfterOp == 1)
-            firstProblem += " / step " + std::to_string(step) + " (" + names[op] + "): objects held";
-        int hidden = 0;
-        for (const CaretCall& c : spy.CaretCalls()) {
-            hidden += c.Show ? -1 : 1;
-            passes += !c.Show;  // each pass hides the caret once
-        }
-        if (hidden != 0 && ++unbalancedCaret == 1)
-            firstProblem += " / step " + std::to_string(step) + " (" + names[op] + "): caret hidden " +
-                            std::to_string(hidden) + " more times than shown";
-        spy.ClearCaretCalls();
+        invariants(step, op);
     }
-    PaintNow(current());
+    PaintNow(s.Current());
     const DWORD elapsed = GetTickCount() - start;
-
-    CHECK_EQ(lostOrDoubled, 0);
-    CHECK_EQ(heldAfterOp, 0);
-    CHECK_EQ(unbalancedCaret, 0);
+    CHECK_EQ(problems, 0);
     CHECK_EQ(firstProblem, std::string());
-    const GdiLedger end = spy.Live();
+
+    const GdiLedger end = s.Spy->Live();
     CHECK_EQ(end.Dcs, 0);
     CHECK_EQ(end.Regions, 0);
     CHECK_EQ(end.Brushes, 0);
     CHECK_EQ(end.FontsLeftSelected, 0);
     // The run did what it is for: passes that drew, and the dialog's brushes.
-    CHECK(end.RegionCalls > 100);
-    CHECK(end.DrawCalls > 1000);
-    CHECK(end.BrushCalls > 0);
+    s.Retire();
+    CHECK(s.Retired.RegionCalls > 100);
+    CHECK(s.Retired.DrawCalls > 1000);
+    CHECK(s.Retired.BrushCalls > 0);
 
     int ran = 0;
     printf("soak: %d operations in %lu ms (seed 0x5EED2024):", operations, (unsigned long)elapsed);
-    for (int op = 0; op < OpCount; ++op) {
-        printf("%s %s %d (%lu ms)", op ? "," : "", names[op], done[op], (unsigned long)spent[op]);
+    for (int op = 0; op < SoakOpCount; ++op) {
+        printf("%s %s %d (%lu ms)", op ? "," : "", SoakOps[op].Name, done[op], (unsigned long)spent[op]);
         ran += done[op];
     }
-    printf("\nsoak: %d paint passes, %d with a word, %d drew (%d occurrences); %d brushes made\n", passes,
-           end.GetDcCalls, end.RegionCalls, end.DrawCalls, end.BrushCalls);
+    printf("\nsoak: %d paint passes, %d with a word, %d drew (%d occurrences); %d brushes made\n", s.Passes,
+           s.Retired.GetDcCalls, s.Retired.RegionCalls, s.Retired.DrawCalls, s.Retired.BrushCalls);
     CHECK_EQ(ran, operations);
 
-    for (size_t i = Others.size(); i-- > 0;)
-        OtherUnhookPane(f.ide, Others[i].Pane);
+    // The others leave in the order they came; the last close finds nothing
+    // above and gives every pane its own procedure back.
+    for (int k = 0; k < OtherAddinCount; ++k)
+        for (HWND pane : s.Panes)
+            OtherUnhook(f.ide, k, pane);
+    f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+    for (int i = 0; i < 3; ++i)
+        for (int p = 0; p < 2; ++p)
+            CHECK_EQ_AT(ProcOf(s.Panes[2 * i + p]) == Ed(s.Eds[i]).OwnPaneProc(), true,
+                        "pane " + std::to_string(2 * i + p) + " given back at the end");
 }
 
 SCENARIO("soak: the ledger sees a region, a device context or a font selection the add-in keeps")
