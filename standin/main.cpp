@@ -113,6 +113,7 @@ int main(int argc, char** argv)
         else if (a == "--shot" && more) shot = argv[++i];
         else if (a == "--only" && more) only = argv[++i];
         else if (a == "--row" && more) Settings().Row = atoi(argv[++i]);
+        else if (a == "--scenario-seconds" && more) Settings().ScenarioSeconds = atoi(argv[++i]);
         else if (a == "--interactive") interactive = true;
         else if (mode == "--scenarios") dll = a;
         else file = a;
@@ -127,7 +128,7 @@ int main(int argc, char** argv)
     }
     if (mode == "--demo")
         return RunDemo(file, word.empty() ? "eax" : word, shot, dll, interactive);
-    printf("usage: WordglintIde.exe --scenarios [DLL] [--only TEXT]\n"
+    printf("usage: WordglintIde.exe --scenarios [DLL] [--only TEXT] [--row N] [--scenario-seconds S]\n"
            "       WordglintIde.exe --demo FILE [--word WORD] [--shot OUT.bmp] [--dll DLL] [--interactive]\n");
     return 2;
 }

@@ -25,6 +25,9 @@ static int Passed = 0, Failed = 0;
 static const char* CurrentName = "(none)";
 static volatile DWORD ScenarioStart = 0;
 static volatile bool ScenarioRunning = false;
+// While a scenario waits for a child process: the child and how long it may take.
+static volatile HANDLE RunningChild = nullptr;
+static volatile DWORD ChildAllowanceMs = 0;
 
 static const char* BaseName(const char* path)
 {
@@ -58,7 +61,8 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
     char exe[MAX_PATH] = "";
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
     std::string command = std::string("\"") + exe + "\" --scenarios \"" + Settings().DllPath + "\" --only \"" +
-                          only + "\" --row " + std::to_string(row);
+                          only + "\" --row " + std::to_string(row) + " --scenario-seconds " +
+                          std::to_string(timeoutMs / 1000);
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
     if (!CreatePipe(&readEnd, &writeEnd, &sa, 0))
@@ -78,6 +82,10 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
         CloseHandle(readEnd);
         return Check(false, __FILE__, __LINE__, note + ": child not started, error " + std::to_string(GetLastError()));
     }
+    // The child's own watchdog bounds it; this scenario's clock waits for it.
+    RunningChild = pi.hProcess;
+    ScenarioStart = GetTickCount();
+    ChildAllowanceMs = timeoutMs + 30000;
     // Read until the child closes its end (it exits, or crashes).
     std::string output;
     char buffer[4096];
@@ -93,6 +101,9 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
         TerminateProcess(pi.hProcess, 124);
     DWORD exitCode = 0;
     GetExitCodeProcess(pi.hProcess, &exitCode);
+    RunningChild = nullptr;
+    ChildAllowanceMs = 0;
+    ScenarioStart = GetTickCount();
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
 
@@ -143,12 +154,14 @@ static DWORD WINAPI Watchdog(void*)
 {
     for (;;) {
         Sleep(500);
-        const DWORD limit = (DWORD)Settings().ScenarioSeconds * 1000;
+        const DWORD limit = (DWORD)Settings().ScenarioSeconds * 1000 + ChildAllowanceMs;
         if (ScenarioRunning && GetTickCount() - ScenarioStart > limit) {
-            printf("FAIL [%s] still running after %d s (hung?); the run ends here\n", CurrentName,
-                   Settings().ScenarioSeconds);
+            printf("FAIL [%s] still running after %lu s (hung?); the run ends here\n", CurrentName,
+                   (unsigned long)(limit / 1000));
             ++Failed;
             PrintCounts();
+            if (RunningChild)
+                TerminateProcess(RunningChild, 4);
             ExitProcess(4);
         }
     }

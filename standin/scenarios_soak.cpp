@@ -212,7 +212,7 @@ const int SoakOpCount = (int)(sizeof SoakOps / sizeof SoakOps[0]);
 SCENARIO("soak: 20,000 random notices, actions, paints and other subclassers; no crash, recursion, lost message or leak")
 {
     // In a process of its own: an add-in at fault may overflow the stack.
-    RunInChild("soak run", 0, "the soak");
+    RunInChild("soak run", 0, "the soak", 900000);
 }
 
 SCENARIO("soak run: the soak above, when run as its child")

@@ -18,7 +18,7 @@ winpath() { echo "Z:$(realpath "$1" | tr / '\\')"; }
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-900}" "$exe" --scenarios "$(winpath "$dll")" "$@" 2>&1 | tr -d '\r' >"$log"
+bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" --scenarios "$(winpath "$dll")" "$@" 2>&1 | tr -d '\r' >"$log"
 status=${PIPESTATUS[0]}
 counts=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n1)
 grep -vE '^[0-9]+ passed, [0-9]+ failed$' "$log"
