@@ -2,6 +2,8 @@
 #include "addin.h"
 #include "../engine/highlight_word.h"
 #include "../settings/colors.h"
+#include "../settings/settings_dialog.h"
+#include "../resources/resource.h"
 
 AddinStateRecord AddinState;
 static HookRecord Hooks;
@@ -32,11 +34,12 @@ extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
     return &Hooks;
 }
 
-static LRESULT OnCommand(WPARAM wParam)
+static LRESULT OnCommand(UINT id, UINT source)
 {
-    if (LOWORD(wParam) != AddinState.MenuId || HIWORD(wParam) != 0)
+    if (id != AddinState.MenuId || source != 0)
         return 0;
-    DialogBoxParamW(AddinState.Instance, MAKEINTRESOURCEW(SettingsDialogId),
+    SetSettingsInstance(AddinState.Instance);
+    DialogBoxParamW(AddinState.Instance, MAKEINTRESOURCEW(IDD_SETTINGS),
                     AddinState.Handles->MainWindow, SettingsDialogProc, 0);
     return 1;
 }
@@ -82,10 +85,9 @@ static uint32_t FetchSelection(void* context, int32_t selStart, uint32_t length,
     return copied < 0 ? 0 : (uint32_t)copied;
 }
 
-static LRESULT OnSelChange(WPARAM wParam, LPARAM lParam)
+static LRESULT OnSelChange(const SelChangeSource* source, const SelChangeRecord* selection)
 {
-    const HWND editor = ((const SelChangeSource*)wParam)->Editor;
-    const SelChangeRecord* selection = (const SelChangeRecord*)lParam;
+    const HWND editor = source->Editor;
     if (CaptureWord(HighlightWord, selection->seltyp, selection->cpMin, selection->cpMax,
                     FetchSelection, editor))
         SendMessageA(editor, EDITOR_REFRESH, 1, 0);
@@ -96,13 +98,13 @@ extern "C" LRESULT WINAPI AddinProc(HWND hWin, UINT message, WPARAM wParam, LPAR
 {
     switch (message) {
     case ADDIN_COMMAND:
-        return OnCommand(wParam);
+        return OnCommand(LOWORD(wParam), HIWORD(wParam));
     case ADDIN_CLOSE:
         return OnClose();
     case ADDIN_MENUBUILD:
         return OnMenuBuild();
     case ADDIN_SELCHANGE:
-        return OnSelChange(wParam, lParam);
+        return OnSelChange((const SelChangeSource*)wParam, (const SelChangeRecord*)lParam);
     case ADDIN_ACTIVATE:
         return OnActivate(hWin, (HWND)wParam, (HWND)lParam);
     case ADDIN_PROCCHANGE:

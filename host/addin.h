@@ -50,6 +50,3 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam);
 void ReportPageCounts(HWND bar, const PageCounts& counts);
 void RestoreStatusParts(HWND bar);
 
-// The settings dialog.
-INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-enum { SettingsDialogId = 1000 };

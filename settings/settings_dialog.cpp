@@ -1,9 +1,19 @@
 // The modal dialog that edits the eight colours on a working copy.
-#include "../host/addin.h"
+#include "settings_dialog.h"
 #include <commdlg.h>
 #include "colors.h"
+#include "../resources/resource.h"
 
-enum { SampleCount = 4, FirstSampleId = 10, FirstPickId = 101, LastPickId = 108 };
+enum {
+    SampleCount = 4,
+    FirstSampleId = IDC_SAMPLE_WORD,
+    FirstPickId = IDC_PICK_WORDTEXT,
+    LastPickId = IDC_PICK_SELECTBACK,
+};
+static_assert(IDC_SAMPLE_SELECT - IDC_SAMPLE_WORD == SampleCount - 1, "samples in style order");
+static_assert(LastPickId - FirstPickId == ColorSlotCount - 1, "pick buttons in slot order");
+
+static HINSTANCE Instance;
 
 static ColorRef WorkingColors[ColorSlotCount];
 static HBRUSH SampleBrushes[SampleCount];
@@ -11,6 +21,11 @@ static HBRUSH SampleBrushes[SampleCount];
 static COLORREF CustomColors[16];
 
 static_assert(sizeof(CHOOSECOLORA) == 36, "colour picker record of the 32-bit platform");
+
+void SetSettingsInstance(HINSTANCE instance)
+{
+    Instance = instance;
+}
 
 static void CreateSampleBrushes()
 {
@@ -32,7 +47,7 @@ static void PickColor(HWND owner, ColorRef& colour)
     CHOOSECOLORA choose = {};
     choose.lStructSize = sizeof choose;
     choose.hwndOwner = owner;
-    choose.hInstance = (HWND)AddinState.Instance;
+    choose.hInstance = (HWND)Instance;
     choose.rgbResult = colour;
     choose.lpCustColors = CustomColors;
     choose.Flags = CC_RGBINIT;
