@@ -193,9 +193,9 @@ bool Ide::InstallAddin(InstallAddinFn install, AddinProcFn proc)
     return true;
 }
 
-void Ide::UnloadAddin()
+void Ide::UnloadAddin(bool close)
 {
-    if (proc_)
+    if (proc_ && close)
         Notify(main_, ADDIN_CLOSE, 0, 0);
     proc_ = nullptr;
     install_ = nullptr;

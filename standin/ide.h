@@ -37,7 +37,9 @@ public:
     bool LoadAddin(const std::string& dllPath);
     // Installs an add-in given as two procedures (the stand-in's own probes).
     bool InstallAddin(InstallAddinFn install, AddinProcFn proc);
-    void UnloadAddin();
+    // `close`: ADDIN_CLOSE first, as the host does; false for a host that
+    // has sent it already and told of more since.
+    void UnloadAddin(bool close = true);
     bool HasAddin() const { return proc_ != nullptr; }
     HookRecord* Hook() const { return hook_; }
     uint32_t Mask() const { return mask_; }

@@ -42,7 +42,7 @@ int HighlightPixels(HWND ed)
     return n;
 }
 
-enum Act { On, Off, Lose, Gain, GainAgain, LoseTextCurrent, Close, Unload };
+enum Act { On, Off, Lose, Gain, GainAgain, LoseTextCurrent, Close, Unload, SharePaneA, GainTextOnly, GainClosed, FreeOnly };
 struct Step {
     Act What;
     int Sub;    // the other add-in, for On and Off
@@ -55,7 +55,10 @@ Step Do(Act what) { return Step{what, 0, 0}; }
 const char* ActName(const Step& s)
 {
     static const char* const names[] = {"hooks", "unhooks", "lose", "gain", "gain again",
-                                        "lose, text editor current", "close", "close and unload"};
+                                        "lose, text editor current", "close", "close and unload",
+                                        "the editor's record names pane A as pane B too",
+                                        "a text editor gains, no losing notice", "gain after the close",
+                                        "unload without another close"};
     return names[s.What];
 }
 
@@ -84,6 +87,12 @@ const std::vector<Row>& ChainRows()
         {"X leaves before the loss", {OnP(0, 'A'), OffP(0, 'A'), Do(Lose)}},
         {"X leaves after the loss, then the add-in closes", {OnP(0, 'A'), Do(Lose), OffP(0, 'A'), Do(Close)}},
         {"X hooked beneath PaneProc leaves while hooked", {Do(Lose), OnP(0, '*'), Do(Gain), OffP(0, '*'), Do(Lose)}},
+        // A hostile editor: one window in both places of its record.
+        {"an editor naming pane A twice, X above pane A at the loss", {OnP(0, 'A'), Do(Lose), Do(SharePaneA), Do(Gain)}},
+        // The host tells only of the text editor's gain, not of the code window's loss.
+        {"a text editor gains without a losing notice", {Do(GainTextOnly), Do(Gain), Do(GainTextOnly)}},
+        // The host sends one more gain between its close and its unload.
+        {"a gain between the close and the unload", {Do(Close), Do(GainClosed), Do(FreeOnly)}},
     };
     return rows;
 }
@@ -101,12 +110,16 @@ void RunRow(const Row& row)
     const ModuleRange range = RangeOf(module);
 
     const HWND ed2 = f.OpenCode("two\r", "two.asm");
-    const HWND text = f.OpenText("notes\r", "notes.txt");
+    // The word selected below occurs in the text editor too, elsewhere: drawn
+    // on the code panes with the text editor's positions, it shows.
+    const HWND text = f.OpenText("notes, eax\r", "notes.txt");
     const HWND ed = f.OpenCode("mov eax, eax\rpush eax\r", "one.asm");
     const HWND child = Fixture::ChildOf(ed), other = Fixture::ChildOf(ed2), textChild = Fixture::ChildOf(text);
     Ed(ed).SetSplit(true);
     const HWND panes[2] = {PaneA(ed), PaneB(ed)};
     const WNDPROC own = Ed(ed).OwnPaneProc();
+    EditorRecord* const record = (EditorRecord*)GetWindowLongPtrA(ed, 0);
+    const HWND recordB = record->PaneB;
     REQUIRE(ProcOf(panes[0]) != own);  // hooked on opening
     Select(ed, 4, 7);
     ParkFocus(f.ide);
@@ -155,6 +168,8 @@ void RunRow(const Row& row)
         }
         if (inChain)
             CHECK_EQ_AT(HighlightPixels(ed) > 0, true, note(i, "highlight drawn"));
+        else if (GetModuleHandleA(base.c_str()))
+            CHECK_EQ_AT(HighlightPixels(ed), 0, note(i, "nothing drawn out of the active chain"));
     };
     // After a release with nothing above a pane, the pane's own procedure heads it.
     auto checkGivenBack = [&](size_t i) {
@@ -206,6 +221,23 @@ void RunRow(const Row& row)
             f.ide.UnloadAddin();
             inChain = loaded = false;
             break;
+        case SharePaneA:
+            record->PaneB = panes[0];
+            break;
+        case GainTextOnly:
+            f.ide.Handles().EditWindow = text;
+            f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+            inChain = false;
+            break;
+        case FreeOnly:
+            f.ide.UnloadAddin(false);
+            inChain = loaded = false;
+            break;
+        case GainClosed:
+            f.ide.Handles().EditWindow = ed;
+            f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)other, (LPARAM)child);
+            inChain = false;
+            break;
         }
         checkAfter(i);
         if (s.What == Lose || s.What == LoseTextCurrent || s.What == Close)
@@ -226,6 +258,7 @@ void RunRow(const Row& row)
     // windows' destruction that follow must not run into it.
     for (HWND p : panes)
         SetWindowLongPtrA(p, GWLP_WNDPROC, (LONG_PTR)own);
+    record->PaneB = recordB;
 }
 
 }  // namespace
@@ -245,4 +278,144 @@ SCENARIO("chain row: one row of the table above, when run as its child")
     if (row < 0 || row >= (int)ChainRows().size())
         return;
     RunRow(ChainRows()[row]);
+}
+
+namespace {
+
+// Editors the stand-in makes up, as many as a full table of stranded panes
+// needs: a window whose GWL_USERDATA names an "editor" holding a record of
+// two plain panes. Each pane's own procedure counts the probes it gets.
+std::map<HWND, int> FakeProbes;
+const LRESULT FakeAnswer = 0x5A;
+
+LRESULT CALLBACK FakePaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == ProbeMessage) {
+        ++FakeProbes[pane];
+        return FakeAnswer;
+    }
+    return DefWindowProcA(pane, message, wParam, lParam);
+}
+
+struct FakeEditor {
+    HWND Child = nullptr, Editor = nullptr, Panes[2] = {nullptr, nullptr};
+    EditorRecord Record = {};
+};
+
+void MakeFakeEditor(FakeEditor& e, HWND parent)
+{
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = FakePaneProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = "WordglintStandinFakePane";
+    RegisterClassA(&wc);
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.cbWndExtra = 8;
+    wc.lpszClassName = "WordglintStandinFakeEditor";
+    RegisterClassA(&wc);
+    for (HWND& p : e.Panes)
+        p = CreateWindowExA(0, "WordglintStandinFakePane", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, instance, nullptr);
+    e.Editor = CreateWindowExA(0, "WordglintStandinFakeEditor", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, instance, nullptr);
+    e.Child = CreateWindowExA(0, "WordglintStandinFakeEditor", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, instance, nullptr);
+    e.Record.PaneA = e.Panes[0];
+    e.Record.PaneB = e.Panes[1];
+    SetWindowLongPtrA(e.Editor, 0, (LONG_PTR)&e.Record);
+    SetWindowLongPtrA(e.Child, GWLP_USERDATA, (LONG_PTR)e.Editor);
+}
+
+void FullTable()
+{
+    ResetOthers();
+    FakeProbes.clear();
+    // The add-in may stay pinned at the close below: a module of its own.
+    FixtureOptions options;
+    options.DllPath = PrivateDllCopy("full-table");
+    REQUIRE(!options.DllPath.empty());
+    Fixture f(options);
+    REQUIRE(f.Ready);
+    f.OpenCode("mov eax, eax\r");  // a code editor current, so that gains hook
+    enum { Count = 10 };
+    FakeEditor eds[Count];
+    for (FakeEditor& e : eds) {
+        MakeFakeEditor(e, f.ide.Main());
+        REQUIRE(e.Panes[0] && e.Panes[1] && e.Editor && e.Child);
+    }
+    auto gain = [&](FakeEditor& e) { return f.ide.Notify(e.Child, ADDIN_ACTIVATE, 0, (LPARAM)e.Child); };
+    auto lose = [&](FakeEditor& e) { f.ide.Notify(e.Child, ADDIN_ACTIVATE, (WPARAM)e.Child, 0); };
+    // Every pane's own procedure gets a probe once, with its answer back.
+    auto probeAll = [&](const std::string& when) {
+        for (int k = 0; k < Count; ++k)
+            for (int p = 0; p < 2; ++p) {
+                const HWND pane = eds[k].Panes[p];
+                FakeProbes[pane] = 0;
+                const LRESULT got = SendMessageA(pane, ProbeMessage, 0, 0);
+                const std::string note = when + ", editor " + std::to_string(k) + " pane " + "AB"[p];
+                CHECK_EQ_AT(FakeProbes[pane], 1, note);
+                CHECK_EQ_AT(got, FakeAnswer, note);
+            }
+        for (int k = 0; k < OtherAddinCount; ++k) {
+            CHECK_EQ_AT(Other(k).Looped, false, when);
+            Other(k).Looped = false;
+        }
+    };
+
+    // Another add-in hooks every pair above PaneProc and stays: each loss
+    // strands two panes. Eight pairs fill sixteen entries.
+    for (int k = 0; k < 8; ++k) {
+        CHECK_EQ_AT(gain(eds[k]), (LRESULT)1, "filling, editor " + std::to_string(k));
+        OtherHook(0, eds[k].Panes[0]);
+        OtherHook(0, eds[k].Panes[1]);
+        lose(eds[k]);
+    }
+    probeAll("table full");
+
+    // A new pair is not hooked while the table is full.
+    CHECK_EQ_AT(gain(eds[8]), (LRESULT)0, "new pair, table full");
+    CHECK_EQ_AT(ProcOf(eds[8].Panes[0]) == FakePaneProc && ProcOf(eds[8].Panes[1]) == FakePaneProc, true,
+                "new pair, table full: left alone");
+    probeAll("after a new pair's gain, table full");
+
+    // A stranded pair taken up again needs no entry: adopting frees its own.
+    CHECK_EQ_AT(gain(eds[0]), (LRESULT)1, "stranded pair, table full: adopted");
+    probeAll("after a stranded pair's gain, table full");
+    lose(eds[0]);
+
+    // The other add-in leaves pair 1; the next release gives it back and frees room.
+    OtherUnhook(f.ide, 0, eds[1].Panes[0]);
+    OtherUnhook(f.ide, 0, eds[1].Panes[1]);
+    lose(eds[1]);
+    CHECK_EQ_AT(ProcOf(eds[1].Panes[0]) == FakePaneProc && ProcOf(eds[1].Panes[1]) == FakePaneProc, true,
+                "pair 1 given back");
+    CHECK_EQ_AT(gain(eds[9]), (LRESULT)1, "new pair, room again");
+    probeAll("new pair hooked");
+
+    // Closed and unloaded with PaneProc beneath the other add-in on six pairs.
+    f.ide.UnloadAddin();
+    probeAll("after the unload");
+
+    for (int k = 0; k < Count; ++k)
+        for (HWND p : eds[k].Panes) {
+            OtherUnhook(f.ide, 0, p);
+            SetWindowLongPtrA(p, GWLP_WNDPROC, (LONG_PTR)FakePaneProc);
+        }
+    for (FakeEditor& e : eds) {
+        DestroyWindow(e.Child);
+        DestroyWindow(e.Editor);
+        DestroyWindow(e.Panes[0]);
+        DestroyWindow(e.Panes[1]);
+    }
+}
+
+}  // namespace
+
+SCENARIO("chains: a full table of stranded panes; new pairs wait, stranded ones are taken up again, every message still reaches its pane")
+{
+    RunInChild("full table row", 0, "full table");
+}
+
+SCENARIO("full table row: the scenario above, when run as its child")
+{
+    if (Settings().Row == 0)
+        FullTable();
 }
