@@ -459,36 +459,63 @@ SCENARIO("settings dialog: OK puts all eight picks into use at once; the file is
 
 SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the picker is open or destroyed without WM_CLOSE")
 {
-    enum Way { CloseDuringPick, Destroyed };
-    struct Case { const char* Name; Way How; } cases[] = {
-        {"WM_CLOSE while the picker is open", CloseDuringPick},
-        {"destroyed without WM_CLOSE, as with its owner", Destroyed},
+    enum Way { CloseDuringPick, Destroyed, DestroyedDuringPick, OpenedAgain };
+    struct Case {
+        const char* Name;
+        Way How;
+        int BrushCalls;  // -1: as many as the add-in likes
+    } cases[] = {
+        {"WM_CLOSE while the picker is open", CloseDuringPick, 8},
+        {"destroyed without WM_CLOSE, as with its owner", Destroyed, 4},
+        // The picker goes with its owner; the pick then returns to a dialog that is gone.
+        {"destroyed while the picker is open", DestroyedDuringPick, -1},
+        // Notices still come in the dialog's modal loop, the menu command too.
+        {"opened again from inside its own modal loop", OpenedAgain, -1},
     };
     for (const Case& c : cases) {
         Fixture f;
         REQUIRE(f.Ready);
         ImportSpy spy("Wordglint.dll", &f.ide.Rec());
         REQUIRE(spy.Installed());
-        bool picked = false;
+        bool acted = false;
         const bool shown = WithDialog(f, [&](HWND dialog) {
-            if (c.How == Destroyed) {
+            switch (c.How) {
+            case Destroyed:
                 DestroyWindow(dialog);
+                acted = true;
+                return;
+            case OpenedAgain: {
+                ShowWindow(dialog, SW_HIDE);  // so that the driver below finds the second one
+                DialogDriver second(DialogTitle, [&](HWND d) {
+                    acted = d != dialog;
+                    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+                });
+                f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, f.ide.LastMenuId(), 0);
+                SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
                 return;
             }
-            // The close arrives inside the picker's modal loop; the pick then returns.
+            default:
+                break;
+            }
+            // The close or the destruction arrives inside the picker's modal loop; the pick then returns.
             DialogDriver picker(PickerTitle, [&](HWND p) {
-                picked = true;
-                SendMessageA(dialog, WM_CLOSE, 0, 0);
-                SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(p, IDCANCEL));
+                acted = true;
+                if (c.How == CloseDuringPick)
+                    SendMessageA(dialog, WM_CLOSE, 0, 0);
+                else
+                    DestroyWindow(dialog);
+                if (IsWindow(p))
+                    SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(p, IDCANCEL));
             });
             SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(104, BN_CLICKED), (LPARAM)GetDlgItem(dialog, 104));
         });
         EnableWindow(f.ide.Main(), TRUE);  // a destroyed modal dialog does not give its owner back
         PumpMessages();
         REQUIRE(shown);
-        CHECK_EQ_AT(picked, c.How == CloseDuringPick, c.Name);
+        CHECK_EQ_AT(acted, true, c.Name);
         const GdiLedger ledger = spy.Live();
-        CHECK_EQ_AT(ledger.BrushCalls, c.How == CloseDuringPick ? 8 : 4, c.Name);
+        if (c.BrushCalls >= 0)
+            CHECK_EQ_AT(ledger.BrushCalls, c.BrushCalls, c.Name);
         CHECK_EQ_AT(ledger.Brushes, 0, c.Name);
     }
 }
