@@ -86,15 +86,28 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
     RunningChild = pi.hProcess;
     ScenarioStart = GetTickCount();
     ChildAllowanceMs = timeoutMs + 30000;
-    // Read until the child closes its end (it exits, or crashes).
+    // Read until the child closes its end (it exits, or crashes), or the time
+    // is up: a child hung in silence ends here, not in a read that never returns.
     std::string output;
     char buffer[4096];
     DWORD got = 0;
     const DWORD start = GetTickCount();
-    while (::ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) && got > 0) {
-        output.append(buffer, got);
-        if (GetTickCount() - start > timeoutMs)
+    for (;;) {
+        DWORD waiting = 0;
+        if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr))
+            break;  // the child's end is closed
+        if (waiting > 0) {
+            if (!::ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0)
+                break;
+            output.append(buffer, got);
+            continue;
+        }
+        if (GetTickCount() - start > timeoutMs) {
+            output += "FAIL the child still ran after " + std::to_string(timeoutMs / 1000) + " s (hung?)\n";
+            TerminateProcess(pi.hProcess, 124);
             break;
+        }
+        Sleep(20);
     }
     CloseHandle(readEnd);
     if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0)

@@ -519,3 +519,45 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
         CHECK_EQ_AT(ledger.Brushes, 0, c.Name);
     }
 }
+
+namespace {
+
+// The host closes and unloads the add-in from inside the dialog's modal loop,
+// where its notices still come: the dialog's procedure and the call that
+// opened it are still to run, so the module must stay mapped.
+void UnloadUnderDialog()
+{
+    FixtureOptions options;
+    options.DllPath = PrivateDllCopy("dialog-unload");  // it may stay pinned
+    REQUIRE(!options.DllPath.empty());
+    Fixture f(options);
+    REQUIRE(f.Ready);
+    bool unloaded = false;
+    const bool shown = WithDialog(f, [&](HWND dialog) {
+        f.ide.UnloadAddin();
+        unloaded = true;
+        // Said before the dialog's next message runs into whatever is left.
+        const std::string base = options.DllPath.substr(options.DllPath.find_last_of('\\') + 1);
+        CHECK(GetModuleHandleA(base.c_str()) != nullptr);
+        if (IsWindow(dialog))
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    });
+    EnableWindow(f.ide.Main(), TRUE);
+    PumpMessages();
+    CHECK(shown);
+    CHECK(unloaded);
+}
+
+}  // namespace
+
+SCENARIO("settings dialog: the host closes and unloads the add-in while the dialog is open; the process goes on")
+{
+    // In a process of its own: a module unmapped under its dialog crashes.
+    RunInChild("dialog unload row", 0, "unloaded under the open dialog", 40000);
+}
+
+SCENARIO("dialog unload row: the scenario above, when run as its child")
+{
+    if (Settings().Row == 0)
+        UnloadUnderDialog();
+}
