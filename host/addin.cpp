@@ -23,7 +23,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID)
 
 extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
 {
-    PaneHooks = PaneHooksRecord{};
+    OpenPanes();
     AddinState.Handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
     AddinState.StatusBar = AddinState.Handles->StatusBar;
     AddinState.Data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
@@ -38,6 +38,10 @@ static LRESULT OnCommand(UINT id, UINT source)
 {
     if (id != AddinState.MenuId || source != 0)
         return 0;
+    // One dialog at a time: a second would share the first one's working
+    // colours and brushes.
+    if (SettingsDialogOpen())
+        return 1;
     SetSettingsInstance(AddinState.Instance);
     DialogBoxParamW(AddinState.Instance, MAKEINTRESOURCEW(IDD_SETTINGS),
                     AddinState.Handles->MainWindow, SettingsDialogProc, 0);
@@ -46,10 +50,12 @@ static LRESULT OnCommand(UINT id, UINT source)
 
 static LRESULT OnClose()
 {
-    ReleasePanes();
-    // The host unloads the module next; a pane still calling PaneProc from
-    // beneath another procedure would then call into unmapped memory.
-    if (PanesStillChained()) {
+    ClosePanes();
+    // The host unloads the module next. A pane still calling PaneProc from
+    // beneath another procedure, or the settings dialog still open (the host
+    // closed us from inside its modal loop), would then run unmapped code.
+    const bool dialogOpen = CloseSettingsDialog();
+    if (PanesStillChained() || dialogOpen) {
         HMODULE self;
         GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                            (LPCSTR)(void*)PaneProc, &self);

@@ -37,6 +37,8 @@ extern StrandedPane StrandedPanes[StrandedCapacity];
 LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining);
 LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement);
 void ReleasePanes();
+void ClosePanes();  // at ADDIN_CLOSE: released, and none hooked until OpenPanes
+void OpenPanes();   // at installation: PaneHooks cleared, hooking allowed
 bool PanesStillChained();  // some pane still calls PaneProc from beneath another procedure
 bool IsHookedPane(HWND pane);
 void RestorePaneProc(HWND pane, WNDPROC saved);

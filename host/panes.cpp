@@ -108,39 +108,61 @@ static WNDPROC HookPane(HWND pane)
     return (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
 }
 
+// Set by the close: no pane is hooked again until the next installation, so
+// that a notice between the host's close and its unload leaves no chain
+// calling into the module it unloads.
+static bool Closed;
+
+void ClosePanes()
+{
+    ReleasePanes();
+    Closed = true;
+}
+
+void OpenPanes()
+{
+    PaneHooks = PaneHooksRecord{};
+    Closed = false;
+}
+
 LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining)
 {
     if (!hWin)
         return 0;
-    // A loss releases whatever is hooked, whatever editor is current by now.
-    if (losing == hWin) {
-        ReleasePanes();
+    // Whatever the notice, the window hooked so far is no longer the one to
+    // draw on: a loss or a gain releases whatever is hooked, whatever editor
+    // is current by now.
+    ReleasePanes();
+    if (losing == hWin || Closed)
         return 0;
-    }
     if (GetWindowLongA(AddinState.Handles->EditWindow, GWL_ID) != 1)
         return 0;
 
-    // A pair still hooked (activated twice, or no losing notice) goes back first.
-    ReleasePanes();
     const HWND editor = (HWND)GetWindowLongA(gaining, GWL_USERDATA);
     if (!editor)
         return 0;
     const EditorRecord* record = (const EditorRecord*)GetWindowLongA(editor, 0);
     if (!record)
         return 0;
+    const HWND paneA = record->PaneA;
+    // A record naming one window twice has one pane: hooking it twice would
+    // make PaneProc pass its messages to itself.
+    const HWND paneB = record->PaneB != paneA ? record->PaneB : 0;
     // Room to strand both panes at their release, so that a pane is never
-    // left without a known procedure; a full table means no highlighting.
-    if (FreeStrandedSlots() < 2)
+    // left without a known procedure; a pane adopted again gives its entry
+    // back. A full table means no highlighting until entries drop.
+    const int readopted = (paneA && FindStranded(paneA)) + (paneB && FindStranded(paneB));
+    if (FreeStrandedSlots() + readopted < 2)
         return 0;
-    PaneHooks.PaneA = record->PaneA;
-    PaneHooks.PaneB = record->PaneB;
-    SendMessageA(PaneHooks.PaneA, PANE_SETTYPOGRAPHY, 2, 2);
-    if (SendMessageA(PaneHooks.PaneA, PANE_GETTYPOGRAPHY, 1, 1)) {
-        SendMessageA(PaneHooks.PaneA, PANE_SETEDITSTYLE, 1, 1);
-        SendMessageA(PaneHooks.PaneB, PANE_SETEDITSTYLE, 1, 1);
+    PaneHooks.PaneA = paneA;
+    PaneHooks.PaneB = paneB;
+    SendMessageA(paneA, PANE_SETTYPOGRAPHY, 2, 2);
+    if (SendMessageA(paneA, PANE_GETTYPOGRAPHY, 1, 1)) {
+        SendMessageA(paneA, PANE_SETEDITSTYLE, 1, 1);
+        SendMessageA(record->PaneB, PANE_SETEDITSTYLE, 1, 1);
     }
-    PaneHooks.SavedA = HookPane(PaneHooks.PaneA);
-    PaneHooks.SavedB = HookPane(PaneHooks.PaneB);
+    PaneHooks.SavedA = HookPane(paneA);
+    PaneHooks.SavedB = HookPane(paneB);
     return PaneHooks.SavedA || PaneHooks.SavedB;
 }
 

@@ -14,6 +14,7 @@ static_assert(IDC_SAMPLE_SELECT - IDC_SAMPLE_WORD == SampleCount - 1, "samples i
 static_assert(LastPickId - FirstPickId == ColorSlotCount - 1, "pick buttons in slot order");
 
 static HINSTANCE Instance;
+static HWND OpenDialog;
 
 static ColorRef WorkingColors[ColorSlotCount];
 static HBRUSH SampleBrushes[SampleCount];
@@ -25,6 +26,19 @@ static_assert(sizeof(CHOOSECOLORA) == 36, "colour picker record of the 32-bit pl
 void SetSettingsInstance(HINSTANCE instance)
 {
     Instance = instance;
+}
+
+bool SettingsDialogOpen()
+{
+    return OpenDialog != 0;
+}
+
+bool CloseSettingsDialog()
+{
+    if (!OpenDialog)
+        return false;
+    SendMessageA(OpenDialog, WM_CLOSE, 0, 0);
+    return true;
 }
 
 static void CreateSampleBrushes()
@@ -55,8 +69,9 @@ static void PickColor(HWND owner, ColorRef& colour)
         colour = choose.rgbResult;
 }
 
-static INT_PTR OnInitDialog()
+static INT_PTR OnInitDialog(HWND dialog)
 {
+    OpenDialog = dialog;
     for (int slot = 0; slot < ColorSlotCount; ++slot)
         WorkingColors[slot] = ColorSet[slot];
     CreateSampleBrushes();
@@ -93,9 +108,11 @@ static INT_PTR OnCommand(HWND dialog, WPARAM wParam)
     if (id >= FirstPickId && id <= LastPickId) {
         PickColor(dialog, WorkingColors[id - FirstPickId]);
         // The picker runs a modal loop: a WM_CLOSE in it may have deleted the
-        // brushes already, and WM_DESTROY deletes whatever is made here.
+        // brushes already, and WM_DESTROY deletes whatever is made here; a
+        // dialog destroyed meanwhile gets none.
         DeleteSampleBrushes();
-        CreateSampleBrushes();
+        if (IsWindow(dialog))
+            CreateSampleBrushes();
         InvalidateRgn(dialog, 0, TRUE);
         return TRUE;
     }
@@ -113,7 +130,7 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
 {
     switch (message) {
     case WM_INITDIALOG:
-        return OnInitDialog();
+        return OnInitDialog(dialog);
     case WM_CTLCOLORSTATIC:
         return OnCtlColorStatic(dialog, (HDC)wParam, (HWND)lParam);
     case WM_COMMAND:
@@ -123,6 +140,7 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
     case WM_DESTROY:
         // Also reached without WM_CLOSE, when the owner is destroyed.
         DeleteSampleBrushes();
+        OpenDialog = 0;
         return FALSE;
     default:
         return FALSE;

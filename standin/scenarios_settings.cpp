@@ -485,12 +485,20 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
                 acted = true;
                 return;
             case OpenedAgain: {
-                ShowWindow(dialog, SW_HIDE);  // so that the driver below finds the second one
+                // One dialog at a time: the command is taken and opens no second one.
+                int others = 0;
                 DialogDriver second(DialogTitle, [&](HWND d) {
-                    acted = d != dialog;
+                    others += d != dialog;
                     SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
-                });
-                f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, f.ide.LastMenuId(), 0);
+                }, 1);
+                ShowWindow(dialog, SW_HIDE);  // so that the driver would find a second one
+                const LRESULT answer = f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, f.ide.LastMenuId(), 0);
+                const DWORD until = GetTickCount() + 1500;
+                while (!second.TimedOut() && GetTickCount() < until) {
+                    PumpMessages();
+                    Sleep(20);
+                }
+                acted = answer == 1 && others == 0;
                 SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
                 return;
             }
