@@ -23,6 +23,7 @@ void Editor::Register(HINSTANCE instance)
     wc.cbWndExtra = ExtraBytes;
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
+    wc.hbrBackground = CreateSolidBrush(SplitterPaper);  // the splitter: all the panes leave
     wc.lpszClassName = ClassName;
     RegisterClassA(&wc);
 
@@ -91,6 +92,8 @@ void Editor::SetText(const std::string& text)
     ends_.push_back(n);
     for (size_t l = 0; l < starts_.size(); ++l)
         maxLineLength_ = std::max<int>(maxLineLength_, ends_[l] - starts_[l]);
+    hidden_.assign(starts_.size(), 0);
+    CountShownLines();
     for (PaneState& p : panes_)
         p.TopLine = p.LeftCol = 0;
     anchor_ = caret_ = -1;  // so that the reset below counts as a change
@@ -106,24 +109,33 @@ LONG Editor::LineFromChar(LONG index) const
     return (LONG)(std::upper_bound(starts_.begin(), starts_.end(), index) - starts_.begin()) - 1;
 }
 
-void Editor::Select(LONG anchor, LONG caret)
+void Editor::Select(LONG anchor, LONG caret, bool tell)
 {
     anchor = std::max<LONG>(0, std::min(anchor, Length()));
     caret = std::max<LONG>(0, std::min(caret, Length()));
-    if (anchor == anchor_ && caret == caret_)
+    const bool changed = anchor != anchor_ || caret != caret_;
+    if (!changed && !tell)
         return;
     anchor_ = anchor;
     caret_ = caret;
-    UpdateCaret(active_);
-    Repaint();
-    // Told on every change, as a RichEdit's EN_SELCHANGE; the host forwards it.
+    if (changed) {
+        UpdateCaret(active_);
+        Repaint();
+    }
+    TellSelection();
+}
+
+// The notice the host forwards as ADDIN_SELCHANGE. The real control gives
+// the selection type 1 in every notice, an empty selection's too.
+void Editor::TellSelection()
+{
     SelChangeRecord sel = {};
     sel.From = hwnd_;
     sel.Id = (UINT_PTR)GetDlgCtrlID(hwnd_);
     sel.Code = EDITOR_SELCHANGE;
     sel.CpMin = SelMin();
     sel.CpMax = SelMax();
-    sel.SelType = SelMin() == SelMax() ? SELTYPE_EMPTY : SELTYPE_TEXT;
+    sel.SelType = SELTYPE_TEXT;
     SendMessageA(GetParent(hwnd_), WM_NOTIFY, sel.Id, (LPARAM)&sel);
 }
 
@@ -138,10 +150,74 @@ void Editor::SelectWordAt(LONG index)
         --from;
     while (to < Length() && isWord(to))
         ++to;
-    Select(from, to);
+    Select(from, to, true);
 }
 
 // ---- geometry ----------------------------------------------------------------
+
+void Editor::CountShownLines()
+{
+    const LONG lines = LineCount();
+    shownBefore_.assign(lines + 1, 0);
+    shownLines_.clear();
+    for (LONG l = 0; l < lines; ++l) {
+        shownBefore_[l] = (LONG)shownLines_.size();
+        if (!hidden_[l])
+            shownLines_.push_back(l);
+    }
+    shownBefore_[lines] = (LONG)shownLines_.size();
+}
+
+LONG Editor::ShownLine(LONG line) const
+{
+    line = std::max<LONG>(0, std::min<LONG>(line, LineCount() - 1));
+    for (LONG l = line; l < LineCount(); ++l)
+        if (!hidden_[l])
+            return l;
+    for (LONG l = line; l >= 0; --l)
+        if (!hidden_[l])
+            return l;
+    return 0;
+}
+
+LONG Editor::RowOf(int pane, LONG line) const
+{
+    // Lines before a shown line that are hidden count nothing, so a hidden
+    // line has the row of the next shown one.
+    return shownBefore_[line] - shownBefore_[panes_[pane].TopLine];
+}
+
+LONG Editor::LineAtRow(int pane, LONG row) const
+{
+    LONG at = shownBefore_[panes_[pane].TopLine] + row;
+    at = std::max<LONG>(0, std::min<LONG>(at, (LONG)shownLines_.size() - 1));
+    return shownLines_[at];
+}
+
+void Editor::SetLinesHidden(LONG from, LONG to, bool hidden)
+{
+    from = std::max<LONG>(1, from);
+    to = std::min<LONG>(to, LineCount() - 1);
+    for (LONG l = from; l <= to; ++l)
+        hidden_[l] = hidden;
+    CountShownLines();
+    for (int p = 0; p < 2; ++p) {
+        panes_[p].TopLine = ShownLine(panes_[p].TopLine);
+        UpdateScrollBars(p);
+    }
+    UpdateCaret(active_);
+    Repaint();
+}
+
+RECT Editor::ControlRect(int pane) const
+{
+    RECT rc = {0, 0, 0, 0};
+    if (panes_[pane].Hwnd) {
+        GetClientRect(panes_[pane].Hwnd, &rc);
+        MapWindowPoints(panes_[pane].Hwnd, hwnd_, (POINT*)&rc, 2);
+    }
+    return rc;
+}
 
 RECT Editor::TextRect(int pane) const
 {
@@ -173,16 +249,16 @@ POINT Editor::PosFromChar(int pane, LONG index) const
     const PaneState& p = panes_[pane];
     POINT pt;
     pt.x = textLeft_ + (index - starts_[line] - p.LeftCol) * charWidth_;
-    pt.y = (line - p.TopLine) * lineHeight_;
+    pt.y = RowOf(pane, line) * lineHeight_;
     return pt;
 }
 
 LONG Editor::CharFromPos(int pane, LONG x, LONG y) const
 {
     const PaneState& p = panes_[pane];
-    LONG line = p.TopLine + FloorDiv(y, lineHeight_);
-    line = std::max<LONG>(0, std::min<LONG>(line, LineCount() - 1));
-    LONG col = p.LeftCol + FloorDiv(x - textLeft_, charWidth_);
+    const LONG line = LineAtRow(pane, FloorDiv(y, lineHeight_));
+    // A point in the gutter gives the line's first column in view.
+    LONG col = p.LeftCol + FloorDiv(std::max<LONG>(x, textLeft_) - textLeft_, charWidth_);
     col = std::max<LONG>(0, std::min(col, LineLength(line)));
     return starts_[line] + col;
 }
@@ -190,20 +266,30 @@ LONG Editor::CharFromPos(int pane, LONG x, LONG y) const
 void Editor::ScrollTo(int pane, int topLine, int leftCol)
 {
     PaneState& p = panes_[pane];
-    p.TopLine = std::max(0, std::min<int>(topLine, LineCount() - 1));
+    p.TopLine = ShownLine(topLine);
     p.LeftCol = std::max(0, std::min(leftCol, maxLineLength_));
-    active_ = pane;
     UpdateScrollBars(pane);
     UpdateCaret(pane);
     InvalidateRect(p.Hwnd, nullptr, TRUE);
 }
 
-void Editor::SetSplit(bool split)
+void Editor::FocusPane(int pane)
+{
+    SetFocus(panes_[pane].Hwnd);
+}
+
+void Editor::SetSplit(bool split, int paneAHeight)
 {
     split_ = split;
-    if (!split_)
-        active_ = 0;
+    paneAHeight_ = paneAHeight;
+    if (!split_ && active_ == 0) {
+        // Pane A is gone from view; pane B, the whole view, is the active one.
+        if (GetFocus() == panes_[0].Hwnd)
+            SetFocus(panes_[1].Hwnd);
+        active_ = 1;
+    }
     Layout();
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 void Editor::Layout()
@@ -212,12 +298,13 @@ void Editor::Layout()
     GetClientRect(hwnd_, &rc);
     const int h = rc.bottom, w = rc.right;
     if (split_) {
-        MoveWindow(panes_[0].Hwnd, 0, 0, w, h / 2, TRUE);
-        MoveWindow(panes_[1].Hwnd, 0, h / 2, w, h - h / 2, TRUE);
-        ShowWindow(panes_[1].Hwnd, SW_SHOWNA);
+        int a = paneAHeight_ > 0 ? paneAHeight_ : (h - SplitterHeight) / 2;
+        a = std::max(0, std::min(a, h - SplitterHeight));
+        MoveWindow(panes_[0].Hwnd, 0, 0, w, a, TRUE);
+        MoveWindow(panes_[1].Hwnd, 0, a + SplitterHeight, w, std::max(0, h - a - SplitterHeight), TRUE);
     } else {
-        MoveWindow(panes_[0].Hwnd, 0, 0, w, h, TRUE);
-        ShowWindow(panes_[1].Hwnd, SW_HIDE);
+        MoveWindow(panes_[0].Hwnd, 0, 0, 0, 0, TRUE);
+        MoveWindow(panes_[1].Hwnd, 0, 0, w, h, TRUE);
     }
     for (int p = 0; p < 2; ++p)
         UpdateScrollBars(p);
@@ -229,9 +316,9 @@ void Editor::UpdateScrollBars(int pane)
     if (!h)
         return;
     SCROLLINFO si = {sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
-    si.nMax = std::max<int>(0, LineCount() - 1 + Rows(pane) - 1);
+    si.nMax = std::max<int>(0, (int)shownLines_.size() - 1 + Rows(pane) - 1);
     si.nPage = Rows(pane);
-    si.nPos = panes_[pane].TopLine;
+    si.nPos = shownBefore_[panes_[pane].TopLine];
     SetScrollInfo(h, SB_VERT, &si, TRUE);
     si.nMax = std::max(0, maxLineLength_ + 1);
     si.nPage = Cols(pane);
@@ -252,13 +339,17 @@ void Editor::KeepCaretVisible(int pane)
     PaneState& p = panes_[pane];
     const LONG line = LineFromChar(caret_);
     const LONG col = caret_ - starts_[line];
-    int top = p.TopLine, left = p.LeftCol;
-    if (line < top) top = line;
-    if (line >= top + Rows(pane)) top = line - Rows(pane) + 1;
+    // In rows of shown lines; a caret on a hidden line counts as the next shown one.
+    const LONG shown = (LONG)shownLines_.size();
+    const LONG caretRow = std::min<LONG>(shownBefore_[line], shown - 1);
+    LONG top = shownBefore_[p.TopLine];
+    int left = p.LeftCol;
+    if (caretRow < top) top = caretRow;
+    if (caretRow >= top + Rows(pane)) top = caretRow - Rows(pane) + 1;
     if (col < left) left = col;
     if (col >= left + Cols(pane)) left = col - Cols(pane) + 1;
-    if (top != p.TopLine || left != p.LeftCol)
-        ScrollTo(pane, top, left);
+    if (shownLines_[top] != p.TopLine || left != p.LeftCol)
+        ScrollTo(pane, shownLines_[top], left);
 }
 
 void Editor::Repaint()
@@ -291,9 +382,10 @@ void Editor::Paint(int pane)
     std::vector<INT> dx(Cols(pane) + 2, charWidth_);
     const int rows = Rows(pane) + 1;
     for (int row = 0; row < rows; ++row) {
-        const LONG line = p.TopLine + row;
-        if (line >= LineCount())
+        const LONG shownAt = shownBefore_[p.TopLine] + row;
+        if (shownAt >= (LONG)shownLines_.size())
             break;
+        const LONG line = shownLines_[shownAt];
         const int y = row * lineHeight_;
         char number[16];
         const int digits = wsprintfA(number, "%d", (int)line + 1);
@@ -346,22 +438,25 @@ void Editor::OnKey(int pane, WPARAM key)
     const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
     const LONG line = LineFromChar(caret_);
     const LONG col = caret_ - starts_[line];
-    auto toLine = [&](LONG l) {
-        l = std::max<LONG>(0, std::min<LONG>(l, LineCount() - 1));
+    // Up and down go by shown lines.
+    const LONG row = shownBefore_[line];
+    auto toRow = [&](LONG r) {
+        r = std::max<LONG>(0, std::min<LONG>(r, (LONG)shownLines_.size() - 1));
+        const LONG l = shownLines_[r];
         return starts_[l] + std::min(col, LineLength(l));
     };
     LONG to = caret_;
     switch (key) {
     case VK_LEFT: to = caret_ - 1; break;
     case VK_RIGHT: to = caret_ + 1; break;
-    case VK_UP: to = toLine(line - 1); break;
-    case VK_DOWN: to = toLine(line + 1); break;
-    case VK_PRIOR: to = toLine(line - Rows(pane)); break;
-    case VK_NEXT: to = toLine(line + Rows(pane)); break;
+    case VK_UP: to = toRow(row - 1); break;
+    case VK_DOWN: to = toRow(hidden_[line] ? row : row + 1); break;
+    case VK_PRIOR: to = toRow(row - Rows(pane)); break;
+    case VK_NEXT: to = toRow(row + Rows(pane)); break;
     case VK_HOME: to = ctrl ? 0 : starts_[line]; break;
     case VK_END: to = ctrl ? Length() : ends_[line]; break;
     case 'A':
-        if (ctrl) Select(0, Length());
+        if (ctrl) Select(0, Length(), true);
         return;
     case VK_F6:
         SetSplit(!split_);
@@ -369,7 +464,7 @@ void Editor::OnKey(int pane, WPARAM key)
     default:
         return;
     }
-    Select(shift ? anchor_ : to, to);
+    Select(shift ? anchor_ : to, to, true);
     KeepCaretVisible(pane);
 }
 
@@ -377,7 +472,8 @@ void Editor::OnScroll(int pane, int bar, WORD code)
 {
     const PaneState& p = panes_[pane];
     const int page = bar == SB_VERT ? Rows(pane) : Cols(pane);
-    int pos = bar == SB_VERT ? p.TopLine : p.LeftCol;
+    // Vertically in rows of shown lines.
+    int pos = bar == SB_VERT ? shownBefore_[p.TopLine] : p.LeftCol;
     SCROLLINFO si = {sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
     GetScrollInfo(p.Hwnd, bar, &si);
     switch (code) {
@@ -387,11 +483,11 @@ void Editor::OnScroll(int pane, int bar, WORD code)
     case SB_PAGEDOWN: pos += page; break;
     case SB_THUMBTRACK: case SB_THUMBPOSITION: pos = si.nTrackPos; break;
     case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = bar == SB_VERT ? LineCount() - 1 : maxLineLength_; break;
+    case SB_BOTTOM: pos = bar == SB_VERT ? (int)shownLines_.size() - 1 : maxLineLength_; break;
     default: return;
     }
     if (bar == SB_VERT)
-        ScrollTo(pane, pos, p.LeftCol);
+        ScrollTo(pane, shownLines_[std::max(0, std::min(pos, (int)shownLines_.size() - 1))], p.LeftCol);
     else
         ScrollTo(pane, p.TopLine, pos);
 }
@@ -474,7 +570,7 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return n;
     }
     case EM_GETRECT: {
-        *(RECT*)lParam = TextRect(active_);
+        *(RECT*)lParam = ControlRect(active_);
         return 0;
     }
     case EM_CHARFROMPOS: {
@@ -506,7 +602,7 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETFIRSTVISIBLELINE:
         return panes_[active_].TopLine;
     case EM_LINESCROLL:
-        ScrollTo(active_, panes_[active_].TopLine + (LONG)lParam, panes_[active_].LeftCol + (LONG)wParam);
+        ScrollTo(active_, LineAtRow(active_, (LONG)lParam), panes_[active_].LeftCol + (LONG)wParam);
         return TRUE;
     case EM_GETTEXTRANGE: {
         TEXTRANGEA* range = (TEXTRANGEA*)lParam;
@@ -585,24 +681,28 @@ LRESULT Editor::OnPaneMessage(int pane, UINT message, WPARAM wParam, LPARAM lPar
         UpdateScrollBars(pane);
         return 0;
     case WM_SETFOCUS:
+        // The pane last focused is the one the control answers for; gaining
+        // the focus tells the selection as it stands.
         active_ = pane;
         CreateCaret(p.Hwnd, nullptr, 2, lineHeight_);
         UpdateCaret(pane);
         ShowCaret(p.Hwnd);
+        TellSelection();
         return 0;
     case WM_KILLFOCUS:
         DestroyCaret();
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        active_ = pane;
         SetFocus(p.Hwnd);
         const LONG at = CharFromPos(pane, (short)LOWORD(lParam), (short)HIWORD(lParam));
         if (message == WM_LBUTTONDBLCLK) {
+            // After the first click's notice: the caret again, then the word.
+            Select(at, at, true);
             SelectWordAt(at);
             return 0;
         }
-        Select((wParam & MK_SHIFT) ? anchor_ : at, at);
+        Select((wParam & MK_SHIFT) ? anchor_ : at, at, true);
         SetCapture(p.Hwnd);
         dragging_ = true;
         return 0;
@@ -625,13 +725,12 @@ LRESULT Editor::OnPaneMessage(int pane, UINT message, WPARAM wParam, LPARAM lPar
         OnScroll(pane, message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
         return 0;
     case WM_MOUSEWHEEL:
-        ScrollTo(pane, p.TopLine - (short)HIWORD(wParam) / WHEEL_DELTA * WheelLines, p.LeftCol);
+        ScrollTo(pane, LineAtRow(pane, -(short)HIWORD(wParam) / WHEEL_DELTA * WheelLines), p.LeftCol);
         return 0;
     case PANE_SETTYPOGRAPHY:
-        p.Typography = (p.Typography & ~(LONG)lParam) | ((LONG)wParam & (LONG)lParam);
         return TRUE;
     case PANE_GETTYPOGRAPHY:
-        return p.Typography;
+        return 0;  // as the real control's panes answer
     case PANE_SETEDITSTYLE:
         p.EditStyle = (p.EditStyle & ~(LONG)lParam) | ((LONG)wParam & (LONG)lParam);
         return p.EditStyle;

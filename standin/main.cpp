@@ -69,7 +69,7 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
     if (at < 0) {
         printf("demo: '%s' is not in %s\n", word.c_str(), file.c_str());
     } else {
-        SetFocus(PaneA(editor));
+        SetFocus(PaneB(editor));  // unsplit, pane B is the whole view
         Select(editor, at, at + (LONG)word.size());
     }
     PaintNow(ide.Main());

@@ -350,6 +350,13 @@ void ClickChar(HWND pane, LONG index, bool shift)
     SendMessageA(pane, WM_LBUTTONUP, keys & ~MK_LBUTTON, PointIn(pane, index));
 }
 
+void DoubleClickChar(HWND pane, LONG index)
+{
+    ClickChar(pane, index);
+    SendMessageA(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, PointIn(pane, index));
+    SendMessageA(pane, WM_LBUTTONUP, 0, PointIn(pane, index));
+}
+
 void DragChars(HWND pane, LONG fromIndex, LONG toIndex)
 {
     SendMessageA(pane, WM_LBUTTONDOWN, MK_LBUTTON, PointIn(pane, fromIndex));

@@ -134,6 +134,7 @@ RECT EditorRect(HWND editor);                       // EM_GETRECT
 LONG TextRange(HWND editor, LONG cpMin, LONG cpMax, std::string& out);  // EM_GETTEXTRANGE
 // Sends the pane the mouse messages of a click (or a drag to `toIndex`).
 void ClickChar(HWND pane, LONG index, bool shift = false);
+void DoubleClickChar(HWND pane, LONG index);  // down, up, double-click, up
 void DragChars(HWND pane, LONG fromIndex, LONG toIndex);
 void PressKey(HWND pane, UINT key, bool shift = false);
 

@@ -96,13 +96,15 @@ SCENARIO("add-in: its menu item goes into 10043's submenu on each build; close r
     CHECK_EQ(MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)).size(), (size_t)3);  // the host's own are kept
 }
 
-SCENARIO("add-in: a text selection notice gets 1 and an EDITOR_REFRESH; an empty one only 1")
+SCENARIO("add-in: a selection notice gets 1 and an EDITOR_REFRESH; an empty selection's clears the highlight")
 {
     Fixture f;
     REQUIRE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, hWnd\r\nxor eax, eax\r\n");
     Recorder& rec = f.ide.Rec();
-    struct Case { LONG Min, Max; size_t Refreshes; } cases[] = {{4, 7, 1}, {9, 9, 0}, {18, 21, 1}};
+    // The editor tells an empty selection (a caret move) with type 1 too.
+    struct Case { LONG Min, Max; size_t Refreshes, StatusParts; } cases[] = {
+        {4, 7, 1, 5}, {9, 9, 1, 4}, {18, 21, 1, 5}};
     for (const Case& c : cases) {
         rec.Clear();
         Select(ed, c.Min, c.Max);
@@ -114,10 +116,12 @@ SCENARIO("add-in: a text selection notice gets 1 and an EDITOR_REFRESH; an empty
         CHECK_EQ_AT(refresh.size(), c.Refreshes, at);
         for (const Entry& e : refresh)
             CHECK_EQ_AT(e.WParam == 1 && e.LParam == 0, true, at);
+        PaintNow(ed);
+        CHECK_EQ_AT(StatusParts(f.ide.StatusBar()).size(), c.StatusParts, at);
     }
 }
 
-SCENARIO("add-in: after a selection both panes show the occurrences in their four colours, counted in a fifth part")
+SCENARIO("add-in: after a selection the view shows the occurrences in their four colours, counted in a fifth part")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -132,13 +136,11 @@ SCENARIO("add-in: after a selection both panes show the occurrences in their fou
         {18, 0x00404080, "String"}, {23, 0x00400040, "Case"},
     };
     const Editor& e = Ed(ed);
-    for (int pane = 0; pane < 2; ++pane) {
-        const Snapshot shot = Capture(e.Pane(pane));
-        for (const Case& c : cases) {
-            const POINTL p = PosFromChar(ed, c.Index);
-            const RECT cell = {p.x, p.y, p.x + 3 * e.CharWidth(), p.y + e.LineHeight()};
-            CHECK_EQ_AT(shot.Count(c.Back, cell) > 0, true, std::string(c.Style) + " in pane " + std::to_string(pane));
-        }
+    const Snapshot shot = Capture(PaneB(ed));  // unsplit, pane B is the whole view
+    for (const Case& c : cases) {
+        const POINTL p = PosFromChar(ed, c.Index);
+        const RECT cell = {p.x, p.y, p.x + 3 * e.CharWidth(), p.y + e.LineHeight()};
+        CHECK_EQ_AT(shot.Count(c.Back, cell) > 0, true, c.Style);
     }
     CHECK_EQ(StatusText(f.ide.StatusBar(), 4), std::string("On Page: Words 3 / Strings 3 / No case 2"));
     CHECK_EQ(StatusParts(f.ide.StatusBar()).size(), (size_t)5);

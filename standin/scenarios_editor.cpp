@@ -27,24 +27,66 @@ struct View {
     int Pane, Top, Left;
 };
 
+std::string Str(const RECT& r)
+{
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
+           std::to_string(r.bottom) + ")";
+}
+
+// A window's client area, or its whole window, in the control's client coordinates.
+RECT ClientIn(HWND editor, HWND pane)
+{
+    RECT r;
+    GetClientRect(pane, &r);
+    MapWindowPoints(pane, editor, (POINT*)&r, 2);
+    return r;
+}
+
+RECT WindowIn(HWND editor, HWND pane)
+{
+    RECT r;
+    GetWindowRect(pane, &r);
+    MapWindowPoints(nullptr, editor, (POINT*)&r, 2);
+    return r;
+}
+
+// Where ink (Editor::Ink) is in `area` of a picture; empty when there is none.
+RECT InkBox(const Snapshot& shot, const RECT& area)
+{
+    RECT ink = {100000, 100000, -1, -1};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (shot.At(x, y) == Editor::Ink) {
+                ink.left = std::min<LONG>(ink.left, x);
+                ink.top = std::min<LONG>(ink.top, y);
+                ink.right = std::max<LONG>(ink.right, x + 1);
+                ink.bottom = std::max<LONG>(ink.bottom, y + 1);
+            }
+    if (ink.right < ink.left)
+        ink = RECT{0, 0, 0, 0};
+    return ink;
+}
+
 }  // namespace
 
-SCENARIO("editor: EM_POSFROMCHAR and EM_CHARFROMPOS invert each other, at rest and scrolled")
+SCENARIO("editor: EM_POSFROMCHAR and EM_CHARFROMPOS invert each other in the focused pane, at rest and scrolled")
 {
     Fixture f(NoAddin());
     const HWND ed = f.OpenCode(Mixed);
     Editor& e = Ed(ed);
+    e.SetSplit(true);
     const View views[] = {{0, 0, 0}, {0, 2, 0}, {0, 0, 3}, {0, 3, 5}, {1, 1, 2}, {1, 0, 0}};
     for (const View& v : views) {
+        e.FocusPane(v.Pane);
         ScrollTo(ed, v.Pane, v.Top, v.Left);
+        ScrollTo(ed, 1 - v.Pane, v.Top + 1, v.Left + 1);  // the other pane elsewhere
         const std::string at = "pane " + std::to_string(v.Pane) + " top " + std::to_string(v.Top) +
                                " left " + std::to_string(v.Left);
-        const RECT rc = EditorRect(ed);
-        // The first character of the top line sits at the rectangle's corner,
-        // shifted left by the columns scrolled away.
+        // In the pane's own coordinates: the first character of the top line
+        // sits right of the gutter at y 0, shifted left by the columns scrolled away.
         const POINTL corner = PosFromChar(ed, e.LineStart(v.Top));
-        CHECK_EQ_AT(corner.x, rc.left - v.Left * e.CharWidth(), at);
-        CHECK_EQ_AT(corner.y, rc.top, at);
+        CHECK_EQ_AT(corner.x, (LONG)(e.TextLeft() - v.Left * e.CharWidth()), at);
+        CHECK_EQ_AT(corner.y, 0L, at);
 
         std::string firstMismatch;
         const LONG length = (LONG)e.Text().size();
@@ -54,7 +96,11 @@ SCENARIO("editor: EM_POSFROMCHAR and EM_CHARFROMPOS invert each other, at rest a
             const LONG inside = CharFromPos(ed, p.x + e.CharWidth() - 1, p.y + e.LineHeight() - 1);
             const POINTL next = PosFromChar(ed, i + 1);
             const bool sameLine = i < length && e.Text()[i] != '\r';
-            if (back != i || inside != i || (sameLine && next.x - p.x != e.CharWidth()))
+            // A character scrolled out to the left lies under the gutter: the
+            // point gives its line's first column in view.
+            const LONG line = e.LineFromChar(i);
+            const LONG want = p.x < e.TextLeft() ? e.LineStart(line) + std::min<LONG>(v.Left, e.LineLength(line)) : i;
+            if (back != want || inside != want || (sameLine && next.x - p.x != e.CharWidth()))
                 firstMismatch = "index " + std::to_string(i) + ": at (" + std::to_string(p.x) + "," +
                                 std::to_string(p.y) + ") back " + std::to_string(back) + ", inside " +
                                 std::to_string(inside) + ", next x " + std::to_string(next.x);
@@ -62,7 +108,6 @@ SCENARIO("editor: EM_POSFROMCHAR and EM_CHARFROMPOS invert each other, at rest a
         CHECK_EQ_AT(firstMismatch, std::string(), at);
     }
 }
-
 SCENARIO("editor: a character is drawn in the cell EM_POSFROMCHAR gives, in either pane")
 {
     Fixture f(NoAddin());
@@ -75,27 +120,20 @@ SCENARIO("editor: a character is drawn in the cell EM_POSFROMCHAR gives, in eith
         text += std::string(30, ' ') + "\r";
     const HWND ed = f.OpenCode(text);
     Editor& e = Ed(ed);
+    e.SetSplit(true);
     for (const Case& c : cases) {
         std::string marked = text;
         const LONG index = c.Line * 31 + c.Col;  // 30 blanks and a CR a line
         marked[index] = '#';
         SetText(ed, marked);
+        e.FocusPane(c.V.Pane);
         ScrollTo(ed, c.V.Pane, c.V.Top, c.V.Left);
         ParkFocus(f.ide);  // no caret: its bar is ink too
         const HWND pane = e.Pane(c.V.Pane);
         PaintNow(pane);
         const Snapshot shot = Capture(pane);
-        const RECT rc = EditorRect(ed);
         const POINTL p = PosFromChar(ed, index);
-        RECT ink = {100000, 100000, -1, -1};
-        for (int y = rc.top; y < rc.bottom; ++y)
-            for (int x = rc.left; x < rc.right; ++x)
-                if (shot.At(x, y) == Editor::Ink) {
-                    ink.left = std::min<LONG>(ink.left, x);
-                    ink.top = std::min<LONG>(ink.top, y);
-                    ink.right = std::max<LONG>(ink.right, x + 1);
-                    ink.bottom = std::max<LONG>(ink.bottom, y + 1);
-                }
+        const RECT ink = InkBox(shot, e.TextRect(c.V.Pane));
         const std::string at = "line " + std::to_string(c.Line) + " col " + std::to_string(c.Col) +
                                " pane " + std::to_string(c.V.Pane);
         CHECK_EQ_AT(ink.right > ink.left, true, at + ": no ink found");
@@ -107,7 +145,6 @@ SCENARIO("editor: a character is drawn in the cell EM_POSFROMCHAR gives, in eith
                         ", cell from " + std::to_string(p.y));
     }
 }
-
 SCENARIO("editor: EM_GETTEXTRANGE copies cpMin to cpMax-1 and a NUL, and no more")
 {
     Fixture f(NoAddin());
@@ -156,7 +193,7 @@ SCENARIO("editor: CR LF, LF and CR all end a line as one CR; EM_LINEINDEX and EM
     CHECK_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, (WPARAM)-1, 0), 2L);
 }
 
-SCENARIO("editor: two RAEditChild panes in the record, EM_GETRECT follows the active pane")
+SCENARIO("editor: unsplit, pane B is the whole view and active; split, A over a 6-pixel splitter over B; EM_GETRECT is the focused pane's area in the control's coordinates")
 {
     Fixture f(NoAddin());
     std::string text;
@@ -171,42 +208,130 @@ SCENARIO("editor: two RAEditChild panes in the record, EM_GETRECT follows the ac
     CHECK_EQ(std::string(cls), std::string("RAEditChild"));
     GetClassNameA(b, cls, sizeof cls);
     CHECK_EQ(std::string(cls), std::string("RAEditChild"));
-    CHECK(IsWindowVisible(a) && IsWindowVisible(b));
-    RECT ra, rb;
-    GetWindowRect(a, &ra);
-    GetWindowRect(b, &rb);
-    CHECK(ra.bottom <= rb.top);  // A above B, not overlapping
+    RECT view;
+    GetClientRect(ed, &view);
+
+    // Unsplit, as a window opens: pane A has no area, pane B fills the view
+    // and the control answers for it.
+    CHECK(!e.Split());
+    CHECK_EQ(Str(WindowIn(ed, a)), Str(RECT{0, 0, 0, 0}));
+    CHECK_EQ(Str(WindowIn(ed, b)), Str(view));
+    CHECK_EQ(e.ActivePane(), 1);
+    CHECK_EQ(Str(EditorRect(ed)), Str(ClientIn(ed, b)));
+
+    const int paneAHeight = 136;
+    e.SetSplit(true, paneAHeight);
+    PumpMessages();
+    CHECK_EQ(Str(WindowIn(ed, a)), Str(RECT{0, 0, view.right, paneAHeight}));
+    CHECK_EQ(Str(WindowIn(ed, b)), Str(RECT{0, paneAHeight + Editor::SplitterHeight, view.right, view.bottom}));
 
     const View views[] = {{0, 10, 0}, {1, 50, 7}};
     for (const View& v : views) {
-        ScrollTo(ed, v.Pane, v.Top, v.Left);
         const std::string at = "pane " + std::to_string(v.Pane);
-        RECT client;
-        GetClientRect(e.Pane(v.Pane), &client);
+        const HWND pane = e.Pane(v.Pane);
+        e.FocusPane(v.Pane);
+        ScrollTo(ed, v.Pane, v.Top, v.Left);
+        CHECK_EQ_AT(e.ActivePane(), v.Pane, at);
+        // The pane's client area where it sits in the control, from x 0: the
+        // gutter is inside it. Pane B's is below pane A and the splitter.
         const RECT rc = EditorRect(ed);
-        CHECK_EQ_AT(rc.left, (LONG)e.TextLeft(), at);
-        CHECK_EQ_AT(rc.top, 0L, at);
-        CHECK_EQ_AT(rc.right, client.right, at);
-        CHECK_EQ_AT(rc.bottom, client.bottom, at);
-        // The corners give the page the add-in scans: from the top line's
-        // first visible column to the bottom line's last one.
-        const LONG first = CharFromPos(ed, rc.left, rc.top);
-        const LONG last = CharFromPos(ed, rc.right, rc.bottom);
+        CHECK_EQ_AT(Str(rc), Str(ClientIn(ed, pane)), at);
+        CHECK_EQ_AT(rc.left, 0L, at);
+        CHECK_EQ_AT(rc.top, v.Pane == 0 ? 0L : (LONG)(paneAHeight + Editor::SplitterHeight), at);
+        // Positions are in the pane's own coordinates: its corners give the
+        // page, from the top line's first column in view to the bottom line's last.
+        RECT client;
+        GetClientRect(pane, &client);
+        const LONG first = CharFromPos(ed, 0, 0);
+        const LONG last = CharFromPos(ed, client.right, client.bottom);
         CHECK_EQ_AT(first, e.LineStart(v.Top) + v.Left, at);
-        CHECK_EQ_AT((LONG)SendMessageA(ed, EM_LINEFROMCHAR, last, 0), (LONG)(v.Top + rc.bottom / e.LineHeight()), at);
-        CHECK_EQ_AT(last - e.LineStart(e.LineFromChar(last)), (LONG)(v.Left + (rc.right - rc.left) / e.CharWidth()), at);
+        CHECK_EQ_AT(e.LineFromChar(last), (LONG)(v.Top + client.bottom / e.LineHeight()), at);
+        CHECK_EQ_AT(last - e.LineStart(e.LineFromChar(last)),
+                    (LONG)(v.Left + (client.right - e.TextLeft()) / e.CharWidth()), at);
+        // Scrolling the other pane changes none of it.
+        ScrollTo(ed, 1 - v.Pane, v.Top + 33, v.Left + 3);
+        CHECK_EQ_AT(e.ActivePane(), v.Pane, at + ", other pane scrolled");
+        CHECK_EQ_AT(Str(EditorRect(ed)), Str(rc), at + ", other pane scrolled");
+        CHECK_EQ_AT(CharFromPos(ed, 0, 0), first, at + ", other pane scrolled");
     }
+
+    // Unsplit with pane A focused: pane B, the whole view again, is the active one.
+    e.FocusPane(0);
     e.SetSplit(false);
     PumpMessages();
-    CHECK(IsWindowVisible(a) && !IsWindowVisible(b));
-    CHECK_EQ(e.ActivePane(), 0);
+    CHECK_EQ(Str(WindowIn(ed, a)), Str(RECT{0, 0, 0, 0}));
+    CHECK_EQ(Str(WindowIn(ed, b)), Str(view));
+    CHECK_EQ(e.ActivePane(), 1);
+    CHECK_EQ(Str(EditorRect(ed)), Str(ClientIn(ed, b)));
 }
 
+SCENARIO("editor: a folded block: its characters at the next shown line's y and their own x, never under a point, inside the page")
+{
+    Fixture f(NoAddin());
+    // 80 lines of 20 blanks; a mark on a hidden line and on the first shown after the block.
+    std::string text;
+    for (int l = 0; l < 80; ++l)
+        text += std::string(20, ' ') + "\r";
+    const LONG lineLength = 21;
+    const LONG hiddenMark = 7 * lineLength + 5, shownMark = 10 * lineLength + 12;
+    text[hiddenMark] = '#';
+    text[shownMark] = '#';
+    const HWND ed = f.OpenCode(text);
+    Editor& e = Ed(ed);
+    const int cw = e.CharWidth(), lh = e.LineHeight();
+    const int top = 3, from = 5, to = 9, hidden = to - from + 1;
+    e.SetLinesHidden(from, to, true);
+    ScrollTo(ed, 1, top, 0);
+    CHECK(e.LineShown(from - 1) && !e.LineShown(from) && !e.LineShown(to) && e.LineShown(to + 1));
+
+    // Every character's point: its own column's x; a shown line's row, or
+    // for a hidden line the row of the first shown line after the block.
+    std::string firstMismatch;
+    for (LONG l = top; l < 30 && firstMismatch.empty(); ++l) {
+        const LONG row = l < from ? l - top : l <= to ? from - top : l - top - hidden;
+        for (LONG col = 0; col < lineLength; col += 4) {
+            const POINTL p = PosFromChar(ed, e.LineStart(l) + col);
+            if (p.x != e.TextLeft() + col * cw || p.y != row * lh)
+                firstMismatch = "line " + std::to_string(l) + " col " + std::to_string(col) + ": at (" +
+                                std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+        }
+    }
+    CHECK_EQ(firstMismatch, std::string());
+
+    // No point of the pane gives a hidden character.
+    RECT client;
+    GetClientRect(e.Pane(1), &client);
+    int hiddenAnswers = 0;
+    for (LONG y = -lh; y < client.bottom + lh; y += lh / 2)
+        for (LONG x = 0; x < client.right; x += cw / 2)
+            hiddenAnswers += !e.LineShown(e.LineFromChar(CharFromPos(ed, x, y)));
+    CHECK_EQ(hiddenAnswers, 0);
+
+    // The page between the corners runs through the hidden lines.
+    const RECT rc = EditorRect(ed);
+    const LONG first = (LONG)SendMessageA(ed, EM_LINEINDEX, SendMessageA(ed, EM_LINEFROMCHAR, CharFromPos(ed, rc.left, rc.top), 0), 0);
+    const LONG last = CharFromPos(ed, rc.right, rc.bottom);
+    CHECK_EQ(first, e.LineStart(top));
+    CHECK_EQ(e.LineFromChar(last), (LONG)(top + rc.bottom / lh + hidden));
+
+    // The pane draws what the answers say: the shown mark in its cell, the hidden one nowhere.
+    ParkFocus(f.ide);
+    PaintNow(e.Pane(1));
+    const RECT ink = InkBox(Capture(e.Pane(1)), e.TextRect(1));
+    const POINTL p = PosFromChar(ed, shownMark);
+    CHECK(ink.right > ink.left);
+    CHECK(ink.left >= p.x && ink.right <= p.x + cw && ink.top >= p.y && ink.bottom <= p.y + lh);
+
+    // Shown again, the lines take their own rows.
+    e.SetLinesHidden(from, to, false);
+    CHECK_EQ(PosFromChar(ed, hiddenMark).y, (LONG)((7 - top) * lh));
+    CHECK_EQ(CharFromPos(ed, e.TextLeft() + 5 * cw, (7 - top) * lh), hiddenMark);
+}
 SCENARIO("editor: selection by script, mouse and keyboard; EM_GETSELTEXT copies it")
 {
     Fixture f(NoAddin());
     const HWND ed = f.OpenCode("mov eax, hWnd\r\npush Buffer\r\n");
-    const HWND pane = PaneA(ed);
+    const HWND pane = PaneB(ed);  // the whole view
     auto sel = [&] {
         CHARRANGE r = {-5, -5};
         SendMessageA(ed, EM_EXGETSEL, 0, (LPARAM)&r);
@@ -229,62 +354,65 @@ SCENARIO("editor: selection by script, mouse and keyboard; EM_GETSELTEXT copies 
     CHECK_EQ(sel(), (std::vector<LONG>{25, 25}));
     DragChars(pane, 20, 15);  // backwards, from "Buffer" to "push"
     CHECK_EQ(sel(), (std::vector<LONG>{15, 20}));
-    SendMessageA(pane, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(Ed(ed).PosFromChar(0, 23).x + 1, Ed(ed).PosFromChar(0, 23).y + 1));
+    DoubleClickChar(pane, 23);
     CHECK_EQ(sel(), (std::vector<LONG>{19, 25}));  // the word "Buffer"
 }
 
-SCENARIO("editor: EDITOR_REFRESH 1 repaints both panes; the panes answer 0x04CA to 0x04CC")
+SCENARIO("editor: EDITOR_REFRESH 1 invalidates both panes, painted by the message loop; the panes answer 0x04CA to 0x04CC")
 {
     Fixture f(NoAddin());
     const HWND ed = f.OpenCode("mov eax, 1\r");
+    Ed(ed).SetSplit(true);  // both panes with an area to paint
     PaintNow(f.ide.Main());
     Recorder& rec = f.ide.Rec();
     struct Case { WPARAM W; size_t Paints; } cases[] = {{1, 1}, {0, 0}};
     for (const Case& c : cases) {
         rec.Clear();
         SendMessageA(ed, EDITOR_REFRESH, c.W, 0);
-        PumpMessages();
         const std::string at = "wParam " + std::to_string(c.W);
+        CHECK_EQ_AT(rec.Count(Channel::Pane, WM_PAINT), (size_t)0, at + ": not painted at once");
+        PumpMessages();
         CHECK_EQ_AT(rec.Count(Channel::Pane, WM_PAINT, PaneA(ed)), c.Paints, at);
         CHECK_EQ_AT(rec.Count(Channel::Pane, WM_PAINT, PaneB(ed)), c.Paints, at);
     }
-    // Typography options as set are read back (non-zero after setting 2).
+    // The typography query answers 0, also after options were set.
     const HWND a = PaneA(ed);
     CHECK_EQ((LONG)SendMessageA(a, PANE_GETTYPOGRAPHY, 1, 1), 0L);
     SendMessageA(a, PANE_SETTYPOGRAPHY, 2, 2);
-    CHECK_EQ((LONG)SendMessageA(a, PANE_GETTYPOGRAPHY, 1, 1), 2L);
-    CHECK_EQ((LONG)SendMessageA(PaneB(ed), PANE_GETTYPOGRAPHY, 1, 1), 0L);  // per pane
+    CHECK_EQ((LONG)SendMessageA(a, PANE_GETTYPOGRAPHY, 1, 1), 0L);
     CHECK_EQ((LONG)SendMessageA(a, PANE_SETEDITSTYLE, 1, 1), 1L);
 }
-
-SCENARIO("editor: scroll bars and the wheel scroll their own pane and make it the active one")
+SCENARIO("editor: scroll bars and the wheel scroll their own pane; the control answers for the pane last focused")
 {
     Fixture f(NoAddin());
     std::string text;
     for (int l = 0; l < 100; ++l)
         text += "line " + std::to_string(l) + std::string(200, '.') + "\r";
     const HWND ed = f.OpenCode(text);
-    const Editor& e = Ed(ed);
+    Editor& e = Ed(ed);
+    e.SetSplit(true);
     struct Case {
         const char* How;
+        int Focus;  // the pane focused before
         int Pane;
         UINT Message;
         WPARAM W;
         int Top, Left;
     } cases[] = {
-        {"B line down", 1, WM_VSCROLL, SB_LINEDOWN, 1, 0},
-        {"B line down again", 1, WM_VSCROLL, SB_LINEDOWN, 2, 0},
-        {"A column right", 0, WM_HSCROLL, SB_LINEDOWN, 0, 1},
-        {"B wheel down", 1, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-WHEEL_DELTA), 5, 0},
-        {"A wheel up at the top", 0, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0, 1},
+        {"B line down, B focused", 1, 1, WM_VSCROLL, SB_LINEDOWN, 1, 0},
+        {"B line down, A focused", 0, 1, WM_VSCROLL, SB_LINEDOWN, 2, 0},
+        {"A column right, B focused", 1, 0, WM_HSCROLL, SB_LINEDOWN, 0, 1},
+        {"B wheel down, A focused", 0, 1, WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-WHEEL_DELTA), 5, 0},
+        {"A wheel up at the top, B focused", 1, 0, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0, 1},
     };
     for (const Case& c : cases) {
+        e.FocusPane(c.Focus);
         SendMessageA(e.Pane(c.Pane), c.Message, c.W, 0);
-        CHECK_EQ_AT(e.ActivePane(), c.Pane, c.How);
         CHECK_EQ_AT(e.TopLine(c.Pane), c.Top, c.How);
         CHECK_EQ_AT(e.LeftCol(c.Pane), c.Left, c.How);
-        // The control answers for the pane just scrolled.
-        CHECK_EQ_AT((int)SendMessageA(ed, EM_GETFIRSTVISIBLELINE, 0, 0), c.Top, c.How);
-        CHECK_EQ_AT(CharFromPos(ed, e.TextLeft(), 0), e.LineStart(c.Top) + c.Left, c.How);
+        CHECK_EQ_AT(e.ActivePane(), c.Focus, c.How);
+        const int top = e.TopLine(c.Focus), left = e.LeftCol(c.Focus);
+        CHECK_EQ_AT((int)SendMessageA(ed, EM_GETFIRSTVISIBLELINE, 0, 0), top, c.How);
+        CHECK_EQ_AT(CharFromPos(ed, e.TextLeft(), 0), e.LineStart(top) + left, c.How);
     }
 }

@@ -88,15 +88,15 @@ struct ChainProbe {
     int Calls = 0;
     int Closes = 0;
     WNDPROC ProcAtDestroy = nullptr;
-    bool AnswerTypographyZero = false;
+    bool AnswerTypographyOne = false;
 };
 ChainProbe Beneath, Above;
 
 LRESULT CALLBACK BeneathProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ++Beneath.Calls;
-    if (message == PANE_GETTYPOGRAPHY && Beneath.AnswerTypographyZero)
-        return 0;
+    if (message == PANE_GETTYPOGRAPHY && Beneath.AnswerTypographyOne)
+        return 1;
     return CallWindowProcA(Beneath.Next, pane, message, wParam, lParam);
 }
 
@@ -137,9 +137,10 @@ size_t CountItems(const std::vector<std::string>& tree, const std::string& text)
 
 SCENARIO("hooks: a code window gaining activation has both panes hooked after the typography messages; losing it gives them back")
 {
-    // A pane answering 0 to the typography query gets no edit-style message.
+    // A pane answering 0 to the typography query, as the editor's own do,
+    // gets no edit-style message; one answering non-zero does.
     struct Case { const char* Name; bool TypographyZero; } cases[] = {
-        {"typography answered", false},
+        {"typography query answers 1 (a procedure beneath)", false},
         {"typography query answers 0", true},
     };
     for (const Case& c : cases) {
@@ -154,10 +155,10 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
         REQUIRE(ProcOf(a) == own && ProcOf(b) == own);
 
         WNDPROC under = own;
-        if (c.TypographyZero) {
+        if (!c.TypographyZero) {
             Beneath = ChainProbe();
             Beneath.Next = own;
-            Beneath.AnswerTypographyZero = true;
+            Beneath.AnswerTypographyOne = true;
             SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)BeneathProc);
             under = BeneathProc;
         }

@@ -15,6 +15,7 @@ struct ProbeState {
     HWND SelEditor = nullptr;
     LONG SelMin = -9, SelMax = -9;
     WORD SelType = 99;
+    std::vector<std::string> Sels;  // each selection notice: "min,max type"
     bool WindowsAtClose = false;  // main window and current editor alive at ADDIN_CLOSE
 } Probe;
 
@@ -32,6 +33,8 @@ LRESULT WINAPI ProbeProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
         Probe.SelMin = *(const LONG*)(sel + 12);
         Probe.SelMax = *(const LONG*)(sel + 16);
         Probe.SelType = *(const WORD*)(sel + 20);
+        Probe.Sels.push_back(std::to_string(Probe.SelMin) + "," + std::to_string(Probe.SelMax) + " " +
+                             std::to_string(Probe.SelType));
     }
     if (message == ADDIN_CLOSE) {
         const HostHandles& h = Ide::Current()->Handles();
@@ -195,36 +198,36 @@ SCENARIO("host: switching windows tells the losing window, then the gaining one"
     CHECK_EQ(f.ide.Handles().EditWindow, (HWND) nullptr);
 }
 
-SCENARIO("host: each selection change sends ADDIN_SELCHANGE with the editor at +4 and the SELCHANGE layout")
+SCENARIO("host: every selection notice, a caret move's too, sends ADDIN_SELCHANGE of type 1 with the editor at +4")
 {
     Fixture f(NoAddin());
     InstallProbe(f.ide, 1u << 18);
+    // "mov eax, hWnd" CR "push Buffer" CR: Buffer is 19..25.
     const HWND ed = f.OpenCode("mov eax, hWnd\r\npush Buffer\r\n");
-    const HWND pane = PaneA(ed);
+    const HWND pane = PaneB(ed);  // the whole view
+    ParkFocus(f.ide);
     struct Case {
         const char* How;
         std::function<void()> Act;
-        LONG Min, Max;
-        WORD Type;
+        std::vector<std::string> Told;
     } cases[] = {
-        {"script", [&] { Select(ed, 4, 7); }, 4, 7, SELTYPE_TEXT},
-        {"script, reversed", [&] { Select(ed, 13, 9); }, 9, 13, SELTYPE_TEXT},
-        {"click", [&] { ClickChar(pane, 5); }, 5, 5, SELTYPE_EMPTY},
-        {"shift+right", [&] { PressKey(pane, VK_RIGHT, true); }, 5, 6, SELTYPE_TEXT},
-        {"drag", [&] { DragChars(pane, 15, 19); }, 15, 19, SELTYPE_TEXT},
+        {"script", [&] { Select(ed, 4, 7); }, {"4,7 1"}},
+        {"script, reversed", [&] { Select(ed, 13, 9); }, {"9,13 1"}},
+        {"the same selection by script", [&] { Select(ed, 13, 9); }, {}},
+        {"the pane gains the focus", [&] { SetFocus(pane); }, {"9,13 1"}},
+        {"click", [&] { ClickChar(pane, 5); }, {"5,5 1"}},
+        {"click where the caret is", [&] { ClickChar(pane, 5); }, {"5,5 1"}},
+        {"shift+right", [&] { PressKey(pane, VK_RIGHT, true); }, {"5,6 1"}},
+        {"right", [&] { PressKey(pane, VK_RIGHT); }, {"7,7 1"}},
+        {"drag", [&] { DragChars(pane, 15, 19); }, {"15,15 1", "15,19 1"}},
+        {"double-click in a word", [&] { DoubleClickChar(pane, 21); }, {"21,21 1", "21,21 1", "19,25 1"}},
     };
     for (const Case& c : cases) {
-        f.ide.Rec().Clear();
+        Probe.Sels.clear();
         Probe.SelEditor = nullptr;
         c.Act();
-        CHECK_EQ_AT(f.ide.Rec().Count(Channel::Notice, ADDIN_SELCHANGE) >= 1, true, c.How);
-        CHECK_EQ_AT(Probe.SelEditor, ed, c.How);
-        CHECK_EQ_AT(Probe.SelMin, c.Min, c.How);
-        CHECK_EQ_AT(Probe.SelMax, c.Max, c.How);
-        CHECK_EQ_AT(Probe.SelType, c.Type, c.How);
+        CHECK_EQ_AT(Probe.Sels, c.Told, c.How);
+        if (!c.Told.empty())
+            CHECK_EQ_AT(Probe.SelEditor, ed, c.How);
     }
-    // The same selection again is no change.
-    f.ide.Rec().Clear();
-    Select(ed, 15, 19);
-    CHECK_EQ(f.ide.Rec().Count(Channel::Notice, ADDIN_SELCHANGE), (size_t)0);
 }

@@ -124,12 +124,12 @@ HWND OpenStyles(Fixture& f)
     return ed;
 }
 
-// Whether pane A shows each style in the given colours (text and background).
+// Whether the view (pane B, unsplit) shows each style in the given colours (text and background).
 std::vector<std::string> StylesShown(Fixture& f, HWND ed, const std::vector<COLORREF>& colours)
 {
     ParkFocus(f.ide);
     PaintNow(f.ide.Main());
-    const Snapshot shot = Capture(PaneA(ed));
+    const Snapshot shot = Capture(PaneB(ed));
     struct Cell { const char* Style; LONG Index; } cells[] = {{"Word", 9}, {"String", 18}, {"Case", 23}, {"Select", 4}};
     std::vector<std::string> shown;
     const Editor& e = Ed(ed);

@@ -369,9 +369,9 @@ SCENARIO("soak: the ledger sees a region, a device context or a font selection t
         spy.SkipRegionDeletes(row.Regions);
         spy.SkipReleases(row.Releases);
         spy.SkipFontRestores(row.FontRestores);
-        for (int i = 0; i < 3; ++i) {
-            InvalidateRect(PaneA(ed), nullptr, FALSE);
-            UpdateWindow(PaneA(ed));
+        for (int i = 0; i < 3; ++i) {  // pane B: the whole view
+            InvalidateRect(PaneB(ed), nullptr, FALSE);
+            UpdateWindow(PaneB(ed));
         }
         const GdiLedger held = spy.Live();
         CHECK_EQ_AT(held.GetDcCalls, 3, row.Name);  // the passes went through the ledger
