@@ -15,18 +15,59 @@ static const UINT OccurrenceFormat = DT_MODIFYSTRING | DT_NOPREFIX;
 struct DrawContext {
     HDC Dc;
     HWND Editor;
-    RECT Rect;
+    RECT Rect;          // the editor rectangle in the pane's client coordinates
+    int32_t First;      // character index of the page's first byte
+    uint32_t PageLength;
+    // The page line of the latest occurrence: its first byte and its CR (or
+    // the page's end), and whether the editor shows that line.
+    uint32_t LineStart;
+    uint32_t LineEnd;
+    bool LineChecked;
+    bool LineShown;
 };
+
+static uint32_t LineEndFrom(uint32_t offset, uint32_t pageLength)
+{
+    while (offset < pageLength && PageText[offset] != '\r')
+        ++offset;
+    return offset;
+}
+
+// Whether the editor shows the occurrence's line where it reports the
+// occurrence to be. A folded line is reported at the y of the next shown
+// line, where the editor finds a character of another line. Asked once per
+// line, since all occurrences of a line share its y.
+static bool LineShownAt(DrawContext& draw, uint32_t offset, LONG y)
+{
+    if (draw.LineChecked && offset <= draw.LineEnd)
+        return draw.LineShown;
+    while (offset > draw.LineEnd) {
+        draw.LineStart = draw.LineEnd + 1;
+        draw.LineEnd = LineEndFrom(draw.LineStart, draw.PageLength);
+    }
+    // The rectangle's left edge, as for the page's first line: an occurrence
+    // scrolled partly out of view sideways keeps its line.
+    POINTL probe = {draw.Rect.left, y};
+    const LONG shown = (LONG)SendMessageA(draw.Editor, EM_CHARFROMPOS, 0, (LPARAM)&probe);
+    // The page's last line may run on past the page.
+    const bool lastLine = draw.LineEnd >= draw.PageLength;
+    draw.LineShown = shown >= draw.First + (int32_t)draw.LineStart &&
+                     (lastLine || shown <= draw.First + (int32_t)draw.LineEnd);
+    draw.LineChecked = true;
+    return draw.LineShown;
+}
 
 static void DrawOccurrence(void* context, const Occurrence& occurrence)
 {
-    const DrawContext& draw = *(const DrawContext*)context;
+    DrawContext& draw = *(DrawContext*)context;
+    POINTL at = {0, 0};
+    SendMessageA(draw.Editor, EM_POSFROMCHAR, (WPARAM)&at, occurrence.CharIndex);
+    if (!LineShownAt(draw, occurrence.Offset, at.y))
+        return;
+
     const StylePair colors = StyleColors(ColorSet, occurrence.Style);
     SetTextColor(draw.Dc, colors.Text);
     SetBkColor(draw.Dc, colors.Back);
-
-    POINTL at = {0, 0};
-    SendMessageA(draw.Editor, EM_POSFROMCHAR, (WPARAM)&at, occurrence.CharIndex);
 
     const uint32_t length = HighlightWord.Length;
     for (uint32_t i = 0; i < length; ++i)
@@ -42,18 +83,30 @@ static LONG SendEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
     return (LONG)SendMessageA(editor, message, wParam, lParam);
 }
 
-// Draws the page's occurrences on the pane; false when the visible range is
-// not one the pass can hold, in which case nothing is drawn.
+// Draws the page's occurrences on the pane; false when the editor's positions
+// are not this pane's or the visible range is not one the pass can hold, in
+// which case nothing is drawn.
 static bool DrawPage(HWND pane, HWND editor, PageCounts& counts)
 {
     DrawContext draw;
     draw.Editor = editor;
+    // The rectangle comes in the control's client coordinates, the positions
+    // in those of its active pane. Mapped into this pane, its corner lies in
+    // this pane's client area only when this pane is the active one; the
+    // other pane of a split view keeps its own painting.
+    draw.Rect = RECT{0, 0, 0, 0};
+    SendEditor(editor, EM_GETRECT, 0, (LPARAM)&draw.Rect);
+    MapWindowPoints(editor, pane, (POINT*)&draw.Rect, 2);
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(pane, &client);
+    if (draw.Rect.left < client.left || draw.Rect.left >= client.right || draw.Rect.top < client.top ||
+        draw.Rect.top >= client.bottom)
+        return false;
+
     draw.Dc = GetDC(pane);
     const HGDIOBJ previousFont = SelectObject(draw.Dc, AddinState.Handles->EditFont);
     SetBkMode(draw.Dc, OPAQUE);
 
-    draw.Rect = RECT{0, 0, 0, 0};
-    SendEditor(editor, EM_GETRECT, 0, (LPARAM)&draw.Rect);
     POINTL topLeft = {draw.Rect.left, draw.Rect.top};
     const LONG cornerChar = SendEditor(editor, EM_CHARFROMPOS, 0, (LPARAM)&topLeft);
     const LONG line = SendEditor(editor, EM_LINEFROMCHAR, (WPARAM)cornerChar, 0);
@@ -78,6 +131,11 @@ static bool DrawPage(HWND pane, HWND editor, PageCounts& counts)
         uint32_t n = copied < 0 ? 0 : (uint32_t)copied;
         if (n > rangeLength)
             n = rangeLength;
+        draw.First = first;
+        draw.PageLength = n;
+        draw.LineStart = 0;
+        draw.LineEnd = LineEndFrom(0, n);
+        draw.LineChecked = false;
         counts = ScanPage(PageText, PageTextCapacity, n, first, rangeLength, HighlightWord,
                           DrawOccurrence, &draw);
 

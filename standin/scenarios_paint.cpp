@@ -115,9 +115,59 @@ std::string Page(LONG length, int lines, const std::vector<std::pair<LONG, std::
     return text;
 }
 
+// Where `word` stands in `text`, byte for byte.
+std::vector<LONG> Places(const std::string& text, const std::string& word)
+{
+    std::vector<LONG> at;
+    for (size_t i = text.find(word); i != std::string::npos; i = text.find(word, i + 1))
+        at.push_back((LONG)i);
+    return at;
+}
+
+// The cell of `length` characters from `index` as a pane of the editor shows it.
+RECT CellOf(const Editor& e, int pane, LONG index, int length)
+{
+    const POINT p = e.PosFromChar(pane, index);
+    return RECT{p.x, p.y, p.x + length * e.CharWidth(), p.y + e.LineHeight()};
+}
+
+// Pixels in any style's background colour outside all of `cells`.
+int HighlightedOutside(const Snapshot& shot, const std::vector<RECT>& cells)
+{
+    int n = 0;
+    for (int y = 0; y < shot.Height; ++y)
+        for (int x = 0; x < shot.Width; ++x) {
+            const COLORREF c = shot.At(x, y);
+            bool styled = false;
+            for (const Style* s : Styles)
+                styled = styled || c == s->Back;
+            if (!styled)
+                continue;
+            bool inside = false;
+            for (const RECT& r : cells)
+                inside = inside || (x >= r.left && x < r.right && y >= r.top && y < r.bottom);
+            n += !inside;
+        }
+    return n;
+}
+
+// Occurrences in the page the control gives for a pane: from its top line's
+// first character to the character at its bottom-right corner.
+int OnPage(const Editor& e, int pane, const std::vector<LONG>& places)
+{
+    RECT client;
+    GetClientRect(e.Pane(pane), &client);
+    const LONG first = e.LineStart(e.TopLine(pane));
+    const LONG last = e.CharFromPos(pane, client.right, client.bottom);
+    int n = 0;
+    for (LONG i : places)
+        n += i >= first && i < last;
+    return n;
+}
+
 }  // namespace
 
-SCENARIO("paint: the four styles in both panes of a split view, drawn with their own characters")
+SCENARIO("paint: the four styles, with their own characters, in the pane the positions belong to; nothing in the other")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -125,26 +175,30 @@ SCENARIO("paint: the four styles in both panes of a split view, drawn with their
     // xeaxy (String); Eaxy (Case).
     const HWND ed = f.OpenCode("mov eax, eax\rEAX\rxeaxy\rEaxy\r");
     Select(ed, 4, 7);
-    ParkFocus(f.ide);
-    const Editor& e = Ed(ed);
-    REQUIRE(e.Split());
-    PumpMessages();
-    f.ide.Rec().Clear();
-    PaintNow(ed);
-    const std::vector<Entry> log = f.ide.Rec().Entries();
-
+    Editor& e = Ed(ed);
     struct Occ { LONG Index; const char* Bytes; const Style* S; } cases[] = {
         {4, "eax", &SelectStyle}, {9, "eax", &WordStyle}, {13, "EAX", &WordStyle}, {18, "eax", &StringStyle}, {23, "Eax", &CaseStyle},
     };
+    const size_t occurrences = sizeof cases / sizeof cases[0];
+    struct View { const char* Name; bool Split; int Focused; } views[] = {
+        {"unsplit", false, 1}, {"split, pane A focused", true, 0}, {"split, pane B focused", true, 1},
+    };
     const int cw = e.CharWidth(), lh = e.LineHeight();
-    for (int pane = 0; pane < 2; ++pane) {
-        const Snapshot shot = Capture(e.Pane(pane));
+    for (const View& v : views) {
+        e.SetSplit(v.Split);
+        e.FocusPane(v.Focused);
+        ParkFocus(f.ide);
+        PumpMessages();
+        f.ide.Rec().Clear();
+        PaintNow(ed);
+        const std::vector<Entry> log = f.ide.Rec().Entries();
+
+        const Snapshot shot = Capture(e.Pane(v.Focused));
         int expectedBack[4] = {0, 0, 0, 0};
         for (const Occ& c : cases) {
             const POINTL p = PosFromChar(ed, c.Index);
             const Snapshot want = Rendered(f.ide.Font(), c.Bytes, *c.S, 3 * cw, lh);
-            const std::string at = std::string(c.S->Name) + " " + c.Bytes + " at " + std::to_string(c.Index) +
-                                   " in pane " + std::to_string(pane);
+            const std::string at = std::string(v.Name) + ": " + c.S->Name + " " + c.Bytes + " at " + std::to_string(c.Index);
             CHECK_EQ_AT(Differences(shot, p.x, p.y, want), 0, at);
             // The cell after it is the editor's own again.
             const RECT next = {p.x + 3 * cw, p.y, p.x + 4 * cw, p.y + lh};
@@ -152,30 +206,212 @@ SCENARIO("paint: the four styles in both panes of a split view, drawn with their
             for (int s = 0; s < 4; ++s)
                 expectedBack[s] += want.Count(Styles[s]->Back);
         }
-        // Nothing else is highlighted anywhere in the pane.
+        // Nothing else is highlighted anywhere in the pane, nor in the other one.
         for (int s = 0; s < 4; ++s)
-            CHECK_EQ_AT(shot.Count(Styles[s]->Back), expectedBack[s],
-                        std::string(Styles[s]->Name) + " pixels in pane " + std::to_string(pane));
-    }
-    CHECK_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(3, 3, 2));
+            CHECK_EQ_AT(shot.Count(Styles[s]->Back), expectedBack[s], std::string(v.Name) + ": " + Styles[s]->Name + " pixels");
+        if (v.Split) {
+            const Snapshot other = Capture(e.Pane(1 - v.Focused));
+            CHECK_EQ_AT(Highlighted(other, Whole(other)), 0, std::string(v.Name) + ": the other pane");
+        }
+        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(3, 3, 2), v.Name);
 
-    // Each pane's pass asked the editor control, the current EditWindow, for
-    // every position it drew at, and nothing of the panes.
-    size_t passes = 0, positions = 0;
-    for (const Entry& entry : log) {
-        passes += entry.Where == Channel::Pane && entry.Message == WM_PAINT;
-        const bool geometry = entry.Message == EM_POSFROMCHAR || entry.Message == EM_GETRECT ||
-                              entry.Message == EM_CHARFROMPOS || entry.Message == EM_GETTEXTRANGE;
-        if (!geometry)
-            continue;
-        CHECK_EQ_AT(entry.Where == Channel::Editor && entry.Window == ed && entry.EditWindowAtCall == ed, true,
-                    Describe(entry));
-        positions += entry.Message == EM_POSFROMCHAR;
+        // Each pane's pass asked the editor control, the current EditWindow,
+        // and nothing of the panes. The other pane's pass asked only for the
+        // rectangle; the drawing one at most two messages per occurrence
+        // beyond the six that find and fetch the page.
+        size_t passes = 0, positions = 0;
+        std::vector<size_t> asked;
+        for (const Entry& entry : log) {
+            if (entry.Where == Channel::Pane && entry.Message == WM_PAINT) {
+                ++passes;
+                asked.push_back(0);
+            }
+            const bool geometry = entry.Message == EM_POSFROMCHAR || entry.Message == EM_GETRECT ||
+                                  entry.Message == EM_CHARFROMPOS || entry.Message == EM_GETTEXTRANGE ||
+                                  entry.Message == EM_LINEFROMCHAR || entry.Message == EM_LINEINDEX;
+            if (!geometry)
+                continue;
+            CHECK_EQ_AT(entry.Where == Channel::Editor && entry.Window == ed && entry.EditWindowAtCall == ed, true,
+                        Describe(entry));
+            positions += entry.Message == EM_POSFROMCHAR;
+            if (!asked.empty())
+                ++asked.back();
+        }
+        CHECK_EQ_AT(passes, (size_t)(v.Split ? 2 : 1), v.Name);  // pane A has no area unsplit
+        CHECK_EQ_AT(positions, occurrences, v.Name);
+        std::sort(asked.begin(), asked.end());
+        if (v.Split && asked.size() == 2)
+            CHECK_EQ_AT(asked[0], (size_t)1, std::string(v.Name) + ": the other pane's pass");
+        if (!asked.empty())
+            CHECK_EQ_AT(asked.back() <= 6 + 2 * occurrences, true,
+                        std::string(v.Name) + ": " + std::to_string(asked.back()) + " messages");
     }
-    CHECK_EQ(passes, (size_t)2);
-    CHECK_EQ(positions, 2 * (sizeof cases / sizeof cases[0]));
 }
 
+SCENARIO("paint: split view, either pane focused and the other scrolled elsewhere: the focused pane's occurrences drawn, no highlight over other text")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    // eax on every third line, at a column that moves from line to line;
+    // other instructions on the lines between.
+    std::string text;
+    for (int l = 0; l < 120; ++l)
+        text += l % 3 == 0 ? std::string((l * 5) % 23, ' ') + "mov eax, ebx\r" : l % 3 == 1 ? "push ecx\r" : "add edx, 4\r";
+    const HWND ed = f.OpenCode(text);
+    Editor& e = Ed(ed);
+    const std::vector<LONG> places = Places(text, "eax");
+    const LONG selected = places[1];
+    Select(ed, selected, selected + 3);
+    e.SetSplit(true);
+    const int cw = e.CharWidth(), lh = e.LineHeight();
+    struct Row { const char* Name; int Focused, FocusedTop, OtherTop; } rows[] = {
+        {"pane A focused, pane B scrolled down", 0, 0, 40},
+        {"pane B focused, pane A scrolled down", 1, 2, 50},
+    };
+    for (const Row& row : rows) {
+        e.FocusPane(row.Focused);
+        ScrollTo(ed, row.Focused, row.FocusedTop, 0);
+        ScrollTo(ed, 1 - row.Focused, row.OtherTop, 0);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        for (int pane = 0; pane < 2; ++pane) {
+            const Snapshot shot = Capture(e.Pane(pane));
+            const std::string at = std::string(row.Name) + ", pane " + (pane ? "B" : "A");
+            std::vector<RECT> cells;
+            for (LONG i : places)
+                cells.push_back(CellOf(e, pane, i, 3));
+            CHECK_EQ_AT(HighlightedOutside(shot, cells), 0, at + ": highlight over other text");
+            if (pane != row.Focused) {
+                CHECK_EQ_AT(Highlighted(shot, Whole(shot)), 0, at + ": the other pane keeps its own painting");
+                continue;
+            }
+            // Every occurrence wholly on screen is drawn.
+            const RECT text = e.TextRect(pane);
+            int drawn = 0, shown = 0;
+            for (LONG i : places) {
+                const RECT cell = CellOf(e, pane, i, 3);
+                if (cell.top < text.top || cell.bottom > text.bottom)
+                    continue;
+                ++shown;
+                const Style& style = i == selected ? SelectStyle : WordStyle;
+                drawn += Differences(shot, cell.left, cell.top, Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)) == 0;
+            }
+            CHECK_EQ_AT(shown >= 4, true, at);
+            CHECK_EQ_AT(drawn, shown, at + ": occurrences drawn");
+        }
+        const int n = OnPage(e, row.Focused, places);
+        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(n, n, 0), row.Name);
+    }
+}
+
+SCENARIO("paint: a folded block: occurrences on shown lines drawn, none on a line without one, hidden ones counted")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    // eax on lines 3 and 6 to 10 at columns of their own, and on line 13;
+    // the other lines hold other text where a stacked highlight would land.
+    std::string text;
+    for (int l = 0; l < 60; ++l) {
+        const bool has = l == 3 || (l >= 6 && l <= 10) || l == 13;
+        text += (has ? std::string(4 + (l % 5) * 3, ' ') + "eax" : "    push ecx, edx, esi, edi, ebx") +
+                " ; step " + std::to_string(l) + "\r";
+    }
+    const HWND ed = f.OpenCode(text);
+    Editor& e = Ed(ed);
+    const std::vector<LONG> places = Places(text, "eax");
+    REQUIRE(places.size() == 7);
+    const LONG selected = places.back();  // line 13's
+    Select(ed, selected, selected + 3);
+    const int cw = e.CharWidth(), lh = e.LineHeight();
+    struct Row { const char* Name; LONG From, To; int Top; int Hidden, OnPage; } rows[] = {
+        {"lines 6 to 10 folded", 6, 10, 0, 5, 7},
+        {"lines 1 to 5 folded, under the top line", 1, 5, 0, 1, 7},
+        {"lines 6 to 12 folded, the view from line 4", 6, 12, 4, 5, 6},
+    };
+    for (const Row& row : rows) {
+        e.SetLinesHidden(1, e.LineCount() - 1, false);
+        e.SetLinesHidden(row.From, row.To, true);
+        ScrollTo(ed, 1, row.Top, 0);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        const Snapshot shot = Capture(e.Pane(1));
+        std::vector<RECT> cells;
+        int hidden = 0;
+        for (LONG i : places) {
+            if (e.LineFromChar(i) < row.Top)
+                continue;
+            if (!e.LineShown(e.LineFromChar(i))) {
+                ++hidden;
+                continue;
+            }
+            const RECT cell = CellOf(e, 1, i, 3);
+            cells.push_back(cell);
+            const Style& style = i == selected ? SelectStyle : WordStyle;
+            CHECK_EQ_AT(Differences(shot, cell.left, cell.top, Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)), 0,
+                        std::string(row.Name) + ": eax at " + std::to_string(i));
+        }
+        CHECK_EQ_AT(hidden, row.Hidden, row.Name);
+        CHECK_EQ_AT(HighlightedOutside(shot, cells), 0, std::string(row.Name) + ": highlight on a line without an occurrence");
+        // The page runs through the block: its occurrences are counted.
+        const int n = OnPage(e, 1, places);
+        CHECK_EQ_AT(n, row.OnPage, row.Name);
+        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(n, n, 0), row.Name);
+    }
+}
+
+SCENARIO("paint: scrolled sideways in either pane of a split view: an occurrence partly out of view has its visible part drawn")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const int left = 20;  // first column shown in the focused pane
+    std::string text;
+    for (int l = 0; l < 40; ++l)
+        text += std::string(300, 'q') + "\r";
+    const HWND ed = f.OpenCode(text);
+    Editor& e = Ed(ed);
+    e.SetSplit(true);
+    const int cw = e.CharWidth(), lh = e.LineHeight();
+    RECT client;
+    GetClientRect(e.Pane(0), &client);
+    const int inView = (client.right - e.TextLeft()) / cw;  // whole columns in view
+    // Line 2: one cell in view at the left edge. Line 4: one at the right
+    // edge. Line 6: all in view (the selection). Line 8: all out to the left.
+    struct Place { int Line, Col; } placed[] = {{2, left - 2}, {4, left + inView - 1}, {6, left + 30}, {8, 3}};
+    for (const Place& p : placed)
+        text.replace(p.Line * 301 + p.Col - 1, 5, " eax ");
+    SetText(ed, text);
+    const std::vector<LONG> places = Places(text, "eax");
+    REQUIRE(places.size() == 4);
+    Select(ed, places[2], places[2] + 3);
+    struct Row { const char* Name; int Focused; } rows[] = {{"pane A focused", 0}, {"pane B focused", 1}};
+    for (const Row& row : rows) {
+        e.FocusPane(row.Focused);
+        ScrollTo(ed, row.Focused, 0, left);
+        ScrollTo(ed, 1 - row.Focused, 12, 0);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        const Snapshot shot = Capture(e.Pane(row.Focused));
+        const RECT text = e.TextRect(row.Focused);
+        // The visible cell of each straddling occurrence is highlighted.
+        const RECT leftCell = CellOf(e, row.Focused, places[0] + 2, 1);
+        const RECT rightCell = CellOf(e, row.Focused, places[1], 1);
+        REQUIRE(leftCell.left == text.left && rightCell.right <= text.right && rightCell.right + cw > text.right);
+        CHECK_EQ_AT(shot.Count(WordStyle.Back, leftCell) > 0 && shot.Count(Editor::Paper, leftCell) == 0, true,
+                    std::string(row.Name) + ": the left one's visible cell");
+        CHECK_EQ_AT(shot.Count(WordStyle.Back, rightCell) > 0 && shot.Count(Editor::Paper, rightCell) == 0, true,
+                    std::string(row.Name) + ": the right one's visible cell");
+        const RECT whole = CellOf(e, row.Focused, places[2], 3);
+        CHECK_EQ_AT(Differences(shot, whole.left, whole.top, Rendered(f.ide.Font(), "eax", SelectStyle, 3 * cw, lh)), 0,
+                    std::string(row.Name) + ": the one in view");
+        std::vector<RECT> cells;
+        for (LONG i : places)
+            cells.push_back(CellOf(e, row.Focused, i, 3));
+        CHECK_EQ_AT(HighlightedOutside(shot, cells), 0, std::string(row.Name) + ": highlight over other text");
+        const Snapshot other = Capture(e.Pane(1 - row.Focused));
+        CHECK_EQ_AT(Highlighted(other, Whole(other)), 0, std::string(row.Name) + ": the other pane");
+        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(4, 4, 0), row.Name);
+    }
+}
 SCENARIO("paint: an ampersand in an occurrence is drawn as itself, over all of its cells")
 {
     Fixture f;
@@ -192,7 +428,7 @@ SCENARIO("paint: an ampersand in an occurrence is drawn as itself, over all of i
         Select(ed, row.SelMin, row.SelMax);
         ParkFocus(f.ide);
         PaintNow(ed);
-        const Snapshot shot = Capture(e.Pane(0));
+        const Snapshot shot = Capture(e.Pane(1));  // unsplit, pane B is the whole view
         for (const Occ& o : row.Drawn) {
             const POINTL p = PosFromChar(ed, o.Index);
             const std::string at = std::string(row.Name) + " at " + std::to_string(o.Index);
@@ -274,18 +510,20 @@ SCENARIO("paint: scrolled sideways, occurrences are clipped at the editor rectan
     line1.replace(250, 3, "eax");
     const HWND ed = f.OpenCode(line0 + "\r" + line1 + "\r");
     Editor& e = Ed(ed);
-    e.SetSplit(false);
     const int cw = e.CharWidth(), lh = e.LineHeight();
-    const HWND pane = e.Pane(0);
+    const HWND pane = e.Pane(1);  // unsplit, pane B is the whole view
     // The control reports a text rectangle narrower than the pane, as one
-    // with a right margin would: the add-in must not draw right of it.
-    const LONG rectRight = e.TextLeft() + inside * cw;
-    e.AnswerFilter = [rectRight](UINT message, WPARAM, LPARAM lParam, LRESULT answer) {
-        if (message == EM_GETRECT)
+    // starting right of the gutter and with a right margin would: the
+    // add-in must draw neither left nor right of it.
+    const LONG rectLeft = e.TextLeft(), rectRight = e.TextLeft() + inside * cw;
+    e.AnswerFilter = [rectLeft, rectRight](UINT message, WPARAM, LPARAM lParam, LRESULT answer) {
+        if (message == EM_GETRECT) {
+            ((RECT*)lParam)->left = rectLeft;
             ((RECT*)lParam)->right = rectRight;
+        }
         return answer;
     };
-    ScrollTo(ed, 0, 0, left);
+    ScrollTo(ed, 1, 0, left);
     ParkFocus(f.ide);
     PaintNow(pane);
     const Snapshot before = Capture(pane);  // no word yet
@@ -340,15 +578,13 @@ SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,
     fetched.clear();
     PaintNow(ed);
     // The whole range asked for, and the word at its very end counted.
-    REQUIRE(fetched.size() == 2);  // one per pane
+    REQUIRE(fetched.size() == 1);  // pane B, the whole view
     CHECK_EQ(fetched[0].chrg.cpMin, 0L);
     CHECK_EQ(fetched[0].chrg.cpMax, 10239L);
     const std::string counted = CountsText(4, 3, 1);
     CHECK_EQ(StatusText(bar, 4), counted);
-    for (int pane = 0; pane < 2; ++pane) {
-        const Snapshot shot = Capture(e.Pane(pane));
-        CHECK_EQ_AT(shot.Count(SelectStyle.Back) > 0 && shot.Count(WordStyle.Back) > 0, true, "pane " + std::to_string(pane));
-    }
+    const Snapshot drawn = Capture(e.Pane(1));
+    CHECK(drawn.Count(SelectStyle.Back) > 0 && drawn.Count(WordStyle.Back) > 0);
 
     // One more character: other counts, nothing fetched, nothing drawn, and
     // the status bar keeps what it showed.
@@ -363,10 +599,8 @@ SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,
     CHECK_EQ(fetched.size(), (size_t)0);
     CHECK_EQ(StatusText(bar, 4), counted);
     CHECK_EQ(StatusParts(bar).size(), (size_t)5);
-    for (int pane = 0; pane < 2; ++pane) {
-        const Snapshot shot = Capture(e.Pane(pane));
-        CHECK_EQ_AT(Highlighted(shot, Whole(shot)), 0, "pane " + std::to_string(pane));
-    }
+    const Snapshot plain = Capture(e.Pane(1));
+    CHECK_EQ(Highlighted(plain, Whole(plain)), 0);
     e.AnswerFilter = nullptr;
 }
 
@@ -378,6 +612,7 @@ SCENARIO("paint: the caret is hidden before the pane paints and shown after, on 
     const std::string large = Page(12000, 8, {{0, "eax"}});
     const HWND ed = f.OpenCode(small);
     Editor& e = Ed(ed);
+    e.SetSplit(true);  // both panes paint: the one that draws and the other
     ImportSpy spy("Wordglint.dll", &f.ide.Rec());
     REQUIRE(spy.Installed());
     struct Row {
@@ -448,7 +683,7 @@ SCENARIO("paint: an editor claiming more text than the range holds: only the ran
     ParkFocus(f.ide);
     PaintNow(ed);
     CHECK_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(1, 1, 0));
-    const Snapshot shot = Capture(e.Pane(0));
+    const Snapshot shot = Capture(e.Pane(1));
     CHECK_EQ(Highlighted(shot, Whole(shot)), shot.Count(SelectStyle.Back));
     CHECK_EQ(shot.Count(SelectStyle.Back) > 0, true);
 }
