@@ -23,7 +23,7 @@ void Editor::Register(HINSTANCE instance)
     wc.cbWndExtra = ExtraBytes;
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
-    wc.hbrBackground = CreateSolidBrush(SplitterPaper);  // the splitter: all the panes leave
+    wc.hbrBackground = CreateSolidBrush(SplitterPaper);  // the splitter, between the panes
     wc.lpszClassName = ClassName;
     RegisterClassA(&wc);
 
