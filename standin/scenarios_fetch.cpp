@@ -110,8 +110,10 @@ SCENARIO("paint: a page text answer of -1 after an earlier paint draws nothing s
     PaintNow(f.ide.Main());
     REQUIRE(HighlightPixels(ed) > 0);  // the pass's buffer holds this page now
 
-    // Same length, no occurrence; the selection type of the reset leaves the word.
-    SetText(ed, "qqq rrr sss\rttt\r");
+    // Same length, one occurrence. The editor tells the reset selection with
+    // type 1, which clears the word: the word is selected again.
+    SetText(ed, "eax rrr sss\rttt\r");
+    Select(ed, 0, 3);
     EditorOwnProc = (WNDPROC)SetWindowLongPtrA(ed, GWLP_WNDPROC, (LONG_PTR)RefusingEditorProc);
     for (LONG answer : {-1L, -100L}) {
         RefusedAnswer = answer;

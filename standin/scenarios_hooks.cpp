@@ -350,6 +350,7 @@ SCENARIO("hooks: close with another procedure above PaneProc leaves that pane al
     Fixture f(options);
     REQUIRE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, 1\r\n");
+    Ed(ed).SetSplit(true);  // pane A with an area to paint
     const HWND a = PaneA(ed), b = PaneB(ed);
     const WNDPROC own = Ed(ed).OwnPaneProc();
     Above = ChainProbe();
