@@ -116,6 +116,9 @@ void RunRow(const Row& row)
     const HWND ed = f.OpenCode("mov eax, eax\rpush eax\r", "one.asm");
     const HWND child = Fixture::ChildOf(ed), other = Fixture::ChildOf(ed2), textChild = Fixture::ChildOf(text);
     Ed(ed).SetSplit(true);
+    // The positions are pane A's, the pane every row hooks (one editor names
+    // it in both places of its record).
+    Ed(ed).FocusPane(0);
     const HWND panes[2] = {PaneA(ed), PaneB(ed)};
     const WNDPROC own = Ed(ed).OwnPaneProc();
     EditorRecord* const record = (EditorRecord*)GetWindowLongPtrA(ed, 0);
