@@ -91,16 +91,17 @@ static bool DrawPage(HWND pane, HWND editor, PageCounts& counts)
     DrawContext draw;
     draw.Editor = editor;
     // The rectangle comes in the control's client coordinates, the positions
-    // in those of its active pane. Mapped into this pane, its corner lies in
-    // this pane's client area only when this pane is the active one; the
-    // other pane of a split view keeps its own painting.
+    // in those of its active pane. Mapped into this pane, it overlaps this
+    // pane's client area only when this pane is the active one (a rectangle
+    // set a little past the pane's edge still does); the other pane of a
+    // split view keeps its own painting.
     draw.Rect = RECT{0, 0, 0, 0};
     SendEditor(editor, EM_GETRECT, 0, (LPARAM)&draw.Rect);
     MapWindowPoints(editor, pane, (POINT*)&draw.Rect, 2);
     RECT client = {0, 0, 0, 0};
     GetClientRect(pane, &client);
-    if (draw.Rect.left < client.left || draw.Rect.left >= client.right || draw.Rect.top < client.top ||
-        draw.Rect.top >= client.bottom)
+    if (draw.Rect.left >= client.right || draw.Rect.right <= client.left ||
+        draw.Rect.top >= client.bottom || draw.Rect.bottom <= client.top)
         return false;
 
     draw.Dc = GetDC(pane);

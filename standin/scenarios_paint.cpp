@@ -3,6 +3,7 @@
 // status bar's fifth part, the size limit of the visible range, the caret, and
 // what it makes of an editor that misreports.
 #include "scenario.h"
+#include <commctrl.h>
 #include "import_spy.h"
 
 using namespace standin;
@@ -727,5 +728,37 @@ SCENARIO("paint: a visible range with a negative end is not drawn and leaves the
             CHECK_EQ_AT(Highlighted(shot, Whole(shot)), 0, std::string(row.Name) + ", pane " + std::to_string(pane));
         }
         e.AnswerFilter = nullptr;
+    }
+}
+
+SCENARIO("paint: unsplit, a text rectangle reaching a pixel past the pane's edge: still highlighted and counted")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, 1\rpush eax\r");
+    Editor& e = Ed(ed);
+    const int cw = e.CharWidth(), lh = e.LineHeight();
+    Select(ed, 4, 7);
+    // A formatting rectangle may be set past the client area, as a RichEdit's
+    // EM_SETRECT allows; the pane's clipping keeps the drawing inside.
+    struct Row { const char* Name; LONG Left, Top; } rows[] = {{"left at -1", -1, 0}, {"top at -1", 0, -1}};
+    for (const Row& row : rows) {
+        const LONG left = row.Left, top = row.Top;
+        e.AnswerFilter = [left, top](UINT message, WPARAM, LPARAM lParam, LRESULT answer) {
+            if (message == EM_GETRECT) {
+                ((RECT*)lParam)->left += left;
+                ((RECT*)lParam)->top += top;
+            }
+            return answer;
+        };
+        SendMessageA(f.ide.StatusBar(), SB_SETTEXTA, 4, (LPARAM)"stale");
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        e.AnswerFilter = nullptr;
+        const Snapshot shot = Capture(e.Pane(1));
+        const RECT cell = CellOf(e, 1, 16, 3);  // line 1's eax
+        CHECK_EQ_AT(Differences(shot, cell.left, cell.top, Rendered(f.ide.Font(), "eax", WordStyle, 3 * cw, lh)), 0,
+                    row.Name);
+        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(2, 2, 0), row.Name);
     }
 }
