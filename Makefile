@@ -3,39 +3,58 @@ SHELL := /bin/bash
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: all setup dll native native-asan demo test bench fuzz clean
+.PHONY: all setup dll standin native native-asan fuzz-targets demo test bench fuzz dist clean
 
 all: dll
 
 setup:
 	@bash scripts/setup.sh
 
-$(BUILD)/win32/Makefile:
+# Each build folder is configured once; a changed CMakeLists.txt reconfigures
+# itself on the next build.
+$(BUILD)/win32/Makefile: | setup
 	cmake -S . -B $(BUILD)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
-
-# Only the product, dist/Wordglint.dll (and the stand-in IDE beside it in build/).
-dll: setup $(BUILD)/win32/Makefile
-	cmake --build $(BUILD)/win32 -j $(JOBS)
-
-native: setup
+$(BUILD)/native/Makefile: | setup
 	cmake -S . -B $(BUILD)/native -DCMAKE_BUILD_TYPE=Release >/dev/null
+$(BUILD)/native-asan/Makefile: | setup
+	cmake -S . -B $(BUILD)/native-asan -DWORDGLINT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+$(BUILD)/fuzz/Makefile: | setup
+	cmake -S . -B $(BUILD)/fuzz -DWORDGLINT_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+# Only the product, dist/Wordglint.dll.
+dll: setup $(BUILD)/win32/Makefile
+	cmake --build $(BUILD)/win32 --target Wordglint -j $(JOBS)
+
+# The stand-in IDE (and the DLL it loads).
+standin: dll
+	cmake --build $(BUILD)/win32 --target WordglintIde -j $(JOBS)
+
+native: setup $(BUILD)/native/Makefile
 	cmake --build $(BUILD)/native -j $(JOBS)
 
-native-asan: setup
-	cmake -S . -B $(BUILD)/native-asan -DWORDGLINT_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null
+native-asan: setup $(BUILD)/native-asan/Makefile
 	cmake --build $(BUILD)/native-asan -j $(JOBS)
 
-demo: dll
+fuzz-targets: setup $(BUILD)/fuzz/Makefile
+	cmake --build $(BUILD)/fuzz -j $(JOBS)
+
+demo: standin
 	@bash scripts/demo.sh $(ARGS)
 
-test: dll native native-asan
+test: standin native native-asan fuzz-targets dist
 	@bash scripts/test.sh
 
 bench: native
 	@bash scripts/bench.sh
 
-fuzz: setup
-	@bash scripts/fuzz.sh $(SECONDS_TO_RUN)
+# Differential fuzzing of every scan path, SECONDS_TO_RUN each (or
+# RUNS=N executions each).
+fuzz: fuzz-targets
+	@bash scripts/fuzz.sh $(if $(RUNS),--runs $(RUNS),$(SECONDS_TO_RUN))
+
+# The release archive, dist/Wordglint-<version>.zip.
+dist: dll
+	@bash scripts/dist.sh
 
 clean:
 	rm -rf $(BUILD) dist demo.png

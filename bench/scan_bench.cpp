@@ -1,6 +1,9 @@
-// Speed of the occurrence scan against the literal loop, glibc memmem over a
-// folded copy, and one memchr pass (the floor: a read of every byte).
-// Names are page/word length/contender, e.g. "sample/L3/fast".
+// Speed of the occurrence scan's paths (portable, sse2, avx2) against the
+// literal loop, glibc memmem over a folded copy, and one memchr pass (the
+// floor: a read of every byte). Names are page/word length/contender, e.g.
+// "sample/L3/avx2". scripts/bench.sh runs the binary twice, the second time
+// with glibc held to SSE2, so each path has a memchr floor of its own
+// instruction set.
 #include <benchmark/benchmark.h>
 #include <string.h>
 #include <fstream>
@@ -9,6 +12,7 @@
 #include <string>
 #include <vector>
 #include "bench/literal_scan.h"
+#include "engine/processor.h"
 #include "engine/scan.h"
 
 namespace {
@@ -63,8 +67,9 @@ HighlightWordRecord Record(const std::string& w)
 typedef PageCounts (*ScanFn)(const char*, uint32_t, uint32_t, int32_t, uint32_t,
                              const HighlightWordRecord&, OccurrenceSink, void*);
 
-void RunScan(benchmark::State& state, const Case& c, ScanFn scan)
+void RunScan(benchmark::State& state, const Case& c, ScanFn scan, ScanPath path)
 {
+    UseScanPath(path);
     std::vector<char> buffer(c.Page.begin(), c.Page.end());
     buffer.push_back(0);
     const uint32_t n = (uint32_t)c.Page.size();
@@ -134,8 +139,14 @@ void RunMemchr(benchmark::State& state, const std::string& page)
 void Register(const std::string& page, size_t L, const Case& c)
 {
     const std::string name = page + "/L" + std::to_string(L) + "/";
-    benchmark::RegisterBenchmark((name + "literal").c_str(), RunScan, c, LiteralScanPage);
-    benchmark::RegisterBenchmark((name + "fast").c_str(), RunScan, c, ScanPage);
+    benchmark::RegisterBenchmark((name + "literal").c_str(), RunScan, c, LiteralScanPage, ScanPortable);
+    static const struct {
+        const char* name;
+        ScanPath path;
+    } paths[] = {{"portable", ScanPortable}, {"sse2", ScanSse2}, {"avx2", ScanAvx2}};
+    for (const auto& p : paths)
+        if (p.path <= ProcessorScanPath())
+            benchmark::RegisterBenchmark((name + p.name).c_str(), RunScan, c, ScanPage, p.path);
     benchmark::RegisterBenchmark((name + "memmem").c_str(), RunMemmem, c);
     benchmark::RegisterBenchmark((name + "memchr").c_str(), RunMemchr, c.Page);
 }

@@ -40,3 +40,14 @@ typedef void (*OccurrenceSink)(void* context, const Occurrence& occurrence);
 PageCounts ScanPage(const char* pageText, uint32_t capacity, uint32_t n, int32_t rangeStart,
                     uint32_t rangeLength, const HighlightWordRecord& word,
                     OccurrenceSink sink, void* context);
+
+// The ways ScanPage can run, one per instruction set; all find the same
+// occurrences. The portable path is in use until another is chosen (the
+// module chooses once when it loads, from what the processor reports).
+enum ScanPath : uint8_t {
+    ScanPortable = 0,  // plain i686 code
+    ScanSse2 = 1,      // 16 positions at a time
+    ScanAvx2 = 2,      // 32 positions at a time
+};
+void UseScanPath(ScanPath path);
+ScanPath ScanPathInUse();

@@ -1,6 +1,7 @@
 // The module's entry points: DllMain, InstallAddin and AddinProc's dispatch.
 #include "addin.h"
 #include "../engine/highlight_word.h"
+#include "../engine/processor.h"
 #include "../settings/colors.h"
 #include "../settings/settings_dialog.h"
 #include "../resources/resource.h"
@@ -15,9 +16,11 @@ static const uint32_t WantedNotices =
     1u << (ADDIN_ACTIVATE - ADDIN_NOTICEBASE);
 static_assert(WantedNotices == 0x000C0016, "hook mask");
 
-extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD, LPVOID)
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     AddinState.Instance = instance;
+    if (reason == DLL_PROCESS_ATTACH)
+        SelectScanPath();
     return TRUE;
 }
 

@@ -11,6 +11,7 @@
 # (double-click selects a word), scroll, F6 splits, View > Next window.
 set -uo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 word=hWnd
 file=standin/sample.asm
 interactive=()
@@ -32,9 +33,8 @@ fi
 exe=build/win32/standin/WordglintIde.exe
 dll=dist/Wordglint.dll
 for f in "$exe" "$dll" "$file"; do
-    [ -f "$f" ] || { echo "demo: $f is missing (make dll builds it)" >&2; exit 1; }
+    [ -f "$f" ] || { echo "demo: $f is missing (make standin builds it)" >&2; exit 1; }
 done
-winpath() { echo "Z:$(realpath "$1" | tr / '\\')"; }
 
 mkdir -p build/demo
 bmp=build/demo/demo.bmp

@@ -1,6 +1,9 @@
 // Differential fuzz target: the product's scan against the plain reference
 // scan, on every input. Any difference in the occurrences (offset, character
 // index, bytes, exactness, whole-word flag, style) or in the counts aborts.
+// Each input runs on every path this processor can run, one after the other;
+// WORDGLINT_SCAN_PATH (portable, sse2 or avx2) forces one path alone, and a
+// path the processor cannot run then ends the run at once.
 //
 // Input layout (short inputs are padded with zeros):
 //   [0]      word length - 1 (taken modulo 63)
@@ -18,6 +21,7 @@
 #include <string.h>
 #include <string>
 #include <vector>
+#include "engine/processor.h"
 #include "scan_fixture.h"
 
 namespace {
@@ -43,7 +47,40 @@ void Dump(const char* what, const ReferenceResult& r)
                 o.Exact, o.WholeWord, (int)o.Style);
 }
 
+struct PathName {
+    const char* name;
+    ScanPath path;
+};
+const PathName PathNames[] = {{"portable", ScanPortable}, {"sse2", ScanSse2}, {"avx2", ScanAvx2}};
+// The paths each input runs on, in turn.
+PathName Paths[3];
+int PathCount;
+
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    const char* wanted = getenv("WORDGLINT_SCAN_PATH");
+    if (!wanted)
+        wanted = "all";
+    for (const PathName& p : PathNames) {
+        if (strcmp(wanted, "all") != 0 && strcmp(wanted, p.name) != 0)
+            continue;
+        if (p.path > ProcessorScanPath()) {
+            if (strcmp(wanted, "all") == 0)
+                continue;
+            fprintf(stderr, "scan_fuzz: this processor cannot run the %s path\n", p.name);
+            exit(2);
+        }
+        fprintf(stderr, "scan_fuzz: the %s path\n", p.name);
+        Paths[PathCount++] = p;
+    }
+    if (PathCount == 0) {
+        fprintf(stderr, "scan_fuzz: WORDGLINT_SCAN_PATH is all, portable, sse2 or avx2\n");
+        exit(2);
+    }
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -115,29 +152,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     record.Length = L;
     record.SelStart = selStart;
 
-    // The NUL counts as the end of the page but is never read: poisoned, any
-    // read of it (even inside a vector load whose lanes are ignored) is a finding.
-    Collected got{{}, L};
-    POISON(&buffer[n], 1);
-    const PageCounts c = ScanPage((const char*)buffer.data(), capacity, full, rangeStart,
-                                  rangeLength, record, Collect, &got);
-    UNPOISON(&buffer[n], 1);
-    got.Result.Words = c.Words;
-    got.Result.Strings = c.Strings;
-    got.Result.NoCase = c.NoCase;
-
     std::string page(text, 0, n);
     page.push_back('\0');
     const ReferenceResult want = ReferenceScan(page, n, rangeStart, rangeLength, word, selStart);
 
-    const bool same = got.Result.Occurrences == want.Occurrences && got.Result.Words == want.Words &&
-                      got.Result.Strings == want.Strings && got.Result.NoCase == want.NoCase;
-    if (!same) {
-        fprintf(stderr, "scan differs: L %u n %u capacity %u rangeStart %d rangeLength %u selStart %d\n",
-                L, full, capacity, rangeStart, rangeLength, selStart);
-        Dump("reference", want);
-        Dump("product", got.Result);
-        abort();
+    for (int i = 0; i < PathCount; ++i) {
+        UseScanPath(Paths[i].path);
+        // The NUL counts as the end of the page but is never read: poisoned,
+        // any read of it (even inside a vector load whose lanes are ignored)
+        // is a finding.
+        Collected got{{}, L};
+        POISON(&buffer[n], 1);
+        const PageCounts c = ScanPage((const char*)buffer.data(), capacity, full, rangeStart,
+                                      rangeLength, record, Collect, &got);
+        UNPOISON(&buffer[n], 1);
+        got.Result.Words = c.Words;
+        got.Result.Strings = c.Strings;
+        got.Result.NoCase = c.NoCase;
+
+        const bool same = got.Result.Occurrences == want.Occurrences &&
+                          got.Result.Words == want.Words && got.Result.Strings == want.Strings &&
+                          got.Result.NoCase == want.NoCase;
+        if (!same) {
+            fprintf(stderr,
+                    "scan differs on the %s path: L %u n %u capacity %u rangeStart %d "
+                    "rangeLength %u selStart %d\n",
+                    Paths[i].name, L, full, capacity, rangeStart, rangeLength, selStart);
+            Dump("reference", want);
+            Dump("product", got.Result);
+            abort();
+        }
     }
     return 0;
 }

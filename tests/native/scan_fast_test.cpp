@@ -1,12 +1,16 @@
-// The vector scan's own edges: where a match sits against the 16- and
-// 64-byte blocks, pages whose length is no multiple of 16, words that run
-// past the end of the text, and pages where the filtered bytes match
-// everywhere. Each result is checked against the plain reference scan.
+// The vector paths' own edges: where a match sits against the blocks of 16
+// and 32 positions and their pre-checks of 64 and 128, pages whose length is
+// no multiple of either, words that run past the end of the text, and pages
+// where the filtered bytes match everywhere. Each result is checked against
+// the plain reference scan, on every path.
 #include <gtest/gtest.h>
 #include <string>
 #include "scan_fixture.h"
+#include "scan_paths.h"
 
 namespace {
+
+class ScanPageVector : public EveryScanPath {};
 
 void ExpectSameAsReference(const std::string& page, const std::string& word, int32_t selStart = -1)
 {
@@ -27,14 +31,16 @@ std::string Flip(std::string w)
 }
 
 // Words of every shape the scan treats differently: one byte, two (ends
-// only), up to 16 (refined in the vector), longer (verified in chunks).
+// only), up to a vector's width (refined), longer (verified in chunks).
 const std::string Words[] = {"q", "qz", "eax", "hWndMain", std::string(15, 'k') + "Q",
-                             "abcdefghijklmnop", "abcdefghijklmnopq", std::string(62, 'r') + "s"};
+                             "abcdefghijklmnop", "abcdefghijklmnopq", std::string(31, 'm') + "n",
+                             std::string(32, 'm') + "n", std::string(62, 'r') + "s"};
 
-TEST(ScanPageVector, MatchAtEveryPositionAroundTheBlocks)
+TEST_P(ScanPageVector, MatchAtEveryPositionAroundTheBlocks)
 {
     for (const std::string& word : Words)
-        for (uint32_t n : {15u, 16u, 17u, 24u, 31u, 33u, 40u, 63u, 64u, 65u, 79u, 80u, 81u, 100u, 143u}) {
+        for (uint32_t n : {15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u, 63u, 64u, 65u, 79u, 80u, 81u,
+                           95u, 96u, 97u, 100u, 127u, 128u, 129u, 143u, 161u, 190u}) {
             if (word.size() > n)
                 continue;
             for (uint32_t q = 0; q + word.size() <= n; ++q) {
@@ -47,12 +53,12 @@ TEST(ScanPageVector, MatchAtEveryPositionAroundTheBlocks)
         }
 }
 
-TEST(ScanPageVector, WordCutShortByTheEndOfTheText)
+TEST_P(ScanPageVector, WordCutShortByTheEndOfTheText)
 {
     for (const std::string& word : Words) {
         if (word.size() < 2)
             continue;
-        for (uint32_t n : {16u, 17u, 64u, 65u, 100u}) {
+        for (uint32_t n : {16u, 17u, 32u, 33u, 64u, 65u, 100u, 128u, 129u, 200u}) {
             SCOPED_TRACE("word " + word + ", n " + std::to_string(n));
             // The word's first L-1 bytes end the page: no room for the last.
             std::string page(n, ' ');
@@ -72,7 +78,7 @@ TEST(ScanPageVector, WordCutShortByTheEndOfTheText)
 
 // Text where the bytes a filter looks at match at every position: the scan
 // must still find exactly the leftmost, non-overlapping matches.
-TEST(ScanPageVector, HostilePages)
+TEST_P(ScanPageVector, HostilePages)
 {
     struct Case {
         const char* name;
@@ -103,7 +109,7 @@ TEST(ScanPageVector, HostilePages)
 }
 
 // A few results spelled out, so a shared mistake of both scans would show.
-TEST(ScanPageVector, KnownResultsAcrossBlockEdges)
+TEST_P(ScanPageVector, KnownResultsAcrossBlockEdges)
 {
     struct Case {
         const char* name;
@@ -124,5 +130,7 @@ TEST(ScanPageVector, KnownResultsAcrossBlockEdges)
         EXPECT_EQ(Describe(ProductScan(c.page, MakeWord(c.word))), c.expected);
     }
 }
+
+SCAN_PATHS_INSTANTIATE(ScanPageVector);
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <string>
 #include "scan_fixture.h"
+#include "scan_paths.h"
 
 namespace {
+
+class ScanPageTest : public EveryScanPath {};
 
 TEST(IsDelimiter, ExactlyTheTwentyOneBytes)
 {
@@ -15,7 +18,7 @@ TEST(IsDelimiter, ExactlyTheTwentyOneBytes)
 }
 
 // Whole pages scanned with the range equal to the text; `selStart` -1 selects nothing.
-TEST(ScanPage, FindsAndClassifiesOccurrences)
+TEST_P(ScanPageTest, FindsAndClassifiesOccurrences)
 {
     struct Case {
         const char* name;
@@ -50,7 +53,7 @@ TEST(ScanPage, FindsAndClassifiesOccurrences)
     }
 }
 
-TEST(ScanPage, OccurrenceCarriesItsOwnBytesAndCharIndex)
+TEST_P(ScanPageTest, OccurrenceCarriesItsOwnBytesAndCharIndex)
 {
     ReferenceResult r = ProductScan("mov EAX, eax", MakeWord("eax"), 1000);
     ASSERT_EQ(r.Occurrences.size(), 2u);
@@ -62,7 +65,7 @@ TEST(ScanPage, OccurrenceCarriesItsOwnBytesAndCharIndex)
     EXPECT_EQ(r.Occurrences[1].CharIndex, 1009);
 }
 
-TEST(ScanPage, RangeEndsAreBoundariesWhateverSurroundsThem)
+TEST_P(ScanPageTest, RangeEndsAreBoundariesWhateverSurroundsThem)
 {
     // The range end is a boundary even mid-text; the retrieved end is not.
     const std::string page = "xfoo";
@@ -74,7 +77,7 @@ TEST(ScanPage, RangeEndsAreBoundariesWhateverSurroundsThem)
     EXPECT_EQ(Describe(ProductScan(" foox", 5, 0, 4, MakeWord("foo"))), "W1 S1 N0: 1/Word");
 }
 
-TEST(ScanPage, NeverReadsPastWhatItWasGiven)
+TEST_P(ScanPageTest, NeverReadsPastWhatItWasGiven)
 {
     // The buffers are exactly n bytes and a NUL; the sanitizer build sees any
     // read beyond them. The byte after n is never taken for a delimiter.
@@ -90,7 +93,7 @@ TEST(ScanPage, NeverReadsPastWhatItWasGiven)
     EXPECT_EQ(ScanPage(buffer, 0, 5, 0, 5, MakeWord("a"), nullptr, nullptr).Strings, 0u);
 }
 
-TEST(ScanPage, RefusesWordsOutsideItsLengths)
+TEST_P(ScanPageTest, RefusesWordsOutsideItsLengths)
 {
     char page[] = "abc";
     HighlightWordRecord w = MakeWord("a");
@@ -100,14 +103,14 @@ TEST(ScanPage, RefusesWordsOutsideItsLengths)
     EXPECT_EQ(ScanPage(page, 4, 3, 0, 3, w, nullptr, nullptr).Strings, 0u);
 }
 
-TEST(ScanPage, CharIndexWrapsInsteadOfOverflowing)
+TEST_P(ScanPageTest, CharIndexWrapsInsteadOfOverflowing)
 {
     ReferenceResult r = ProductScan("ab ab", MakeWord("ab"), INT32_MAX - 1);
     ASSERT_EQ(r.Occurrences.size(), 2u);
     EXPECT_EQ(r.Occurrences[1].CharIndex, INT32_MIN + 1);
 }
 
-TEST(ScanPage, AgreesWithTheReferenceOnAnAssemblyPage)
+TEST_P(ScanPageTest, AgreesWithTheReferenceOnAnAssemblyPage)
 {
     const std::string page =
         "start:\r\n\tmov eax, [ebp+8]\r\n\tMOV EAX, Eax\r\n\tlea eax_tab, meax\r\n"
@@ -124,5 +127,7 @@ TEST(ScanPage, AgreesWithTheReferenceOnAnAssemblyPage)
         }
     }
 }
+
+SCAN_PATHS_INSTANTIATE(ScanPageTest);
 
 }  // namespace

@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
-# The bounded differential fuzz run of the scan (about a minute): the product
-# scan must give the reference scan's occurrences and counts on every input.
+# The bounded differential fuzz pass of the scan: each path, forced alone for
+# about 15 s, must give the reference scan's occurrences and counts on every
+# input. One check per path.
 cd "$(dirname "$0")/../.."
-if bash scripts/fuzz.sh 55; then
-    echo "1 passed, 0 failed"
-else
-    echo "0 passed, 1 failed"
-    exit 1
-fi
+. scripts/lib.sh
+out=build/fuzz/suite
+mkdir -p "$out"
+rm -f build/fuzz/scan_fuzz_*.log
+bash scripts/fuzz.sh --each "${FUZZ_SECONDS:-15}" >"$out/log" 2>&1
+cat "$out/log"
+for path in portable sse2 avx2; do
+    log=build/fuzz/scan_fuzz_$path.log
+    check "the $path path agrees with the reference scan" \
+        "[ -f $log ] && grep -q '^scan_fuzz: the $path path' $log && grep -q '^Done ' $log && ! grep -q 'finding on path $path' $out/log"
+done
+finish

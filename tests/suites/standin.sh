@@ -3,30 +3,40 @@
 # geometry and answers, the host's records and notices, and the add-in as the
 # host sees it. Builds nothing (make test builds first). Relays the runner's
 # lines and ends with its "N passed, N failed".
+#
+#   tests/suites/standin.sh [--dll DLL] [--only TEXT]
+#
+# DLL defaults to dist/Wordglint.dll. Set QEMU_CPU to run under another
+# processor model where qemu runs the 32-bit programs.
 set -uo pipefail
 cd "$(dirname "$0")/../.."
+. scripts/lib.sh
 exe=build/win32/standin/WordglintIde.exe
 dll=dist/Wordglint.dll
+if [ "${1:-}" = --dll ]; then
+    dll=$2
+    shift 2
+fi
 for f in "$exe" "$dll"; do
     if [ ! -f "$f" ]; then
-        echo "FAIL: $f is missing (run make dll)"
-        echo "0 passed, 1 failed"
-        exit 1
+        echo "FAIL: $f is missing (make standin builds it)"
+        add_counts 0 1 1
+        finish
+        exit
     fi
 done
-winpath() { echo "Z:$(realpath "$1" | tr / '\\')"; }
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" --scenarios "$(winpath "$dll")" "$@" 2>&1 | tr -d '\r' >"$log"
 status=${PIPESTATUS[0]}
-counts=$(grep -E '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n1)
 grep -vE '^[0-9]+ passed, [0-9]+ failed$' "$log"
+counts=$(counts_in "$log")
 if [ -z "$counts" ]; then
     echo "FAIL: the scenario runner ended (status $status) without its count"
-    echo "0 passed, 1 failed"
-    exit 1
+    add_counts 0 1 1
+else
+    # shellcheck disable=SC2086
+    add_counts $counts "$status"
 fi
-echo "$counts"
-failed=$(echo "$counts" | sed -nE 's/.* ([0-9]+) failed$/\1/p')
-[ "$status" -eq 0 ] && [ "$failed" -eq 0 ]
+finish

@@ -1,0 +1,34 @@
+// The scan's SSE2 path, 16 positions at a time. Only the functions marked
+// VECTOR_FN are compiled for SSE2; the module itself is plain i686.
+#include <emmintrin.h>
+#include "scan_internal.h"
+
+namespace scanning {
+namespace sse2 {
+
+#define VECTOR_FN static inline __attribute__((target("sse2")))
+
+typedef __m128i Vec;
+enum : uint32_t { W = 16 };
+
+VECTOR_FN Vec Load(const uint8_t* p) { return _mm_loadu_si128((const __m128i*)p); }
+VECTOR_FN Vec Splat(uint8_t b) { return _mm_set1_epi8((char)b); }
+VECTOR_FN Vec Or(Vec a, Vec b) { return _mm_or_si128(a, b); }
+VECTOR_FN Vec Xor(Vec a, Vec b) { return _mm_xor_si128(a, b); }
+VECTOR_FN Vec And(Vec a, Vec b) { return _mm_and_si128(a, b); }
+VECTOR_FN Vec Min(Vec a, Vec b) { return _mm_min_epu8(a, b); }
+VECTOR_FN Vec Equal(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
+VECTOR_FN uint32_t Lanes(Vec v) { return (uint32_t)_mm_movemask_epi8(v); }
+
+#include "scan_vector.inc"
+
+#undef VECTOR_FN
+
+}  // namespace sse2
+
+__attribute__((target("sse2"))) uint32_t ScanSse2Blocks(Scan& s)
+{
+    return sse2::ScanBlocks(s);
+}
+
+}  // namespace scanning
