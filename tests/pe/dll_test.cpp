@@ -54,6 +54,19 @@ TEST(DllHeaders, IsA32BitI386Dll) {
   EXPECT_NE(dll->characteristics() & 0x2000, 0) << "IMAGE_FILE_DLL is not set";
 }
 
+// Two builds of one commit give the same bytes only if no header carries the
+// time of the build: the file header, the export directory and the resource
+// directory each have a stamp.
+TEST(DllHeaders, CarryNoBuildTime) {
+  const PeImage* dll = BuiltDll();
+  ASSERT_TRUE(dll) << BuiltDllError();
+  const std::vector<uint8_t>& file = BuiltDllBytes();
+  const Bytes raw(file.data(), file.size());
+  EXPECT_EQ(raw.U32(raw.U32(0x3C) + 8), 0u) << "file header TimeDateStamp";
+  EXPECT_EQ(dll->At(dll->Directory(kExportDir).rva + 4, 4).U32(0), 0u) << "export directory TimeDateStamp";
+  EXPECT_EQ(dll->At(dll->Directory(kResourceDir).rva + 4, 4).U32(0), 0u) << "resource directory TimeDateStamp";
+}
+
 TEST(DllExports, AreExactlyAddinProcAndInstallAddinByPlainName) {
   const PeImage* dll = BuiltDll();
   ASSERT_TRUE(dll) << BuiltDllError();

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# The release archive as a user gets it (make dist writes it): named after
+# the DLL's version, three entries in a fixed order with a fixed time, sums
+# that check, an install text with CR LF line ends; and the DLL taken from
+# the archive works in the stand-in IDE.
+cd "$(dirname "$0")/../.."
+. scripts/lib.sh
+version=$(i686-w64-mingw32-windres -J coff -i dist/Wordglint.dll -O rc 2>/dev/null |
+    sed -nE 's/^ *FILEVERSION ([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+) *$/\1.\2.\3.\4/p')
+archive=dist/Wordglint-$version.zip
+check "the archive is named after the DLL's version 3.0.2.0 (got: $archive)" \
+    '[ "$version" = 3.0.2.0 ] && [ -f "$archive" ]'
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+entries=$(python3 - "$archive" "$unpacked" <<'PY' 2>&1
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    for i in z.infolist():
+        print(i.filename, "%04d-%02d-%02d %02d:%02d:%02d" % i.date_time, hex(i.external_attr))
+    z.extractall(sys.argv[2])
+PY
+)
+expected="Wordglint.dll 1980-01-01 00:00:00 0x20
+INSTALL.txt 1980-01-01 00:00:00 0x20
+SHA256SUMS 1980-01-01 00:00:00 0x20"
+check "entries, order, times and attributes are fixed (got: $(echo $entries))" \
+    '[ "$entries" = "$expected" ]'
+check "SHA256SUMS sums exactly the DLL and the install text, and they check" \
+    '(cd "$unpacked" && [ "$(cut -c67- SHA256SUMS | tr "\n" " ")" = "Wordglint.dll INSTALL.txt " ] && sha256sum --quiet -c SHA256SUMS)'
+check "the archive's DLL is dist/Wordglint.dll" 'cmp -s "$unpacked/Wordglint.dll" dist/Wordglint.dll'
+install=$unpacked/INSTALL.txt
+check "INSTALL.txt ends every line in CR LF" \
+    '[ -s "$install" ] && [ "$(grep -c $'"'"'\r$'"'"' "$install")" = "$(wc -l <"$install")" ] && [ "$(tail -c 2 "$install" | od -An -tx1 | tr -d " ")" = 0d0a ]'
+check "INSTALL.txt names the version, the settings section and how to remove it" \
+    'grep -q "Wordglint $version" "$install" && grep -q "\[WORDGLINT\]" "$install" && grep -q "^Remove" "$install"'
+
+# The host's view of the archive's DLL: installation, menu, selection, paint.
+run_counted bash tests/suites/standin.sh --dll "$unpacked/Wordglint.dll" --only "add-in:"
+finish

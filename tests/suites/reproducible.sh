@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The same sources give the same bytes: builds the DLL and the release
+# archive a second time, from a copy of the tree in another folder with its
+# own build folder, and compares both with dist/.
+cd "$(dirname "$0")/../.."
+. scripts/lib.sh
+dll=dist/Wordglint.dll
+archive=$(ls dist/Wordglint-*.zip 2>/dev/null | head -n1)
+check "dist/ holds the DLL and an archive (make dist)" '[ -f "$dll" ] && [ -n "$archive" ]'
+
+copy=$(mktemp -d "${TMPDIR:-/tmp}/wordglint-second-build.XXXXXX")
+trap 'rm -rf "$copy"' EXIT
+# The tree as it is now, committed or not, without what the build made.
+git ls-files -z --cached --others --exclude-standard |
+    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+    tar --null -T - -cf - | tar -C "$copy" -xf -
+(
+    cd "$copy" &&
+        cmake -S . -B out/cross -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null &&
+        cmake --build out/cross --target Wordglint -j "$(nproc)" >/dev/null &&
+        bash scripts/dist.sh >/dev/null
+) >"$copy/build.log" 2>&1 || { echo "second build failed:"; tail -n 20 "$copy/build.log"; }
+
+check "the second build's DLL is byte for byte dist/Wordglint.dll" \
+    'cmp "$dll" "$copy/dist/Wordglint.dll"'
+check "the second build's archive is byte for byte $archive" \
+    'cmp "$archive" "$copy/$archive"'
+finish
