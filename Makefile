@@ -44,7 +44,8 @@ demo: standin
 test: standin native native-asan fuzz-targets dist
 	@bash scripts/test.sh
 
-bench: native
+bench: setup $(BUILD)/native/Makefile
+	cmake --build $(BUILD)/native --target scan_bench -j $(JOBS)
 	@bash scripts/bench.sh
 
 # Differential fuzzing of every scan path, SECONDS_TO_RUN each (or

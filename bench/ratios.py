@@ -1,29 +1,55 @@
 #!/usr/bin/env python3
-"""Prints the ratios of one benchmark run (the JSON of scan_bench) as a
-Markdown table: medians of the repetitions, compared row by row."""
+"""Merges the two runs of scan_bench (scripts/bench.sh) into one JSON and
+prints their ratios as a Markdown table: medians of the repetitions, CPU time
+(the machine is shared: time spent descheduled is not the scan's), each ratio
+from contenders of one run.
+
+  ratios.py AVX2_FLOOR_RUN.json SSE2_FLOOR_RUN.json MERGED.json
+"""
 import json
 import sys
 
+PAGES = ["sample", "dense", "adversarial", "adversarial_mid", "nomatch"]
+PATHS = ["avx2", "sse2", "portable"]
 
-def main(path):
-    with open(path) as f:
-        run = json.load(f)
+
+def medians(run):
     times = {}
     for b in run["benchmarks"]:
-        if b.get("aggregate_name", "median") != "median":
+        if b.get("aggregate_name") != "median":
             continue
-        name = b.get("run_name", b["name"])
-        page, length, contender = name.split("/")[:3]
-        times.setdefault((page, length), {})[contender] = b["real_time"]
-    print("| page | word | fast (ns) | literal / fast | memmem / fast | fast / memchr |")
-    print("|---|---|---:|---:|---:|---:|")
-    pages = ["sample", "dense", "adversarial", "adversarial_mid", "nomatch"]
-    order = lambda key: (pages.index(key[0]) if key[0] in pages else len(pages), int(key[1][1:]))
-    for (page, length), t in sorted(times.items(), key=lambda item: order(item[0])):
-        fast = t["fast"]
-        print(f"| {page} | {length[1:]} bytes | {fast:.0f} | {t['literal'] / fast:.1f} | "
-              f"{t['memmem'] / fast:.1f} | {fast / t['memchr']:.1f} |")
+        page, length, contender = b["run_name"].split("/")[:3]
+        times.setdefault((page, int(length[1:])), {})[contender] = b["cpu_time"]
+    return times
+
+
+def main(avx2_path, sse2_path, merged_path):
+    runs = {}
+    for floor, path in (("avx2", avx2_path), ("sse2", sse2_path)):
+        with open(path) as f:
+            runs[floor] = json.load(f)
+    merged = {"context": runs["avx2"]["context"], "benchmarks": []}
+    for floor, run in runs.items():
+        for b in run["benchmarks"]:
+            b["glibc_floor"] = floor
+            merged["benchmarks"].append(b)
+    with open(merged_path, "w") as f:
+        json.dump(merged, f, indent=1)
+
+    a, s = medians(runs["avx2"]), medians(runs["sse2"])
+    print("| page | word | best (ns) | literal / best | memmem / best | literal / portable"
+          " | avx2 / memchr (AVX2) | sse2 / memchr (SSE2) |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|")
+    order = lambda key: (PAGES.index(key[0]) if key[0] in PAGES else len(PAGES), key[1])
+    for key in sorted(a, key=order):
+        t = a[key]
+        best = min(t[p] for p in PATHS if p in t)
+        name = next(p for p in PATHS if p in t and t[p] == best)
+        floor_a = f"{t['avx2'] / t['memchr']:.1f}" if "avx2" in t else "-"
+        floor_s = f"{s[key]['sse2'] / s[key]['memchr']:.1f}" if key in s else "-"
+        print(f"| {key[0]} | {key[1]} | {best:.0f} ({name}) | {t['literal'] / best:.1f} | "
+              f"{t['memmem'] / best:.1f} | {t['literal'] / t['portable']:.1f} | {floor_a} | {floor_s} |")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "build/bench.json")
+    main(*sys.argv[1:4])

@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
-# Builds and runs the scan benchmark; the JSON goes to build/bench.json and a
-# table of ratios (from this one run) is printed at the end. Extra arguments
-# go to the benchmark, e.g. --benchmark_filter=sample.
+# Runs the scan benchmark (make bench builds it first) twice:
+#   1. glibc with AVX-512 held back, so memchr is its AVX2 version: the floor
+#      of the AVX2 path; every contender runs;
+#   2. glibc held to SSE2: the SSE2 path and memchr's SSE2 version only.
+# Each ratio printed comes from one run. build/bench.json holds both runs'
+# results, each marked with its glibc settings. Extra arguments go to both
+# runs, e.g. --benchmark_filter=sample.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build build/native --target scan_bench -j 2
-build/native/bench/scan_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
-    --benchmark_report_aggregates_only=true \
-    --benchmark_out=build/bench.json --benchmark_out_format=json "$@"
-python3 bench/ratios.py build/bench.json
+bin=build/native/bench/scan_bench
+[ -x "$bin" ] || { echo "bench: $bin is missing (make native builds it)" >&2; exit 1; }
+no512=-AVX512F,-AVX512VL,-AVX512BW,-AVX512DQ,-AVX512CD
+args=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
+      --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true --benchmark_out_format=json)
+GLIBC_TUNABLES=glibc.cpu.hwcaps=$no512 \
+    "$bin" "${args[@]}" --benchmark_out=build/bench-avx2.json "$@" >/dev/null
+GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-AVX,$no512 \
+    "$bin" "${args[@]}" --benchmark_out=build/bench-sse2.json --benchmark_filter='/(sse2|memchr)$' "$@" >/dev/null
+python3 bench/ratios.py build/bench-avx2.json build/bench-sse2.json build/bench.json
