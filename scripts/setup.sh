@@ -15,12 +15,12 @@ runs_i386() {
 }
 
 NATIVE_PKGS="cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
- g++-mingw-w64-i686-posix binutils-mingw-w64-i686 xvfb xauth x11-utils imagemagick file"
+ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 xvfb xauth x11-utils imagemagick file python3"
 WINE_PKGS="wine wine32:i386 wine64 libc6:i386"
 
 have_tools() {
     for c in cmake g++ clang i686-w64-mingw32-g++-posix i686-w64-mingw32-windres \
-             i686-w64-mingw32-objdump wine Xvfb xauth convert; do
+             i686-w64-mingw32-objdump wine Xvfb xauth convert python3 sha256sum; do
         command -v "$c" >/dev/null 2>&1 || return 1
     done
     [ -f /usr/include/gtest/gtest.h ] && [ -f /usr/include/benchmark/benchmark.h ] || return 1
