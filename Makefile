@@ -48,10 +48,10 @@ bench: setup $(BUILD)/native/Makefile
 	cmake --build $(BUILD)/native --target scan_bench -j $(JOBS)
 	@bash scripts/bench.sh
 
-# Differential fuzzing of every scan path, SECONDS_TO_RUN each (or
-# RUNS=N executions each).
+# Differential fuzzing of every scan path, each input on every path, for
+# SECONDS_TO_RUN or RUNS=N executions; FAST=1 without AddressSanitizer.
 fuzz: fuzz-targets
-	@bash scripts/fuzz.sh $(if $(RUNS),--runs $(RUNS),$(SECONDS_TO_RUN))
+	@bash scripts/fuzz.sh $(if $(FAST),--fast) $(if $(RUNS),--runs $(RUNS),$(SECONDS_TO_RUN))
 
 # The release archive, dist/Wordglint-<version>.zip.
 dist: dll

@@ -2,12 +2,14 @@
 # Runs the differential scan fuzzer (built by `make fuzz-targets` into
 # build/fuzz/) against the plain reference scan:
 #
-#   scripts/fuzz.sh [--each] [SECONDS | --runs N]
+#   scripts/fuzz.sh [--each] [--fast] [SECONDS | --runs N]
 #
 # By default one run in which every input goes through every scan path the
 # processor has, each forced in turn: its count of executions is each path's.
 # With --each, one run per path, forced alone. SECONDS (default 300) or N
-# executions bound each run. The corpus grows in build/fuzz/corpus; the
+# executions bound each run. --fast runs the build without AddressSanitizer:
+# the same comparison with the reference, about ten times the executions, but
+# a read past the page is found only if it changes a result. The corpus grows in build/fuzz/corpus; the
 # committed seeds are read too. Exits non-zero on a finding; the input that
 # shows it lands in build/fuzz/.
 set -euo pipefail
@@ -19,9 +21,10 @@ limit=(-max_total_time=300)
 while [ $# -gt 0 ]; do
     case $1 in
         --each) paths=(portable sse2 avx2); shift ;;
+        --fast) bin=build/fuzz/tests/fuzz/scan_fuzz_fast; shift ;;
         --runs) limit=(-runs="$2"); shift 2 ;;
         [0-9]*) limit=(-max_total_time="$1"); shift ;;
-        *) echo "usage: fuzz.sh [--each] [SECONDS | --runs N]" >&2; exit 2 ;;
+        *) echo "usage: fuzz.sh [--each] [--fast] [SECONDS | --runs N]" >&2; exit 2 ;;
     esac
 done
 [ -x "$bin" ] || { echo "fuzz: $bin is missing (make fuzz-targets builds it)" >&2; exit 1; }
