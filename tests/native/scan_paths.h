@@ -3,6 +3,7 @@
 // path the processor here cannot run is skipped, and says so.
 #pragma once
 #include <gtest/gtest.h>
+#include <ostream>
 #include "engine/processor.h"
 
 inline const char* ScanPathName(ScanPath path)
@@ -13,6 +14,12 @@ inline const char* ScanPathName(ScanPath path)
     case ScanAvx2: return "avx2";
     }
     return "unknown";
+}
+
+// So that a failing test's parameter reads "avx2", not a control character.
+inline void PrintTo(ScanPath path, std::ostream* os)
+{
+    *os << ScanPathName(path);
 }
 
 class EveryScanPath : public ::testing::TestWithParam<ScanPath> {
