@@ -45,8 +45,8 @@ say() { echo "wine-run: $*" >&2; }
 cleanup() {
     [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
     if [ "$wine_started" = 1 ]; then
-        timeout 30 wineserver -k >/dev/null 2>&1
-        timeout 30 wineserver -w >/dev/null 2>&1
+        timeout 30 wineserver -k >/dev/null 2>&1 9>&-
+        timeout 30 wineserver -w >/dev/null 2>&1 9>&-
     fi
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
@@ -63,7 +63,7 @@ trap 'say "interrupted"; exit 130' INT TERM HUP
 # this script is acted on at once (bash runs traps only between commands,
 # but wait is interrupted); its status is left in $status.
 bounded() {
-    "$@" &
+    "$@" 9>&- &
     run_pid=$!
     wait "$run_pid"
     status=$?
@@ -80,6 +80,8 @@ wait_for() {
     done
 }
 
+# The lock's descriptor is closed for everything started under it: a Wine
+# process that outlives its server (seen under qemu) must not hold the lock.
 exec 9>"$WINEPREFIX.lock"
 if ! flock -w 900 9; then
     say "another Wine run held $WINEPREFIX.lock for 900 s; giving up"
@@ -92,7 +94,7 @@ else
     [ "$interactive" = 1 ] && say "--interactive without a DISPLAY: running headless"
     command -v Xvfb >/dev/null || { say "Xvfb is not installed (make setup)"; exit 1; }
     # Xvfb picks a free display itself and names it once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 9>&- &
     xvfb_pid=$!
     if ! wait_for 60 '[ -s "$work/display" ] || ! kill -0 $xvfb_pid 2>/dev/null'; then
         say "Xvfb did not come up within 60 s"; exit 1
@@ -110,7 +112,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     if [ "$status" != 0 ]; then
         say "wineboot failed or took over 600 s:"; tail -n 20 "$work/wineboot.log" >&2; exit 1
     fi
-    timeout 300 wineserver -w
+    timeout 300 wineserver -w 9>&-
 fi
 
 # Headless, no window manager answers Wine's wait for a hidden window to be
@@ -123,14 +125,14 @@ set_managed() {
     printf '\n[Software\\\\Wine\\\\X11 Driver] 0\n"Managed"="%s"\n' "$1" >>"$work/user.reg"
     cat "$work/user.reg" >"$reg"
 }
-timeout 30 wineserver -k >/dev/null 2>&1; timeout 30 wineserver -w >/dev/null 2>&1
+timeout 30 wineserver -k >/dev/null 2>&1 9>&-; timeout 30 wineserver -w >/dev/null 2>&1 9>&-
 if [ "$interactive" = 1 ] && [ -z "$xvfb_pid" ]; then set_managed Y; else set_managed N; fi
 
 start=$SECONDS
 bounded timeout -k 15 "$timeout_s" wine "$program" "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
 # Wine is done with the files once its server is; only then are they read.
-timeout 30 wineserver -k >/dev/null 2>&1
-timeout 30 wineserver -w >/dev/null 2>&1
+timeout 30 wineserver -k >/dev/null 2>&1 9>&-
+timeout 30 wineserver -w >/dev/null 2>&1 9>&-
 wine_started=0
 cat "$work/stdout"
 if [ "$status" = 124 ] || [ "$status" = 137 ]; then
