@@ -40,7 +40,6 @@ void ReleasePanes();
 void ClosePanes();  // at ADDIN_CLOSE: released, and none hooked until OpenPanes
 void OpenPanes();   // at installation: PaneHooks cleared, hooking allowed
 bool PanesStillChained();  // some pane still calls PaneProc from beneath another procedure
-bool IsHookedPane(HWND pane);
 void RestorePaneProc(HWND pane, WNDPROC saved);
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);

@@ -187,7 +187,7 @@ LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement)
     return 0;
 }
 
-bool IsHookedPane(HWND pane)
+static bool IsHookedPane(HWND pane)
 {
     return (pane == PaneHooks.PaneA && PaneHooks.SavedA) ||
            (pane == PaneHooks.PaneB && PaneHooks.SavedB);

@@ -379,6 +379,32 @@ void PressKey(HWND pane, UINT key, bool shift)
 
 // ---- windows, paint and pixels ---------------------------------------------------------
 
+LRESULT NotifySelection(Ide& ide, HWND editor, LONG cpMin, LONG cpMax, WORD type)
+{
+    SelChangeSource source;
+    FillJunk(source);
+    source.Editor = editor;
+    SelChangeRecord sel = {};
+    sel.From = editor;
+    sel.Code = EDITOR_SELCHANGE;
+    sel.CpMin = cpMin;
+    sel.CpMax = cpMax;
+    sel.SelType = type;
+    return ide.Notify(ide.Main(), ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)&sel);
+}
+
+int HighlightPixels(HWND editor)
+{
+    static const COLORREF backs[] = {0x0000FF00, 0x00404080, 0x00400040, 0x00C8E01F};
+    int n = 0;
+    for (HWND pane : {PaneA(editor), PaneB(editor)}) {
+        const Snapshot shot = Capture(pane);
+        for (COLORREF c : backs)
+            n += shot.Count(c);
+    }
+    return n;
+}
+
 void ParkFocus(Ide& ide)
 {
     SetFocus(ide.StatusBar());

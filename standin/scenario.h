@@ -138,6 +138,10 @@ void DoubleClickChar(HWND pane, LONG index);  // down, up, double-click, up
 void DragChars(HWND pane, LONG fromIndex, LONG toIndex);
 void PressKey(HWND pane, UINT key, bool shift = false);
 
+// The host's ADDIN_SELCHANGE for `editor`, with its two records laid out as
+// the host's (junk where the add-in must not look); the add-in's answer.
+LRESULT NotifySelection(Ide& ide, HWND editor, LONG cpMin, LONG cpMax, WORD type = SELTYPE_TEXT);
+
 // Moves the keyboard focus out of the editors (to the status bar), so that
 // no caret blinks into a picture. The host would take it back to the active
 // editor on the next activation.
@@ -158,6 +162,8 @@ struct Snapshot {
     bool SaveBmp(const std::string& path) const;
 };
 Snapshot Capture(HWND window, bool wholeWindow = false);  // wholeWindow: frame and menu too
+// Pixels of the four default highlight backgrounds on both panes of an editor.
+int HighlightPixels(HWND editor);
 
 // Status bar.
 std::vector<int> StatusParts(HWND bar);

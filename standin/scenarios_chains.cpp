@@ -29,19 +29,6 @@ ModuleRange RangeOf(HMODULE module)
     return range;
 }
 
-// Pixels of the default highlight backgrounds on both panes of an editor.
-int HighlightPixels(HWND ed)
-{
-    static const COLORREF backs[] = {0x0000FF00, 0x00404080, 0x00400040, 0x00C8E01F};
-    int n = 0;
-    for (HWND pane : {PaneA(ed), PaneB(ed)}) {
-        const Snapshot shot = Capture(pane);
-        for (COLORREF c : backs)
-            n += shot.Count(c);
-    }
-    return n;
-}
-
 enum Act { On, Off, Lose, Gain, GainAgain, LoseTextCurrent, Close, Unload, SharePaneA, GainTextOnly, GainClosed, FreeOnly };
 struct Step {
     Act What;

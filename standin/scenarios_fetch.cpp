@@ -7,34 +7,6 @@ using namespace standin;
 
 namespace {
 
-const COLORREF HighlightBacks[] = {0x0000FF00, 0x00404080, 0x00400040, 0x00C8E01F};
-
-int HighlightPixels(HWND ed)
-{
-    int n = 0;
-    for (HWND pane : {PaneA(ed), PaneB(ed)}) {
-        const Snapshot shot = Capture(pane);
-        for (COLORREF c : HighlightBacks)
-            n += shot.Count(c);
-    }
-    return n;
-}
-
-// The host's selection notice for an editor, sent as the host sends it.
-LRESULT NotifySelection(Fixture& f, HWND editor, LONG cpMin, LONG cpMax)
-{
-    SelChangeSource source;
-    FillJunk(source);
-    source.Editor = editor;
-    SelChangeRecord sel = {};
-    sel.From = editor;
-    sel.Code = EDITOR_SELCHANGE;
-    sel.CpMin = cpMin;
-    sel.CpMax = cpMax;
-    sel.SelType = SELTYPE_TEXT;
-    return f.ide.Notify(f.ide.Main(), ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)&sel);
-}
-
 // The editor control with EM_GETTEXTRANGE answered before the control sees
 // it, for an editor that fails without writing anything.
 WNDPROC EditorOwnProc = nullptr;
@@ -91,7 +63,7 @@ SCENARIO("fetch: a selection the editor refuses or gives short highlights nothin
                 return c.What == Short ? 1 : -1;
             };
         }
-        CHECK_EQ_AT(NotifySelection(f, ed, c.Min, c.Max), (LRESULT)1, c.Name);
+        CHECK_EQ_AT(NotifySelection(f.ide, ed, c.Min, c.Max), (LRESULT)1, c.Name);
         e.AnswerFilter = nullptr;
         PaintNow(f.ide.Main());
         CHECK_EQ_AT(HighlightPixels(ed), 0, c.Name);

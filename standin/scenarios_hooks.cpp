@@ -455,19 +455,10 @@ SCENARIO("dispatch: a selection is fetched by a bounded EM_GETTEXTRANGE of the n
         {"type 2", 2, 4, 7, {-1, -1}, 0},
     };
     for (const Case& c : cases) {
-        SelChangeSource source;
-        FillJunk(source);
-        source.Editor = named;
-        SelChangeRecord sel = {};
-        sel.From = named;
-        sel.Code = EDITOR_SELCHANGE;
-        sel.CpMin = c.Min;
-        sel.CpMax = c.Max;
-        sel.SelType = c.Type;
         SendSpy spy({EM_GETTEXTRANGE, EM_GETSELTEXT});
         REQUIRE(spy.Active());
         f.ide.Rec().Clear();
-        CHECK_EQ_AT(f.ide.Notify(f.ide.Main(), ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)&sel), (LRESULT)1, c.Name);
+        CHECK_EQ_AT(NotifySelection(f.ide, named, c.Min, c.Max, c.Type), (LRESULT)1, c.Name);
         const bool fetched = c.Fetch.cpMin >= 0;
         CHECK_EQ_AT(spy.Log.size(), (size_t)(fetched ? 1 : 0), c.Name);
         if (fetched && spy.Log.size() == 1) {

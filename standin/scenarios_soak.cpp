@@ -119,22 +119,16 @@ const SoakOp SoakOps[] = {
          // The host's notice for any editor, of any selection type.
          const HWND target = s.Eds[s.R.Below(3)];
          const LONG n = (LONG)Ed(target).Text().size();
-         SelChangeSource source;
-         FillJunk(source);
-         source.Editor = target;
-         SelChangeRecord sel = {};
-         sel.From = target;
-         sel.Code = EDITOR_SELCHANGE;
          const CHARRANGE w = WordAt(Ed(target).Text(), s.R.Below(n));
-         sel.CpMin = w.cpMin;
-         sel.CpMax = s.R.OneIn(3) ? std::min<LONG>(n, sel.CpMin + (s.R.OneIn(4) ? 64 + s.R.Below(4) : s.R.Below(8)))
-                                  : w.cpMax;
+         LONG cpMin = w.cpMin;
+         LONG cpMax = s.R.OneIn(3) ? std::min<LONG>(n, cpMin + (s.R.OneIn(4) ? 64 + s.R.Below(4) : s.R.Below(8)))
+                                   : w.cpMax;
          if (s.R.OneIn(2))
-             std::swap(sel.CpMin, sel.CpMax);
+             std::swap(cpMin, cpMax);
          if (s.R.OneIn(50))
-             sel.CpMin = -1 - s.R.Below(5);  // an end before the text
-         sel.SelType = (WORD)(s.R.OneIn(4) ? s.R.Below(3) : SELTYPE_TEXT);
-         s.F.ide.Notify(s.F.ide.Main(), ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)&sel);
+             cpMin = -1 - s.R.Below(5);  // an end before the text
+         const WORD type = (WORD)(s.R.OneIn(4) ? s.R.Below(3) : SELTYPE_TEXT);
+         NotifySelection(s.F.ide, target, cpMin, cpMax, type);
      }},
     {"switch", 16, [](Soak& s) { s.F.ide.Activate(s.Children[s.R.OneIn(4) ? 2 : s.R.Below(2)]); }},
     {"switch, text editor current first", 8, [](Soak& s) {
