@@ -83,70 +83,82 @@ static LONG SendEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
     return (LONG)SendMessageA(editor, message, wParam, lParam);
 }
 
-// Draws the page's occurrences on the pane; false when the editor's positions
-// are not this pane's or the visible range is not one the pass can hold, in
-// which case nothing is drawn.
-static bool DrawPage(HWND pane, HWND editor, PageCounts& counts)
+// The part of the text the pane shows: the editor rectangle in the pane's
+// client coordinates and the characters from the first shown line's start
+// to the bottom-right corner.
+struct VisibleRange {
+    RECT Rect;
+    LONG First;
+    LONG Last;
+};
+
+// False when the editor's positions are not this pane's, or the range is not
+// one the pass can hold; nothing is drawn then.
+static bool FindVisibleRange(HWND pane, HWND editor, VisibleRange& visible)
 {
-    DrawContext draw;
-    draw.Editor = editor;
     // The rectangle comes in the control's client coordinates, the positions
     // in those of its active pane. Mapped into this pane, it overlaps this
     // pane's client area only when this pane is the active one (a rectangle
     // set a little past the pane's edge still does); the other pane of a
     // split view keeps its own painting.
-    draw.Rect = RECT{0, 0, 0, 0};
-    SendEditor(editor, EM_GETRECT, 0, (LPARAM)&draw.Rect);
-    MapWindowPoints(editor, pane, (POINT*)&draw.Rect, 2);
+    visible.Rect = RECT{0, 0, 0, 0};
+    SendEditor(editor, EM_GETRECT, 0, (LPARAM)&visible.Rect);
+    MapWindowPoints(editor, pane, (POINT*)&visible.Rect, 2);
     RECT client = {0, 0, 0, 0};
     GetClientRect(pane, &client);
-    if (draw.Rect.left >= client.right || draw.Rect.right <= client.left ||
-        draw.Rect.top >= client.bottom || draw.Rect.bottom <= client.top)
+    const RECT& r = visible.Rect;
+    if (r.left >= client.right || r.right <= client.left || r.top >= client.bottom ||
+        r.bottom <= client.top)
         return false;
 
+    POINTL topLeft = {r.left, r.top};
+    const LONG cornerChar = SendEditor(editor, EM_CHARFROMPOS, 0, (LPARAM)&topLeft);
+    const LONG line = SendEditor(editor, EM_LINEFROMCHAR, (WPARAM)cornerChar, 0);
+    visible.First = SendEditor(editor, EM_LINEINDEX, (WPARAM)line, 0);
+    POINTL bottomRight = {r.right, r.bottom};
+    visible.Last = SendEditor(editor, EM_CHARFROMPOS, 0, (LPARAM)&bottomRight);
+
+    // A negative end would make the range open-ended (to the end of the text).
+    const uint32_t rangeLength = (uint32_t)visible.Last - (uint32_t)visible.First;
+    return rangeLength < PageTextCapacity && visible.First >= 0 && visible.Last >= 0;
+}
+
+// Fetches the range's text and draws its occurrences on the pane, clipped to
+// the editor rectangle, in the editor's font.
+static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible)
+{
+    DrawContext draw;
+    draw.Editor = editor;
+    draw.Rect = visible.Rect;
     draw.Dc = GetDC(pane);
     const HGDIOBJ previousFont = SelectObject(draw.Dc, AddinState.Handles->EditFont);
     SetBkMode(draw.Dc, OPAQUE);
+    const HRGN clip =
+        CreateRectRgn(draw.Rect.left, draw.Rect.top, draw.Rect.right, draw.Rect.bottom);
+    SelectObject(draw.Dc, clip);
 
-    POINTL topLeft = {draw.Rect.left, draw.Rect.top};
-    const LONG cornerChar = SendEditor(editor, EM_CHARFROMPOS, 0, (LPARAM)&topLeft);
-    const LONG line = SendEditor(editor, EM_LINEFROMCHAR, (WPARAM)cornerChar, 0);
-    const LONG first = SendEditor(editor, EM_LINEINDEX, (WPARAM)line, 0);
-    POINTL bottomRight = {draw.Rect.right, draw.Rect.bottom};
-    const LONG last = SendEditor(editor, EM_CHARFROMPOS, 0, (LPARAM)&bottomRight);
+    const uint32_t rangeLength = (uint32_t)visible.Last - (uint32_t)visible.First;
+    TEXTRANGEA range;
+    range.chrg.cpMin = visible.First;
+    range.chrg.cpMax = visible.Last;
+    range.lpstrText = PageText;
+    // A negative answer copied nothing: what PageText holds is an older page.
+    const LONG copied = SendEditor(editor, EM_GETTEXTRANGE, 0, (LPARAM)&range);
+    uint32_t n = copied < 0 ? 0 : (uint32_t)copied;
+    if (n > rangeLength)
+        n = rangeLength;
+    draw.First = visible.First;
+    draw.PageLength = n;
+    draw.LineStart = 0;
+    draw.LineEnd = LineEndFrom(0, n);
+    draw.LineChecked = false;
+    const PageCounts counts = ScanPage(PageText, PageTextCapacity, n, visible.First, rangeLength,
+                                       HighlightWord, DrawOccurrence, &draw);
 
-    const uint32_t rangeLength = (uint32_t)last - (uint32_t)first;
-    // A negative end would make the range open-ended (to the end of the text).
-    const bool fits = rangeLength < PageTextCapacity && first >= 0 && last >= 0;
-    if (fits) {
-        const HRGN clip = CreateRectRgn(draw.Rect.left, draw.Rect.top, draw.Rect.right,
-                                        draw.Rect.bottom);
-        SelectObject(draw.Dc, clip);
-
-        TEXTRANGEA range;
-        range.chrg.cpMin = first;
-        range.chrg.cpMax = last;
-        range.lpstrText = PageText;
-        // A negative answer copied nothing: what PageText holds is an older page.
-        const LONG copied = SendEditor(editor, EM_GETTEXTRANGE, 0, (LPARAM)&range);
-        uint32_t n = copied < 0 ? 0 : (uint32_t)copied;
-        if (n > rangeLength)
-            n = rangeLength;
-        draw.First = first;
-        draw.PageLength = n;
-        draw.LineStart = 0;
-        draw.LineEnd = LineEndFrom(0, n);
-        draw.LineChecked = false;
-        counts = ScanPage(PageText, PageTextCapacity, n, first, rangeLength, HighlightWord,
-                          DrawOccurrence, &draw);
-
-        SelectObject(draw.Dc, previousFont);
-        DeleteObject(clip);
-    } else {
-        SelectObject(draw.Dc, previousFont);
-    }
+    SelectObject(draw.Dc, previousFont);
+    DeleteObject(clip);
     ReleaseDC(pane, draw.Dc);
-    return fits;
+    return counts;
 }
 
 LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
@@ -157,9 +169,9 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
     if (HighlightWord.Length == 0) {
         RestoreStatusParts(AddinState.StatusBar);
     } else {
-        PageCounts counts = {0, 0, 0};
-        if (DrawPage(pane, editor, counts))
-            ReportPageCounts(AddinState.StatusBar, counts);
+        VisibleRange visible;
+        if (FindVisibleRange(pane, editor, visible))
+            ReportPageCounts(AddinState.StatusBar, DrawRange(pane, editor, visible));
     }
     ShowCaret(pane);
     return result;
