@@ -25,9 +25,9 @@ $(BUILD)/fuzz/Makefile: | setup
 dll: setup $(BUILD)/win32/Makefile
 	cmake --build $(BUILD)/win32 --target Wordglint -j $(JOBS)
 
-# The stand-in IDE (and the DLL it loads).
+# The stand-in IDE and the scenarios run in it (and the DLL they load).
 standin: dll
-	cmake --build $(BUILD)/win32 --target WordglintIde -j $(JOBS)
+	cmake --build $(BUILD)/win32 --target WordglintIde WordglintScenarios -j $(JOBS)
 
 native: setup $(BUILD)/native/Makefile
 	cmake --build $(BUILD)/native -j $(JOBS)

@@ -1,10 +1,13 @@
-// WordglintIde.exe: the stand-in IDE.
-//   --scenarios [DLL] [--only TEXT]   run the scenarios against the add-in DLL
-//   --demo FILE --word WORD [--shot OUT.bmp] [--dll DLL] [--interactive]
-//                                     open FILE, select WORD, let the add-in paint,
-//                                     save a picture of the window, print the status text
+// WordglintIde.exe: the stand-in IDE with the add-in loaded.
+//   --demo FILE [--word WORD] [--shot OUT.bmp] [--dll DLL] [--interactive]
+//       opens FILE, selects WORD, lets the add-in paint, saves a picture of
+//       the window and prints the status text; with --interactive it stays
+//       open for a person to use.
 // Paths are Windows paths (Wine maps Z:\ to the Unix root).
-#include "scenario.h"
+#include "ide.h"
+#include "picture.h"
+#include <commctrl.h>
+#include <richedit.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -41,10 +44,25 @@ static LONG FindWord(const std::string& text, const std::string& word, size_t fr
     return -1;
 }
 
+static void PumpMessages()
+{
+    MSG msg;
+    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 static int RunDemo(const std::string& file, const std::string& word, const std::string& shot,
                    const std::string& dll, bool interactive)
 {
-    const std::string text = ReadFile(file);
+    std::string text;
+    if (FILE* in = fopen(file.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;)
+            text.append(buffer, n);
+        fclose(in);
+    }
     if (text.empty()) {
         printf("demo: cannot read %s\n", file.c_str());
         return 2;
@@ -69,12 +87,19 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
     if (at < 0) {
         printf("demo: '%s' is not in %s\n", word.c_str(), file.c_str());
     } else {
-        SetFocus(PaneB(editor));  // unsplit, pane B is the whole view
-        Select(editor, at, at + (LONG)word.size());
+        SetFocus(Editor::From(editor)->Pane(1));  // unsplit, pane B is the whole view
+        CHARRANGE range = {at, at + (LONG)word.size()};
+        SendMessageA(editor, EM_EXSETSEL, 0, (LPARAM)&range);
     }
-    PaintNow(ide.Main());
+    PumpMessages();
+    RedrawWindow(ide.Main(), nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
     printf("selected: %s at %ld\n", word.c_str(), (long)at);
-    printf("status: %s\n", StatusText(ide.StatusBar(), 4).c_str());
+    char status[256] = "";
+    if (LOWORD(SendMessageA(ide.StatusBar(), SB_GETTEXTLENGTHA, 4, 0)) < sizeof status)
+        SendMessageA(ide.StatusBar(), SB_GETTEXTA, 4, (LPARAM)status);
+    printf("status: %s\n", status);
     fflush(stdout);
     if (!shot.empty()) {
         const Snapshot picture = Capture(ide.Main(), true);
@@ -103,7 +128,7 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     Ide::Register(GetModuleHandleA(nullptr));
     std::string mode = argc > 1 ? argv[1] : "";
-    std::string dll = DefaultDll(), file, word, shot, only;
+    std::string dll = DefaultDll(), file, word, shot;
     bool interactive = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -111,24 +136,11 @@ int main(int argc, char** argv)
         if (a == "--dll" && more) dll = argv[++i];
         else if (a == "--word" && more) word = argv[++i];
         else if (a == "--shot" && more) shot = argv[++i];
-        else if (a == "--only" && more) only = argv[++i];
-        else if (a == "--row" && more) Settings().Row = atoi(argv[++i]);
-        else if (a == "--scenario-seconds" && more) Settings().ScenarioSeconds = atoi(argv[++i]);
         else if (a == "--interactive") interactive = true;
-        else if (mode == "--scenarios") dll = a;
         else file = a;
     }
-    if (mode == "--scenarios") {
-        char temp[MAX_PATH] = "";
-        GetTempPathA(MAX_PATH, temp);
-        Settings().DllPath = dll;
-        Settings().TempDir = temp;
-        Settings().Only = only;
-        return RunScenarios();
-    }
-    if (mode == "--demo")
+    if (mode == "--demo" && !file.empty())
         return RunDemo(file, word.empty() ? "eax" : word, shot, dll, interactive);
-    printf("usage: WordglintIde.exe --scenarios [DLL] [--only TEXT] [--row N] [--scenario-seconds S]\n"
-           "       WordglintIde.exe --demo FILE [--word WORD] [--shot OUT.bmp] [--dll DLL] [--interactive]\n");
+    printf("usage: WordglintIde.exe --demo FILE [--word WORD] [--shot OUT.bmp] [--dll DLL] [--interactive]\n");
     return 2;
 }

@@ -11,7 +11,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
-exe=build/win32/standin/WordglintIde.exe
+exe=build/win32/tests/standin/WordglintScenarios.exe
 dll=dist/Wordglint.dll
 if [ "${1:-}" = --dll ]; then
     dll=$2
@@ -28,7 +28,7 @@ done
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" --scenarios "$(winpath "$dll")" "$@" 2>&1 | tr -d '\r' >"$log"
+bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" "$(winpath "$dll")" "$@" 2>&1 | tr -d '\r' >"$log"
 status=${PIPESTATUS[0]}
 grep -vE '^[0-9]+ passed, [0-9]+ failed$' "$log"
 counts=$(counts_in "$log")

@@ -1,17 +1,13 @@
 // The editor control's own answers and geometry, without an add-in.
-#include "scenario.h"
+#include "fixture.h"
+#include "pixels.h"
+#include "status_bar.h"
+#include "test_data.h"
 #include <richedit.h>
 
 using namespace standin;
 
 namespace {
-
-FixtureOptions NoAddin()
-{
-    FixtureOptions o;
-    o.LoadAddin = false;
-    return o;
-}
 
 // Mixed line ends, an empty line, a tab and a line longer than the others.
 const std::string Mixed =

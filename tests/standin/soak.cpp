@@ -6,7 +6,10 @@
 // repeats. It must not crash, must never route a pane message through itself
 // twice or lose it, and must give back every device context, region, brush
 // and font selection it takes (counted through its import address table).
-#include "scenario.h"
+#include "fixture.h"
+#include "pixels.h"
+#include "status_bar.h"
+#include "test_data.h"
 #include "import_spy.h"
 #include "other_addins.h"
 #include <iterator>

@@ -1,6 +1,9 @@
 // The host's side: its records, queries, menu and the notices it sends,
 // checked with a probe add-in of the stand-in's own (mask chosen per case).
-#include "scenario.h"
+#include "fixture.h"
+#include "pixels.h"
+#include "status_bar.h"
+#include "test_data.h"
 #include <commctrl.h>
 
 using namespace standin;
@@ -41,13 +44,6 @@ LRESULT WINAPI ProbeProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
         Probe.WindowsAtClose = IsWindow(h.MainWindow) && IsWindow(h.EditWindow);
     }
     return Probe.Result;
-}
-
-FixtureOptions NoAddin()
-{
-    FixtureOptions o;
-    o.LoadAddin = false;
-    return o;
 }
 
 void InstallProbe(Ide& ide, uint32_t mask)

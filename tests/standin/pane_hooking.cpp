@@ -1,12 +1,393 @@
-// Other add-ins subclassing the same panes and leaving in any order, against
-// the add-in's activations, closes and unloads. Whatever the order, each
-// pane's own procedure gets every message exactly once, no chain loops or
-// holds a null procedure, the highlight is drawn while the add-in is in the
-// active editor's chain, and the module stays mapped while a chain calls it.
-#include "scenario.h"
+// The add-in's hold on the editor panes: hooked on gaining activation, given
+// back on losing it, closing, or a pane's end, whatever other subclassers do.
+#include "fixture.h"
+#include "pixels.h"
+#include "status_bar.h"
+#include "test_data.h"
+#include "send_spy.h"
 #include "other_addins.h"
 
 using namespace standin;
+
+namespace {
+
+
+bool InModule(WNDPROC proc, const char* module)
+{
+    MEMORY_BASIC_INFORMATION info = {};
+    return VirtualQuery((const void*)proc, &info, sizeof info) &&
+           info.AllocationBase == (void*)GetModuleHandleA(module);
+}
+
+// A message the pane answers from its arguments: it sets edit-style bits
+// under a mask and returns the bits it holds afterwards.
+const WPARAM StyleBits = 0x50;
+const LPARAM StyleMask = 0xF0;
+
+// Sends the style message to a pane and checks that the editor's own pane
+// procedure got it exactly once, unchanged, and that its answer came back.
+void CheckReachesEditorOnce(Fixture& f, HWND pane, const std::string& note)
+{
+    Recorder& rec = f.ide.Rec();
+    rec.Clear();
+    const LRESULT got = SendMessageA(pane, PANE_SETEDITSTYLE, StyleBits, StyleMask);
+    const std::vector<Entry> seen = rec.Select(Channel::Pane, pane, {PANE_SETEDITSTYLE});
+    CHECK_EQ_AT(seen.size(), (size_t)1, note);
+    if (seen.size() != 1)
+        return;
+    CHECK_EQ_AT(seen[0].WParam == StyleBits && seen[0].LParam == StyleMask, true, note);
+    CHECK_EQ_AT(got, seen[0].Result, note);
+    CHECK_EQ_AT(got & StyleMask, (LRESULT)StyleBits, note);
+}
+
+// Procedures of the stand-in's own that stand in another add-in's place in a
+// pane's chain; each passes everything on to `Next` and counts what it saw.
+struct ChainProbe {
+    WNDPROC Next = nullptr;
+    int Calls = 0;
+    int Closes = 0;
+    WNDPROC ProcAtDestroy = nullptr;
+    bool AnswerTypographyOne = false;
+};
+ChainProbe Beneath, Above;
+
+LRESULT CALLBACK BeneathProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++Beneath.Calls;
+    if (message == PANE_GETTYPOGRAPHY && Beneath.AnswerTypographyOne)
+        return 1;
+    return CallWindowProcA(Beneath.Next, pane, message, wParam, lParam);
+}
+
+LRESULT CALLBACK AboveProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++Above.Calls;
+    if (message == WM_DESTROY)
+        Above.ProcAtDestroy = ProcOf(pane);
+    return CallWindowProcA(Above.Next, pane, message, wParam, lParam);
+}
+
+}  // namespace
+
+SCENARIO("hooks: a code window gaining activation has both panes hooked after the typography messages; losing it gives them back")
+{
+    // A pane answering 0 to the typography query, as the editor's own do,
+    // gets no edit-style message; one answering non-zero does.
+    struct Case { const char* Name; bool TypographyZero; } cases[] = {
+        {"typography query answers 1 (a procedure beneath)", false},
+        {"typography query answers 0", true},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        REQUIRE(f.Ready);
+        const HWND text = f.OpenText("notes\r\n");
+        const HWND ed = f.OpenCode("mov eax, 1\r\n");
+        const HWND child = Fixture::ChildOf(ed);
+        const HWND a = PaneA(ed), b = PaneB(ed);
+        const WNDPROC own = Ed(ed).OwnPaneProc();
+        f.ide.Activate(Fixture::ChildOf(text));
+        REQUIRE(ProcOf(a) == own && ProcOf(b) == own);
+
+        WNDPROC under = own;
+        if (!c.TypographyZero) {
+            Beneath = ChainProbe();
+            Beneath.Next = own;
+            Beneath.AnswerTypographyOne = true;
+            SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)BeneathProc);
+            under = BeneathProc;
+        }
+        SendSpy spy({PANE_SETTYPOGRAPHY, PANE_GETTYPOGRAPHY, PANE_SETEDITSTYLE});
+        REQUIRE(spy.Active());
+        f.ide.Rec().Clear();
+        f.ide.Activate(child);
+        const std::vector<Entry> told = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
+        REQUIRE(told.size() == 2);
+        CHECK_EQ_AT(told[1].Result, (LRESULT)1, c.Name);
+
+        const WNDPROC hooked = ProcOf(a);
+        CHECK_EQ_AT(hooked != under && hooked != own, true, c.Name);
+        CHECK_EQ_AT(InModule(hooked, "Wordglint.dll"), true, c.Name);
+        CHECK_EQ_AT(ProcOf(b) == hooked, true, c.Name);
+
+        // In order, all before either pane was hooked.
+        std::vector<std::string> want = {"A 4CA 2,2", "A 4CB 1,1"};
+        if (!c.TypographyZero)
+            want.insert(want.end(), {"A 4CC 1,1", "B 4CC 1,1"});
+        std::vector<std::string> got;
+        for (const Sent& s : spy.Log) {
+            char line[64];
+            snprintf(line, sizeof line, "%s %X %u,%ld", s.Window == a ? "A" : s.Window == b ? "B" : "?",
+                     s.Message, (unsigned)s.WParam, (long)s.LParam);
+            got.push_back(line);
+            CHECK_EQ_AT(s.ProcAtSend == (s.Window == a ? under : own), true,
+                        std::string(c.Name) + ": " + line + " before the hook");
+        }
+        CHECK_EQ_AT(got, want, c.Name);
+
+        // While hooked, other messages reach the panes' own procedures unchanged.
+        CheckReachesEditorOnce(f, a, std::string(c.Name) + ": pane A hooked");
+        CheckReachesEditorOnce(f, b, std::string(c.Name) + ": pane B hooked");
+
+        // Losing activation: the procedures from before are back, and the notice answered 0.
+        f.ide.Rec().Clear();
+        f.ide.Activate(Fixture::ChildOf(text));
+        const std::vector<Entry> lost = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
+        REQUIRE(lost.size() == 2);
+        CHECK_EQ_AT(lost[0].Result, (LRESULT)0, c.Name);
+        CHECK_EQ_AT(ProcOf(a) == under, true, std::string(c.Name) + ": pane A given back");
+        CHECK_EQ_AT(ProcOf(b) == own, true, std::string(c.Name) + ": pane B given back");
+        SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)own);
+    }
+}
+
+SCENARIO("hooks: switching code windows gives the old panes back and hooks the new ones")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed1 = f.OpenCode("one\r\n", "one.asm");
+    const HWND ed2 = f.OpenCode("two\r\n", "two.asm");
+    const WNDPROC own = Ed(ed1).OwnPaneProc();
+    const HWND c1 = Fixture::ChildOf(ed1), c2 = Fixture::ChildOf(ed2);
+    struct Step { HWND Gaining; HWND Hooked; HWND Free; } steps[] = {{c1, ed1, ed2}, {c2, ed2, ed1}, {c1, ed1, ed2}};
+    // Opening the second window was the first switch.
+    WNDPROC hooked = ProcOf(PaneA(ed2));
+    CHECK(hooked != own);
+    CHECK(ProcOf(PaneA(ed1)) == own && ProcOf(PaneB(ed1)) == own);
+    for (const Step& s : steps) {
+        const std::string note = s.Gaining == c1 ? "to one.asm" : "to two.asm";
+        f.ide.Rec().Clear();
+        f.ide.Activate(s.Gaining);
+        const std::vector<Entry> told = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
+        REQUIRE(told.size() == 2);
+        CHECK_EQ_AT(told[0].Result, (LRESULT)0, note + ": losing");
+        CHECK_EQ_AT(told[1].Result, (LRESULT)1, note + ": gaining");
+        CHECK_EQ_AT(ProcOf(PaneA(s.Hooked)) == hooked && ProcOf(PaneB(s.Hooked)) == hooked, true, note + ": new pair hooked");
+        CHECK_EQ_AT(ProcOf(PaneA(s.Free)) == own && ProcOf(PaneB(s.Free)) == own, true, note + ": old pair given back");
+        CheckReachesEditorOnce(f, PaneB(s.Hooked), note);
+    }
+}
+
+SCENARIO("hooks: activation notices that hook nothing answer 0 and leave the panes alone")
+{
+    enum Kind { NonCode, NoWindow, LosingUnhooked };
+    struct Case { const char* Name; Kind What; } cases[] = {
+        {"a text window gaining", NonCode},
+        {"hWin 0", NoWindow},
+        {"losing with nothing hooked", LosingUnhooked},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        REQUIRE(f.Ready);
+        const HWND code = f.OpenCode("mov eax, 1\r\n");
+        const WNDPROC own = Ed(code).OwnPaneProc();
+        const HWND cc = Fixture::ChildOf(code);
+        HWND text = nullptr;
+        LRESULT result = -1;
+        switch (c.What) {
+        case NonCode: {
+            // The host's own switch: the code window loses, the text window gains.
+            text = f.OpenText("notes\r\n");
+            const std::vector<Entry> told = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
+            REQUIRE(!told.empty());
+            result = told.back().Result;
+            CHECK_EQ_AT((HWND)told.back().LParam, Fixture::ChildOf(text), c.Name);
+            break;
+        }
+        case NoWindow:
+            f.ide.Notify(cc, ADDIN_ACTIVATE, (WPARAM)cc, 0);  // give the pair back first
+            result = f.ide.Notify(nullptr, ADDIN_ACTIVATE, 0, (LPARAM)cc);
+            break;
+        case LosingUnhooked:
+            f.ide.Notify(cc, ADDIN_ACTIVATE, (WPARAM)cc, 0);
+            result = f.ide.Notify(cc, ADDIN_ACTIVATE, (WPARAM)cc, 0);
+            break;
+        }
+        CHECK_EQ_AT(result, (LRESULT)0, c.Name);
+        CHECK_EQ_AT(ProcOf(PaneA(code)) == own && ProcOf(PaneB(code)) == own, true, c.Name);
+        if (text)
+            CHECK_EQ_AT(ProcOf(PaneA(text)) == own && ProcOf(PaneB(text)) == own, true, c.Name);
+    }
+}
+
+SCENARIO("hooks: ADDIN_PROCCHANGE follows a procedure replaced beneath PaneProc, pane by pane")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, 1\r\n");
+    const HWND child = Fixture::ChildOf(ed);
+    const HWND a = PaneA(ed), b = PaneB(ed);
+    const WNDPROC own = Ed(ed).OwnPaneProc();
+    const WNDPROC hooked = ProcOf(a);
+    REQUIRE(hooked != own);
+    Beneath = ChainProbe();
+    Beneath.Next = own;
+
+    struct Case { const char* Name; HWND Window; WNDPROC Old; LRESULT Result; } cases[] = {
+        {"pane A, a procedure it does not hold", a, AboveProc, 0},
+        {"not a pane", f.ide.Main(), own, 0},
+        {"pane A, its saved procedure", a, own, 1},
+        {"pane B, pane A's new saved procedure", b, BeneathProc, 0},
+        {"pane B, its saved procedure", b, own, 1},
+        {"pane A again, its old procedure", a, own, 0},
+    };
+    for (const Case& c : cases)
+        CHECK_EQ_AT(f.ide.ReplacePaneProc(c.Window, c.Old, BeneathProc), c.Result, c.Name);
+    // PaneProc stays on top; messages now go through the new procedure to the pane's own.
+    CHECK(ProcOf(a) == hooked && ProcOf(b) == hooked);
+    Beneath.Calls = 0;
+    CheckReachesEditorOnce(f, a, "pane A after the change");
+    CheckReachesEditorOnce(f, b, "pane B after the change");
+    CHECK_EQ(Beneath.Calls, 2);
+    // Losing activation hands each pane the procedure it was told of.
+    f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
+    CHECK(ProcOf(a) == BeneathProc && ProcOf(b) == BeneathProc);
+    SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)own);
+    SetWindowLongPtrA(b, GWLP_WNDPROC, (LONG_PTR)own);
+}
+
+SCENARIO("hooks: a window activated twice, or hooked with a pair still hooked, never makes PaneProc call itself")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed1 = f.OpenCode("one\r\n", "one.asm");
+    const HWND c1 = Fixture::ChildOf(ed1);
+    const WNDPROC own = Ed(ed1).OwnPaneProc();
+    const WNDPROC hooked = ProcOf(PaneA(ed1));
+    REQUIRE(hooked != own);
+
+    // Gaining again without losing in between.
+    CHECK_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, 0, (LPARAM)c1), (LRESULT)1);
+    CHECK(ProcOf(PaneA(ed1)) == hooked && ProcOf(PaneB(ed1)) == hooked);
+    CheckReachesEditorOnce(f, PaneA(ed1), "twice: pane A");
+    CheckReachesEditorOnce(f, PaneB(ed1), "twice: pane B");
+    CHECK_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c1, 0), (LRESULT)0);
+    CHECK(ProcOf(PaneA(ed1)) == own && ProcOf(PaneB(ed1)) == own);
+
+    // A new pair hooked without the losing notice: the old pair is given back first.
+    const HWND ed3 = f.OpenCode("three\r\n", "three.asm");
+    const HWND c3 = Fixture::ChildOf(ed3);
+    REQUIRE(ProcOf(PaneA(ed3)) == hooked);
+    CHECK_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c3, (LPARAM)c1), (LRESULT)1);
+    CHECK(ProcOf(PaneA(ed3)) == own && ProcOf(PaneB(ed3)) == own);
+    CHECK(ProcOf(PaneA(ed1)) == hooked && ProcOf(PaneB(ed1)) == hooked);
+    CheckReachesEditorOnce(f, PaneA(ed1), "new pair: pane A");
+    CheckReachesEditorOnce(f, PaneA(ed3), "old pair: pane A");
+}
+
+SCENARIO("hooks: close with another procedure above PaneProc leaves that pane alone, and its chain still reaches the pane")
+{
+    // The add-in stays pinned after this close: a module of its own, so that
+    // later scenarios still load a fresh one.
+    FixtureOptions options;
+    options.DllPath = PrivateDllCopy("close-above");
+    REQUIRE(!options.DllPath.empty());
+    Fixture f(options);
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, 1\r\n");
+    Ed(ed).SetSplit(true);  // pane A with an area to paint
+    const HWND a = PaneA(ed), b = PaneB(ed);
+    const WNDPROC own = Ed(ed).OwnPaneProc();
+    Above = ChainProbe();
+    Above.Next = ProcOf(a);
+    REQUIRE(Above.Next != own);
+    SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)AboveProc);
+
+    CHECK_EQ(f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0), (LRESULT)0);
+    CHECK(ProcOf(a) == AboveProc);  // left alone
+    CHECK(ProcOf(b) == own);        // given back
+
+    // The chain above PaneProc still reaches the pane's own procedure, once,
+    // with its answer, also after the host has unloaded the add-in.
+    for (const char* when : {"after close", "after the unload"}) {
+        if (std::string(when) == "after the unload")
+            f.ide.UnloadAddin();
+        Above.Calls = 0;
+        CheckReachesEditorOnce(f, a, std::string("pane A ") + when);
+        CHECK_EQ_AT(Above.Calls, 1, when);
+        f.ide.Rec().Clear();
+        InvalidateRect(a, nullptr, FALSE);
+        UpdateWindow(a);
+        CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, WM_PAINT, a), (size_t)1, when);
+    }
+    CheckReachesEditorOnce(f, b, "pane B after close");
+
+    // A later WM_CLOSE installs no null procedure and does not cut the other
+    // procedure out: the pane goes with AboveProc still its procedure.
+    SendMessageA(a, WM_CLOSE, 0, 0);
+    CHECK(Above.ProcAtDestroy == AboveProc);
+    CHECK(!IsWindow(a));
+}
+
+SCENARIO("hooks: WM_CLOSE to a hooked pane gives it its own procedure before it goes")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, 1\r\n");
+    const HWND a = PaneA(ed), b = PaneB(ed);
+    const WNDPROC own = Ed(ed).OwnPaneProc();
+    const WNDPROC hooked = ProcOf(a);
+    REQUIRE(hooked != own);
+    SendSpy spy({WM_DESTROY});
+    REQUIRE(spy.Active());
+    f.ide.Rec().Clear();
+    SendMessageA(a, WM_CLOSE, 0, 0);
+    CHECK_EQ(f.ide.Rec().Count(Channel::Pane, WM_CLOSE, a), (size_t)1);  // passed on, once
+    CHECK(!IsWindow(a));
+    const auto destroy = std::find_if(spy.Log.begin(), spy.Log.end(), [&](const Sent& s) { return s.Window == a; });
+    REQUIRE(destroy != spy.Log.end());
+    CHECK(destroy->ProcAtSend == own);
+    CHECK(ProcOf(b) == hooked);  // the other pane stays hooked until the window loses
+    f.ide.Notify(Fixture::ChildOf(ed), ADDIN_ACTIVATE, (WPARAM)Fixture::ChildOf(ed), 0);
+    CHECK(ProcOf(b) == own);
+}
+
+namespace {
+
+// Windows a gaining notice may name that lead to no editor record: one whose
+// GWL_USERDATA is 0, and one whose "editor" keeps 0 where the record would be.
+enum NoEditor { NoUserData, NoRecord };
+const char* const NoEditorNames[] = {"GWL_USERDATA 0", "an editor without a record"};
+
+void GainWithoutEditor(NoEditor what)
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, 1\r\n");
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.cbWndExtra = 8;  // all zero: no record at offset 0
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "WordglintStandinNoRecord";
+    RegisterClassA(&wc);
+    const HWND window = CreateWindowExA(0, "WordglintStandinNoRecord", "", WS_CHILD, 0, 0, 10, 10, f.ide.Main(),
+                                        nullptr, wc.hInstance, nullptr);
+    const HWND editor = CreateWindowExA(0, "WordglintStandinNoRecord", "", WS_CHILD, 0, 0, 10, 10, f.ide.Main(),
+                                        nullptr, wc.hInstance, nullptr);
+    REQUIRE(window && editor);
+    SetWindowLongPtrA(window, GWLP_USERDATA, what == NoUserData ? 0 : (LONG_PTR)editor);
+    // The current editor is a code editor, so the notice is one to hook on.
+    REQUIRE(f.ide.Handles().EditWindow == ed);
+    CHECK_EQ(f.ide.Notify(window, ADDIN_ACTIVATE, 0, (LPARAM)window), (LRESULT)0);
+    CheckReachesEditorOnce(f, PaneA(ed), "pane A afterwards");
+    CheckReachesEditorOnce(f, PaneB(ed), "pane B afterwards");
+    DestroyWindow(window);
+    DestroyWindow(editor);
+}
+
+}  // namespace
+
+SCENARIO("hooks: a gaining window without an editor, or an editor without a record, hooks nothing and answers 0")
+{
+    // Each in a process of its own: an add-in that follows the null crashes.
+    for (int row = 0; row < 2; ++row)
+        RunInChild("gain without editor row", row, NoEditorNames[row]);
+}
+
+SCENARIO("gain without editor row: one row of the scenario above, when run as its child")
+{
+    if (Settings().Row == 0 || Settings().Row == 1)
+        GainWithoutEditor((NoEditor)Settings().Row);
+}
 
 namespace {
 

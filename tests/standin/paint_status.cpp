@@ -1,82 +1,14 @@
-// The add-in's paint pass as a user sees it: the occurrences drawn over the
-// editor's text in their styles' colours, clipped to the editor rectangle, the
-// status bar's fifth part, the size limit of the visible range, the caret, and
-// what it makes of an editor that misreports.
-#include "scenario.h"
-#include <commctrl.h>
+// The paint pass as a user sees it, and the status bar's count.
+#include "fixture.h"
+#include "pixels.h"
+#include "status_bar.h"
+#include "test_data.h"
 #include "import_spy.h"
+#include <commctrl.h>
 
 using namespace standin;
 
 namespace {
-
-struct Style {
-    const char* Name;
-    COLORREF Text, Back;
-};
-// The default colours (the settings file starts empty).
-const Style WordStyle = {"Word", 0x000000FE, 0x0000FF00};
-const Style StringStyle = {"String", 0x00FFFF80, 0x00404080};
-const Style CaseStyle = {"Case", 0x0080FFFF, 0x00400040};
-const Style SelectStyle = {"Select", 0x00000000, 0x00C8E01F};
-const Style* const Styles[] = {&WordStyle, &StringStyle, &CaseStyle, &SelectStyle};
-
-// The characters as they should look once highlighted: drawn in the style's
-// colours with the editor's font, one cell each, ampersands as themselves.
-Snapshot Rendered(HFONT font, const std::string& text, const Style& style, int width, int height)
-{
-    Snapshot ref;
-    ref.Width = width;
-    ref.Height = height;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    bi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    const HGDIOBJ oldBitmap = SelectObject(dc, dib);
-    const HGDIOBJ oldFont = SelectObject(dc, font);
-    SetTextColor(dc, style.Text);
-    SetBkColor(dc, style.Back);
-    SetBkMode(dc, OPAQUE);
-    RECT box = {0, 0, width, height};
-    DrawTextA(dc, text.c_str(), (int)text.size(), &box, DT_NOPREFIX);
-    GdiFlush();
-    const DWORD* p = (const DWORD*)bits;
-    ref.Pixels.resize((size_t)width * height);
-    for (size_t i = 0; i < ref.Pixels.size(); ++i)
-        ref.Pixels[i] = RGB((p[i] >> 16) & 0xFF, (p[i] >> 8) & 0xFF, p[i] & 0xFF);
-    SelectObject(dc, oldFont);
-    SelectObject(dc, oldBitmap);
-    DeleteObject(dib);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return ref;
-}
-
-// Pixels of `shot` from (x, y) on that differ from `ref`.
-int Differences(const Snapshot& shot, int x, int y, const Snapshot& ref)
-{
-    int n = 0;
-    for (int j = 0; j < ref.Height; ++j)
-        for (int i = 0; i < ref.Width; ++i)
-            n += shot.At(x + i, y + j) != ref.At(i, j);
-    return n;
-}
-
-// Pixels in `area` painted in any style's background colour.
-int Highlighted(const Snapshot& shot, RECT area)
-{
-    int n = 0;
-    for (const Style* s : Styles)
-        n += shot.Count(s->Back, area);
-    return n;
-}
 
 RECT Whole(const Snapshot& shot)
 {
@@ -140,7 +72,7 @@ int HighlightedOutside(const Snapshot& shot, const std::vector<RECT>& cells)
         for (int x = 0; x < shot.Width; ++x) {
             const COLORREF c = shot.At(x, y);
             bool styled = false;
-            for (const Style* s : Styles)
+            for (const HighlightStyle* s : DefaultStyles)
                 styled = styled || c == s->Back;
             if (!styled)
                 continue;
@@ -177,7 +109,7 @@ SCENARIO("paint: the four styles, with their own characters, in the pane the pos
     const HWND ed = f.OpenCode("mov eax, eax\rEAX\rxeaxy\rEaxy\r");
     Select(ed, 4, 7);
     Editor& e = Ed(ed);
-    struct Occ { LONG Index; const char* Bytes; const Style* S; } cases[] = {
+    struct Occ { LONG Index; const char* Bytes; const HighlightStyle* S; } cases[] = {
         {4, "eax", &SelectStyle}, {9, "eax", &WordStyle}, {13, "EAX", &WordStyle}, {18, "eax", &StringStyle}, {23, "Eax", &CaseStyle},
     };
     const size_t occurrences = sizeof cases / sizeof cases[0];
@@ -205,16 +137,17 @@ SCENARIO("paint: the four styles, with their own characters, in the pane the pos
             const RECT next = {p.x + 3 * cw, p.y, p.x + 4 * cw, p.y + lh};
             CHECK_EQ_AT(Highlighted(shot, next), 0, at + ": the cell after it");
             for (int s = 0; s < 4; ++s)
-                expectedBack[s] += want.Count(Styles[s]->Back);
+                expectedBack[s] += want.Count(DefaultStyles[s]->Back);
         }
         // Nothing else is highlighted anywhere in the pane, nor in the other one.
         for (int s = 0; s < 4; ++s)
-            CHECK_EQ_AT(shot.Count(Styles[s]->Back), expectedBack[s], std::string(v.Name) + ": " + Styles[s]->Name + " pixels");
+            CHECK_EQ_AT(shot.Count(DefaultStyles[s]->Back), expectedBack[s], std::string(v.Name) + ": " + DefaultStyles[s]->Name + " pixels");
         if (v.Split) {
             const Snapshot other = Capture(e.Pane(1 - v.Focused));
             CHECK_EQ_AT(Highlighted(other, Whole(other)), 0, std::string(v.Name) + ": the other pane");
         }
         CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(3, 3, 2), v.Name);
+        CHECK_EQ_AT(StatusParts(f.ide.StatusBar()).size(), (size_t)5, v.Name);
 
         // Each pane's pass asked the editor control, the current EditWindow,
         // and nothing of the panes. The other pane's pass asked only for the
@@ -294,7 +227,7 @@ SCENARIO("paint: split view, either pane focused and the other scrolled elsewher
                 if (cell.top < text.top || cell.bottom > text.bottom)
                     continue;
                 ++shown;
-                const Style& style = i == selected ? SelectStyle : WordStyle;
+                const HighlightStyle& style = i == selected ? SelectStyle : WordStyle;
                 drawn += Differences(shot, cell.left, cell.top, Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)) == 0;
             }
             CHECK_EQ_AT(shown >= 4, true, at);
@@ -347,7 +280,7 @@ SCENARIO("paint: a folded block: occurrences on shown lines drawn, none on a lin
             }
             const RECT cell = CellOf(e, 1, i, 3);
             cells.push_back(cell);
-            const Style& style = i == selected ? SelectStyle : WordStyle;
+            const HighlightStyle& style = i == selected ? SelectStyle : WordStyle;
             CHECK_EQ_AT(Differences(shot, cell.left, cell.top, Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)), 0,
                         std::string(row.Name) + ": eax at " + std::to_string(i));
         }
@@ -413,6 +346,7 @@ SCENARIO("paint: scrolled sideways in either pane of a split view: an occurrence
         CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(4, 4, 0), row.Name);
     }
 }
+
 SCENARIO("paint: an ampersand in an occurrence is drawn as itself, over all of its cells")
 {
     Fixture f;
@@ -420,7 +354,7 @@ SCENARIO("paint: an ampersand in an occurrence is drawn as itself, over all of i
     const HWND ed = f.OpenCode("mov a&b, 1\rpush a&b\r&&x &&x\r");
     const Editor& e = Ed(ed);
     const int cw = e.CharWidth(), lh = e.LineHeight();
-    struct Occ { LONG Index; const char* Bytes; const Style* S; };
+    struct Occ { LONG Index; const char* Bytes; const HighlightStyle* S; };
     struct Row { const char* Name; LONG SelMin, SelMax; std::vector<Occ> Drawn; } rows[] = {
         {"a&b", 4, 7, {{4, "a&b", &SelectStyle}, {16, "a&b", &WordStyle}}},
         {"&&x", 20, 23, {{20, "&&x", &SelectStyle}, {24, "&&x", &WordStyle}}},
@@ -761,4 +695,46 @@ SCENARIO("paint: unsplit, a text rectangle reaching a pixel past the pane's edge
                     row.Name);
         CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(2, 2, 0), row.Name);
     }
+}
+
+namespace {
+
+// The editor control with EM_GETTEXTRANGE answered before the control sees
+// it, for an editor that fails without writing anything.
+WNDPROC EditorOwnProc = nullptr;
+LONG RefusedAnswer = -1;
+
+LRESULT CALLBACK RefusingEditorProc(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == EM_GETTEXTRANGE)
+        return RefusedAnswer;
+    return CallWindowProcA(EditorOwnProc, editor, message, wParam, lParam);
+}
+
+}  // namespace
+
+SCENARIO("paint: a page text answer of -1 after an earlier paint draws nothing stale")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("eax eax eax\reax\r");
+    Ed(ed).SetSplit(true);
+    ParkFocus(f.ide);
+    Select(ed, 0, 3);
+    PaintNow(f.ide.Main());
+    REQUIRE(HighlightPixels(ed) > 0);  // the pass's buffer holds this page now
+
+    // Same length, one occurrence. The editor tells the reset selection with
+    // type 1, which clears the word: the word is selected again.
+    SetText(ed, "eax rrr sss\rttt\r");
+    Select(ed, 0, 3);
+    EditorOwnProc = (WNDPROC)SetWindowLongPtrA(ed, GWLP_WNDPROC, (LONG_PTR)RefusingEditorProc);
+    for (LONG answer : {-1L, -100L}) {
+        RefusedAnswer = answer;
+        PaintNow(f.ide.Main());
+        const std::string note = "answer " + std::to_string(answer);
+        CHECK_EQ_AT(HighlightPixels(ed), 0, note);
+        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), std::string("On Page: Words 0 / Strings 0 / No case 0"), note);
+    }
+    SetWindowLongPtrA(ed, GWLP_WNDPROC, (LONG_PTR)EditorOwnProc);
 }

@@ -1,94 +1,22 @@
-// The colours: the settings file at installation, and the settings dialog
-// driven as a user would, the system colour picker included. The colours the
-// add-in has in use are read off the dialog's samples, or off a painted pane.
-#include "scenario.h"
+// The settings dialog: its controls, its samples, picks, OK and CANCEL, and
+// its end however the host or the user ends it.
+#include "fixture.h"
+#include "pixels.h"
+#include "status_bar.h"
+#include "test_data.h"
 #include "import_spy.h"
+#include "settings_view.h"
+#include <algorithm>
 #include <map>
 
 using namespace standin;
 
 namespace {
 
-const char* const DialogTitle = "Wordglint settings";
 const char* const PickerTitle = "Color";
 enum { PickerRed = 706, PickerGreen = 707, PickerBlue = 708 };
 
-const char* const Keys[8] = {"WordText", "WordBack", "StringText", "StringBack",
-                             "CaseText", "CaseBack", "SelectText", "SelectBack"};
-const std::vector<COLORREF> Defaults = {0x000000FE, 0x0000FF00, 0x00FFFF80, 0x00404080,
-                                        0x0080FFFF, 0x00400040, 0x00000000, 0x00C8E01F};
-// Eight colours apart from the defaults, the editor's and the system's; text dark, backgrounds light.
-const std::vector<COLORREF> Picks = {RGB(200, 30, 40),  RGB(250, 240, 110), RGB(20, 90, 160),
-                                     RGB(170, 230, 200), RGB(120, 40, 130),  RGB(240, 190, 150),
-                                     RGB(60, 100, 20),   RGB(190, 200, 250)};
-
-std::string IniOf(const std::vector<COLORREF>& colours)
-{
-    std::string s = "[WORDGLINT]\r\n";
-    for (int i = 0; i < 8; ++i)
-        s += std::string(Keys[i]) + "=" + std::to_string(colours[i]) + "\r\n";
-    return s;
-}
-
-// The two colours a small label is drawn in: the most common one is its
-// background, the next its text.
-std::pair<COLORREF, COLORREF> BackAndText(const Snapshot& shot, RECT area)
-{
-    std::map<COLORREF, int> counts;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            ++counts[shot.At(x, y)];
-    std::pair<COLORREF, int> first{CLR_INVALID, 0}, second{CLR_INVALID, 0};
-    for (const auto& c : counts) {
-        if (c.second > first.second) {
-            second = first;
-            first = c;
-        } else if (c.second > second.second) {
-            second = c;
-        }
-    }
-    return {first.first, second.first};
-}
-
-std::pair<COLORREF, COLORREF> BackAndText(HWND control)
-{
-    const Snapshot shot = Capture(control);
-    return BackAndText(shot, RECT{0, 0, shot.Width, shot.Height});
-}
-
-// The eight colours the four samples (IDs 10..13) show, in slot order.
-std::vector<COLORREF> SampleColours(HWND dialog)
-{
-    PaintNow(dialog);
-    std::vector<COLORREF> colours;
-    for (int k = 0; k < 4; ++k) {
-        const auto bt = BackAndText(GetDlgItem(dialog, 10 + k));
-        colours.push_back(bt.second);
-        colours.push_back(bt.first);
-    }
-    return colours;
-}
-
-// Opens the settings dialog with the add-in's menu command and runs `act`
-// inside it; `act` must close it. False when it never showed.
-bool WithDialog(Fixture& f, std::function<void(HWND)> act)
-{
-    DialogDriver driver(DialogTitle, std::move(act));
-    const LRESULT result = f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, f.ide.LastMenuId(), 0);
-    PumpMessages();
-    return driver.Found() && result == 1;
-}
-
-// The colours in use, as the dialog's samples show them when it opens.
-std::vector<COLORREF> InUse(Fixture& f)
-{
-    std::vector<COLORREF> seen;
-    WithDialog(f, [&](HWND dialog) {
-        seen = SampleColours(dialog);
-        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-    });
-    return seen;
-}
+const std::vector<COLORREF> Defaults(DefaultColors, DefaultColors + 8);
 
 // Presses a pick button; in the colour picker that opens, notes the colour it
 // starts from, then enters `colour` and presses OK, or cancels.
@@ -146,141 +74,7 @@ std::vector<std::string> StylesShown(Fixture& f, HWND ed, const std::vector<COLO
 const std::vector<std::string> AllStylesShown = {"Word text back", "String text back", "Case text back",
                                                  "Select text back"};
 
-// The lines of a file, trimmed, without blank ones.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
-            line.pop_back();
-        if (!line.empty())
-            lines.push_back(line);
-    }
-    return lines;
-}
-
 }  // namespace
-
-SCENARIO("settings file: each stored value is read as the profile reads integers and written back as a signed decimal")
-{
-    struct Case { const char* Key; const char* Stored; const char* Written; } cases[] = {
-        {"WordText", "4294967295", "-1"},
-        {"WordBack", "-1", "-1"},
-        {"StringText", "2147483648", "-2147483648"},
-        {"StringBack", "abc", "0"},
-        {"CaseText", "12abc", "12"},
-        {"CaseBack", "16777215", "16777215"},
-        {"SelectText", "", "0"},  // an empty value gives the default, 0 here
-        {"SelectBack", "  077  ", "77"},
-    };
-    std::string ini = "[WORDGLINT]\r\n";
-    for (const Case& c : cases)
-        ini += std::string(c.Key) + "=" + c.Stored + "\r\n";
-    FixtureOptions o;
-    o.IniContent = ini;
-    Fixture f(o);
-    REQUIRE(f.Ready);
-    const auto keys = IniSection(f.SettingsFile, "WORDGLINT");
-    REQUIRE(keys.size() == 8);
-    for (size_t i = 0; i < 8; ++i) {
-        CHECK_EQ_AT(keys[i].first, std::string(cases[i].Key), cases[i].Stored);
-        CHECK_EQ_AT(keys[i].second, std::string(cases[i].Written), std::string(cases[i].Key) + "=" + cases[i].Stored);
-    }
-}
-
-SCENARIO("settings file: the stored colours are the ones in use, even when the file cannot be written; no file there gives the defaults")
-{
-    // Locked: held open without write sharing, which holds even for an
-    // administrator (a read-only attribute does not stop root under Wine).
-    enum Kind { Plain, Locked, MissingFolder };
-    struct Case { const char* Name; Kind What; } cases[] = {
-        {"a writable file", Plain},
-        {"a file locked against writing", Locked},
-        {"a path in a missing folder", MissingFolder},
-    };
-    // Spaces and leading zeros, so that a rewrite shows.
-    std::string stored = "[WORDGLINT]\r\n";
-    for (int i = 0; i < 8; ++i)
-        stored += std::string(Keys[i]) + " = 0" + std::to_string(Picks[i]) + "\r\n";
-    for (const Case& c : cases) {
-        FixtureOptions o;
-        o.LoadAddin = false;
-        Fixture f(o);
-        REQUIRE(f.Ready);
-        std::string path = f.SettingsFile;
-        if (c.What == MissingFolder)
-            path = Settings().TempDir + "wordglint-missing-folder\\settings.ini";
-        else
-            REQUIRE(WriteFile(path, stored));
-        HANDLE lock = INVALID_HANDLE_VALUE;
-        if (c.What == Locked) {
-            lock = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-            REQUIRE(lock != INVALID_HANDLE_VALUE);
-        }
-        lstrcpynA(f.ide.Data().SettingsFile, path.c_str(), MAX_PATH);
-        REQUIRE(f.ide.LoadAddin(Settings().DllPath));
-
-        CHECK_EQ_AT(InUse(f), c.What == MissingFolder ? Defaults : Picks, c.Name);
-        switch (c.What) {
-        case Plain:
-            CHECK_EQ_AT(IniSection(path, "WORDGLINT")[0].second, std::to_string(Picks[0]), c.Name);
-            break;
-        case Locked:
-            CloseHandle(lock);
-            CHECK_EQ_AT(ReadFile(path), stored, c.Name);
-            break;
-        case MissingFolder:
-            CHECK_EQ_AT(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES, c.Name);
-            break;
-        }
-    }
-}
-
-SCENARIO("settings file: other sections, comments and keys survive; keys of the same name elsewhere are not read")
-{
-    const std::string before =
-        "; the host's settings\r\n"
-        "[Editor]\r\n"
-        "WordText=5\r\n"
-        "TabSize=8\r\n"
-        "[WORDGLINT]\r\n"
-        "Extra=keep me\r\n"
-        "StringBack=255\r\n"
-        "[Zebra]\r\n"
-        "; a comment\r\n"
-        "CaseBack=7\r\n";
-    FixtureOptions o;
-    o.IniContent = before;
-    Fixture f(o);
-    REQUIRE(f.Ready);
-    const std::vector<std::string> lines = Lines(ReadFile(f.SettingsFile));
-    // Everything outside the section, in order, as it was.
-    std::vector<std::string> outside, wanted;
-    bool inside = false;
-    for (const std::string& line : lines) {
-        if (line[0] == '[')
-            inside = line == "[WORDGLINT]";
-        if (!inside)
-            outside.push_back(line);
-    }
-    inside = false;
-    for (const std::string& line : Lines(before)) {
-        if (line[0] == '[')
-            inside = line == "[WORDGLINT]";
-        if (!inside)
-            wanted.push_back(line);
-    }
-    CHECK_EQ(outside, wanted);
-    const auto keys = IniSection(f.SettingsFile, "WORDGLINT");
-    std::map<std::string, std::string> got(keys.begin(), keys.end());
-    CHECK_EQ(got.size(), (size_t)9);
-    CHECK_EQ(got["Extra"], std::string("keep me"));
-    CHECK_EQ(got["StringBack"], std::string("255"));
-    CHECK_EQ(got["WordText"], std::string("254"));      // not the Editor section's 5
-    CHECK_EQ(got["CaseBack"], std::string("4194368"));  // not the Zebra section's 7
-}
 
 SCENARIO("settings dialog: its 18 controls in tab order, with their ids, classes and texts")
 {

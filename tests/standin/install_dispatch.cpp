@@ -1,0 +1,166 @@
+// Installation and the dispatch of the host's notices: the queries and the
+// hook mask, the answers to notices, and the fetch of a selection.
+#include "fixture.h"
+#include "pixels.h"
+#include "status_bar.h"
+#include "test_data.h"
+#include "send_spy.h"
+
+using namespace standin;
+
+
+SCENARIO("install: the add-in asks the three queries and returns the hook mask 0x000C0016")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    CHECK_EQ(f.ide.Rec().Messages(Channel::Query),
+             (std::vector<UINT>{HOST_GETHANDLES, HOST_GETDATA, HOST_GETMENUID}));
+    const HookRecord* hook = f.ide.Hook();
+    REQUIRE(hook != nullptr);
+    CHECK_EQ(hook->Masks[0], 0x000C0016u);
+    CHECK_EQ(hook->Masks[1] | hook->Masks[2] | hook->Masks[3], 0u);
+    // The menu build notice came after installation and was answered 0.
+    const std::vector<Entry> builds = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_MENUBUILD});
+    REQUIRE(builds.size() == 1);
+    CHECK_EQ(builds[0].Result, (LRESULT)0);
+}
+
+SCENARIO("dispatch: a selection notice gets 1 and an EDITOR_REFRESH; an empty selection's clears the highlight")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, hWnd\r\nxor eax, eax\r\n");
+    Recorder& rec = f.ide.Rec();
+    // The editor tells an empty selection (a caret move) with type 1 too.
+    struct Case { LONG Min, Max; size_t Refreshes, StatusParts; } cases[] = {
+        {4, 7, 1, 5}, {9, 9, 1, 4}, {18, 21, 1, 5}};
+    for (const Case& c : cases) {
+        rec.Clear();
+        Select(ed, c.Min, c.Max);
+        const std::string at = std::to_string(c.Min) + ".." + std::to_string(c.Max);
+        const std::vector<Entry> notices = rec.Select(Channel::Notice, nullptr, {ADDIN_SELCHANGE});
+        REQUIRE(notices.size() == 1);
+        CHECK_EQ_AT(notices[0].Result, (LRESULT)1, at);
+        const std::vector<Entry> refresh = rec.Select(Channel::Editor, ed, {EDITOR_REFRESH});
+        CHECK_EQ_AT(refresh.size(), c.Refreshes, at);
+        for (const Entry& e : refresh)
+            CHECK_EQ_AT(e.WParam == 1 && e.LParam == 0, true, at);
+        PaintNow(ed);
+        CHECK_EQ_AT(StatusParts(f.ide.StatusBar()).size(), c.StatusParts, at);
+    }
+}
+
+SCENARIO("dispatch: notices the add-in does not handle answer 0 and do nothing")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, eax\r\n");
+    const HWND child = Fixture::ChildOf(ed);
+    const WNDPROC hooked = ProcOf(PaneA(ed));
+    const auto proc = (AddinProcFn)(void*)GetProcAddress(GetModuleHandleA("Wordglint.dll"), "AddinProc");
+    REQUIRE(proc != nullptr);
+    const std::vector<std::string> menu = MenuTree(f.ide.Menu());
+    const UINT id = f.ide.LastMenuId();
+    DialogDriver driver("Wordglint settings", [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }, 2);
+    const UINT others[] = {0, WM_COMMAND, WM_CLOSE, 0x0464, 0x0467, 0x0469, 0x0475, 0x0478, 0x0483, 0x0485, 0x0565};
+    f.ide.Rec().Clear();
+    for (UINT m : others) {
+        char note[16];
+        snprintf(note, sizeof note, "0x%04X", m);
+        // Arguments that would mean something to the notices it does handle.
+        CHECK_EQ_AT(proc(child, m, id, (LPARAM)child), (LRESULT)0, note);
+        CHECK_EQ_AT(proc(child, m, (WPARAM)child, 0), (LRESULT)0, note);
+    }
+    PumpMessages();
+    CHECK(!driver.Found());
+    CHECK(f.ide.Rec().Select(Channel::Editor).empty());
+    CHECK(ProcOf(PaneA(ed)) == hooked && ProcOf(PaneB(ed)) == hooked);
+    CHECK_EQ(MenuTree(f.ide.Menu()), menu);
+}
+
+SCENARIO("dispatch: a selection is fetched by a bounded EM_GETTEXTRANGE of the notice's editor; 64 characters fetch nothing")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    // The notice names the first editor while the second one is current.
+    const std::string x63(63, 'x'), y64(64, 'y');
+    const HWND named = f.OpenCode("mov eax, " + x63 + " " + y64 + "\r\n", "named.asm");
+    const HWND current = f.OpenCode("mov ebx, 2\r\n", "current.asm");
+    REQUIRE(f.ide.Handles().EditWindow == current);
+    struct Case { const char* Name; WORD Type; LONG Min, Max; CHARRANGE Fetch; size_t Refreshes; } cases[] = {
+        {"forward", SELTYPE_TEXT, 4, 7, {4, 7}, 1},
+        {"backward", SELTYPE_TEXT, 7, 4, {4, 7}, 1},
+        {"63 characters", SELTYPE_TEXT, 9, 72, {9, 72}, 1},
+        {"64 characters", SELTYPE_TEXT, 73, 137, {-1, -1}, 0},
+        {"64 characters backward", SELTYPE_TEXT, 137, 73, {-1, -1}, 0},
+        {"empty, text type", SELTYPE_TEXT, 5, 5, {5, 5}, 1},
+        {"type 0", SELTYPE_EMPTY, 4, 7, {-1, -1}, 0},
+        {"type 2", 2, 4, 7, {-1, -1}, 0},
+    };
+    for (const Case& c : cases) {
+        SendSpy spy({EM_GETTEXTRANGE, EM_GETSELTEXT});
+        REQUIRE(spy.Active());
+        f.ide.Rec().Clear();
+        CHECK_EQ_AT(NotifySelection(f.ide, named, c.Min, c.Max, c.Type), (LRESULT)1, c.Name);
+        const bool fetched = c.Fetch.cpMin >= 0;
+        CHECK_EQ_AT(spy.Log.size(), (size_t)(fetched ? 1 : 0), c.Name);
+        if (fetched && spy.Log.size() == 1) {
+            CHECK_EQ_AT(spy.Log[0].Message, (UINT)EM_GETTEXTRANGE, c.Name);
+            CHECK_EQ_AT(spy.Log[0].Window, named, c.Name);
+            CHECK_EQ_AT(spy.Log[0].Range.cpMin, c.Fetch.cpMin, c.Name);
+            CHECK_EQ_AT(spy.Log[0].Range.cpMax, c.Fetch.cpMax, c.Name);
+        }
+        CHECK_EQ_AT(f.ide.Rec().Count(Channel::Editor, EDITOR_REFRESH, named), c.Refreshes, c.Name);
+        CHECK_EQ_AT(f.ide.Rec().Count(Channel::Editor, EDITOR_REFRESH, current), (size_t)0, c.Name);
+    }
+}
+
+SCENARIO("dispatch: a selection the editor refuses or gives short highlights nothing; the status bar gets its four parts back")
+{
+    // Runs of spaces: a word of NULs would match each of them up to case.
+    const std::string page = "mov  eax,    ebx\r    push    eax\r        ret\r";
+    enum Kind { BeforeText, PastText, Short, Failing };
+    struct Case {
+        const char* Name;
+        Kind What;
+        LONG Min, Max;
+    } cases[] = {
+        {"a start before the text", BeforeText, -4, -1},
+        {"a range past the text's end", PastText, 5000, 5003},
+        {"the editor delivers one byte of three", Short, 2, 5},
+        {"the editor answers -1 and writes nothing", Failing, 5, 7},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        REQUIRE(f.Ready);
+        const HWND ed = f.OpenCode(page);
+        Ed(ed).SetSplit(true);
+        ParkFocus(f.ide);
+        Select(ed, 5, 8);  // "eax": the bar shows the add-in's part
+        PaintNow(f.ide.Main());
+        REQUIRE(StatusParts(f.ide.StatusBar()).size() == 5);
+        REQUIRE(HighlightPixels(ed) > 0);
+
+        const LONG asked = c.Max - c.Min;
+        Editor& e = Ed(ed);
+        if (c.What == Short || c.What == Failing) {
+            // Only the selection's fetch is spoilt, not the paint pass's page.
+            e.AnswerFilter = [&c, asked](UINT message, WPARAM, LPARAM lParam, LRESULT answer) -> LRESULT {
+                if (message != EM_GETTEXTRANGE)
+                    return answer;
+                TEXTRANGEA* range = (TEXTRANGEA*)lParam;
+                if (range->chrg.cpMax - range->chrg.cpMin != asked)
+                    return answer;
+                const LONG kept = c.What == Short ? 1 : 0;
+                for (LONG i = kept; i <= asked; ++i)
+                    range->lpstrText[i] = 0;
+                return c.What == Short ? 1 : -1;
+            };
+        }
+        CHECK_EQ_AT(NotifySelection(f.ide, ed, c.Min, c.Max), (LRESULT)1, c.Name);
+        e.AnswerFilter = nullptr;
+        PaintNow(f.ide.Main());
+        CHECK_EQ_AT(HighlightPixels(ed), 0, c.Name);
+        CHECK_EQ_AT(StatusParts(f.ide.StatusBar()).size(), (size_t)4, c.Name);
+    }
+}

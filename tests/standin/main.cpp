@@ -1,0 +1,53 @@
+// WordglintScenarios.exe: the scenarios, run in the stand-in IDE against the
+// add-in DLL.
+//   WordglintScenarios.exe [DLL] [--only TEXT] [--row N] [--scenario-seconds S]
+// DLL is a Windows path (Wine maps Z:\ to the Unix root).
+#include "runner.h"
+#include "ide.h"
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <io.h>
+#include <cstring>
+#include <string>
+
+using namespace standin;
+
+static std::string ExeDir()
+{
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string dir = path;
+    return dir.substr(0, dir.find_last_of("\\/") + 1);
+}
+
+// The DLL beside the build tree: build\win32\tests\standin\ -> dist\.
+static std::string DefaultDll()
+{
+    return ExeDir() + "..\\..\\..\\..\\dist\\Wordglint.dll";
+}
+
+int main(int argc, char** argv)
+{
+    // Plain LF line ends on a redirected stdout, and each line out at once.
+    _setmode(_fileno(stdout), _O_BINARY);
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    Ide::Register(GetModuleHandleA(nullptr));
+    std::string dll = DefaultDll();
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--only" && more) Settings().Only = argv[++i];
+        else if (a == "--row" && more) Settings().Row = atoi(argv[++i]);
+        else if (a == "--scenario-seconds" && more) Settings().ScenarioSeconds = atoi(argv[++i]);
+        else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
+            printf("usage: WordglintScenarios.exe [DLL] [--only TEXT] [--row N] [--scenario-seconds S]\n");
+            return 2;
+        } else dll = a;
+    }
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    Settings().DllPath = dll;
+    Settings().TempDir = temp;
+    return RunScenarios();
+}

@@ -1,0 +1,131 @@
+// The add-in's menu item in the host's menu, as menus are built, rebuilt and
+// closed, and its command.
+#include "fixture.h"
+#include "pixels.h"
+#include "status_bar.h"
+#include "test_data.h"
+#include "send_spy.h"
+
+using namespace standin;
+
+namespace {
+
+std::vector<std::string> AddinItems(const Ide& ide)
+{
+    std::vector<std::string> texts;
+    for (const MenuItem& item : MenuItems(SubmenuOf(const_cast<Ide&>(ide).Menu(), ADDIN_MENUITEM)))
+        if (item.Text == "Wordglint")
+            texts.push_back(item.Text + "#" + std::to_string(item.Id));
+    return texts;
+}
+
+size_t CountItems(const std::vector<std::string>& tree, const std::string& text)
+{
+    size_t n = 0;
+    for (const std::string& line : tree)
+        n += line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+    return n;
+}
+
+}  // namespace
+
+SCENARIO("menu: the add-in's item goes into 10043's submenu on each build; close removes one")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const std::string item = "Wordglint#" + std::to_string(f.ide.LastMenuId());
+    CHECK_EQ(AddinItems(f.ide), (std::vector<std::string>{item}));
+    // Appended after the host's own items.
+    const std::vector<MenuItem> items = MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM));
+    CHECK_EQ(items.back().Text, std::string("Wordglint"));
+
+    f.ide.SendMenuBuild();  // a second build notice without a new menu
+    CHECK_EQ(AddinItems(f.ide), (std::vector<std::string>{item, item}));
+
+    f.ide.UnloadAddin();  // ADDIN_CLOSE
+    CHECK_EQ(AddinItems(f.ide), (std::vector<std::string>{item}));
+    CHECK_EQ(MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)).size(), (size_t)3);  // the host's own are kept
+}
+
+SCENARIO("menu: the add-in's command opens the settings dialog modally; other commands do not")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const UINT id = f.ide.LastMenuId();
+    struct Case { const char* Name; WPARAM W; LRESULT Result; bool Dialog; } cases[] = {
+        {"its item", id, 1, true},
+        {"its id with high word 1", MAKEWPARAM(id, 1), 0, false},
+        {"another command", CMD_ABOUT, 0, false},
+    };
+    for (const Case& c : cases) {
+        // Cancel the dialog from inside its own modal loop once it shows.
+        DialogDriver driver("Wordglint settings", [](HWND dialog) {
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        }, c.Dialog ? 20 : 1);
+        const LRESULT result = f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, c.W, 0);
+        PumpMessages();
+        CHECK_EQ_AT(result, c.Result, c.Name);
+        CHECK_EQ_AT(driver.Found(), c.Dialog, c.Name);
+    }
+}
+
+SCENARIO("menu: a second ADDIN_CLOSE leaves the host's menu, separators included, as it was")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const std::vector<std::string> with = MenuTree(f.ide.Menu());
+    REQUIRE(CountItems(with, ":Wordglint") == 1);
+    CHECK_EQ(f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0), (LRESULT)0);
+    const std::vector<std::string> without = MenuTree(f.ide.Menu());
+    CHECK_EQ(without.size(), with.size() - 1);
+    CHECK_EQ(CountItems(without, ":Wordglint"), (size_t)0);
+    for (int i = 0; i < 2; ++i) {
+        CHECK_EQ(f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0), (LRESULT)0);
+        CHECK_EQ(MenuTree(f.ide.Menu()), without);
+    }
+}
+
+SCENARIO("menu: a host menu without item 10043, or whose 10043 has no submenu, gains nothing")
+{
+    enum Change { Renumbered, NoSubmenu };
+    struct Case { const char* Name; Change What; } cases[] = {
+        {"10043 renumbered 10045", Renumbered},
+        {"10043 without its submenu", NoSubmenu},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        REQUIRE(f.Ready);
+        const HMENU menu = f.ide.Menu();
+        const HMENU addins = SubmenuOf(menu, ADDIN_MENUITEM);
+        REQUIRE(addins != nullptr);
+        // The item sits in the first item of Tools.
+        const HMENU tools = GetSubMenu(menu, 2);
+        MENUITEMINFOA info = {};
+        info.cbSize = sizeof info;
+        if (c.What == Renumbered) {
+            info.fMask = MIIM_ID;
+            info.wID = ADDIN_MENUITEM + 2;
+        } else {
+            info.fMask = MIIM_SUBMENU;
+            info.hSubMenu = nullptr;
+        }
+        REQUIRE(SetMenuItemInfoA(tools, 0, TRUE, &info));
+        MENUITEMINFOA probe = {};
+        probe.cbSize = sizeof probe;
+        probe.fMask = MIIM_SUBMENU;
+        const bool found = GetMenuItemInfoA(menu, ADDIN_MENUITEM, FALSE, &probe);
+        REQUIRE(c.What == Renumbered ? !found : found && !probe.hSubMenu);
+
+        const std::vector<std::string> before = MenuTree(menu);
+        const int addinsBefore = GetMenuItemCount(addins);
+        f.ide.Rec().Clear();
+        f.ide.SendMenuBuild();
+        const std::vector<Entry> told = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_MENUBUILD});
+        REQUIRE(told.size() == 1);
+        CHECK_EQ_AT(told[0].Result, (LRESULT)0, c.Name);
+        CHECK_EQ_AT(MenuTree(menu), before, c.Name);
+        CHECK_EQ_AT(GetMenuItemCount(addins), addinsBefore, c.Name);
+        if (c.What == NoSubmenu)
+            DestroyMenu(addins);
+    }
+}

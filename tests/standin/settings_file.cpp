@@ -1,0 +1,181 @@
+// The colours in the settings file: read at installation, written back, and
+// what else the file holds left as it was.
+#include "fixture.h"
+#include "pixels.h"
+#include "status_bar.h"
+#include "test_data.h"
+#include "import_spy.h"
+#include "settings_view.h"
+#include <algorithm>
+#include <map>
+
+using namespace standin;
+
+namespace {
+
+std::vector<std::pair<std::string, std::string>> DefaultKeys()
+{
+    std::vector<std::pair<std::string, std::string>> keys;
+    for (int i = 0; i < 8; ++i)
+        keys.emplace_back(ColorKeys[i], std::to_string(DefaultColors[i]));
+    return keys;
+}
+
+}  // namespace
+
+SCENARIO("settings file: installation writes the eight colour keys to the settings file")
+{
+    struct Case {
+        const char* Name;
+        std::string Before;
+        std::vector<std::pair<std::string, std::string>> After;
+    };
+    auto withStringBack = DefaultKeys();
+    withStringBack[3].second = "255";
+    const Case cases[] = {
+        {"no settings file", "", DefaultKeys()},
+        {"only StringBack=255 stored", "[Other]\r\nKeep=1\r\n[WORDGLINT]\r\nStringBack=255\r\n", withStringBack},
+    };
+    for (const Case& c : cases) {
+        FixtureOptions o;
+        o.IniContent = c.Before;
+        Fixture f(o);
+        REQUIRE(f.Ready);
+        std::vector<std::pair<std::string, std::string>> after = IniSection(f.SettingsFile, "WORDGLINT");
+        // Stored keys keep their place; the rest follow in slot order.
+        std::sort(after.begin(), after.end());
+        auto want = c.After;
+        std::sort(want.begin(), want.end());
+        CHECK_EQ_AT(after.size(), (size_t)8, c.Name);
+        CHECK_EQ_AT(after == want, true, c.Name);
+        if (c.Before.empty())
+            CHECK_EQ_AT(IniSection(f.SettingsFile, "WORDGLINT") == DefaultKeys(), true, std::string(c.Name) + ": slot order");
+        else
+            CHECK_EQ_AT(IniSection(f.SettingsFile, "Other").size(), (size_t)1, c.Name);
+    }
+}
+
+namespace {
+
+const std::vector<COLORREF> Defaults(DefaultColors, DefaultColors + 8);
+
+}  // namespace
+
+SCENARIO("settings file: each stored value is read as the profile reads integers and written back as a signed decimal")
+{
+    struct Case { const char* Key; const char* Stored; const char* Written; } cases[] = {
+        {"WordText", "4294967295", "-1"},
+        {"WordBack", "-1", "-1"},
+        {"StringText", "2147483648", "-2147483648"},
+        {"StringBack", "abc", "0"},
+        {"CaseText", "12abc", "12"},
+        {"CaseBack", "16777215", "16777215"},
+        {"SelectText", "", "0"},  // an empty value gives the default, 0 here
+        {"SelectBack", "  077  ", "77"},
+    };
+    std::string ini = "[WORDGLINT]\r\n";
+    for (const Case& c : cases)
+        ini += std::string(c.Key) + "=" + c.Stored + "\r\n";
+    FixtureOptions o;
+    o.IniContent = ini;
+    Fixture f(o);
+    REQUIRE(f.Ready);
+    const auto keys = IniSection(f.SettingsFile, "WORDGLINT");
+    REQUIRE(keys.size() == 8);
+    for (size_t i = 0; i < 8; ++i) {
+        CHECK_EQ_AT(keys[i].first, std::string(cases[i].Key), cases[i].Stored);
+        CHECK_EQ_AT(keys[i].second, std::string(cases[i].Written), std::string(cases[i].Key) + "=" + cases[i].Stored);
+    }
+}
+
+SCENARIO("settings file: the stored colours are the ones in use, even when the file cannot be written; no file there gives the defaults")
+{
+    // Locked: held open without write sharing, which holds even for an
+    // administrator (a read-only attribute does not stop root under Wine).
+    enum Kind { Plain, Locked, MissingFolder };
+    struct Case { const char* Name; Kind What; } cases[] = {
+        {"a writable file", Plain},
+        {"a file locked against writing", Locked},
+        {"a path in a missing folder", MissingFolder},
+    };
+    // Spaces and leading zeros, so that a rewrite shows.
+    std::string stored = "[WORDGLINT]\r\n";
+    for (int i = 0; i < 8; ++i)
+        stored += std::string(ColorKeys[i]) + " = 0" + std::to_string(Picks[i]) + "\r\n";
+    for (const Case& c : cases) {
+        FixtureOptions o;
+        o.LoadAddin = false;
+        Fixture f(o);
+        REQUIRE(f.Ready);
+        std::string path = f.SettingsFile;
+        if (c.What == MissingFolder)
+            path = Settings().TempDir + "wordglint-missing-folder\\settings.ini";
+        else
+            REQUIRE(WriteFile(path, stored));
+        HANDLE lock = INVALID_HANDLE_VALUE;
+        if (c.What == Locked) {
+            lock = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            REQUIRE(lock != INVALID_HANDLE_VALUE);
+        }
+        lstrcpynA(f.ide.Data().SettingsFile, path.c_str(), MAX_PATH);
+        REQUIRE(f.ide.LoadAddin(Settings().DllPath));
+
+        CHECK_EQ_AT(InUse(f), c.What == MissingFolder ? Defaults : Picks, c.Name);
+        switch (c.What) {
+        case Plain:
+            CHECK_EQ_AT(IniSection(path, "WORDGLINT")[0].second, std::to_string(Picks[0]), c.Name);
+            break;
+        case Locked:
+            CloseHandle(lock);
+            CHECK_EQ_AT(ReadFile(path), stored, c.Name);
+            break;
+        case MissingFolder:
+            CHECK_EQ_AT(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES, c.Name);
+            break;
+        }
+    }
+}
+
+SCENARIO("settings file: other sections, comments and keys survive; keys of the same name elsewhere are not read")
+{
+    const std::string before =
+        "; the host's settings\r\n"
+        "[Editor]\r\n"
+        "WordText=5\r\n"
+        "TabSize=8\r\n"
+        "[WORDGLINT]\r\n"
+        "Extra=keep me\r\n"
+        "StringBack=255\r\n"
+        "[Zebra]\r\n"
+        "; a comment\r\n"
+        "CaseBack=7\r\n";
+    FixtureOptions o;
+    o.IniContent = before;
+    Fixture f(o);
+    REQUIRE(f.Ready);
+    const std::vector<std::string> lines = Lines(ReadFile(f.SettingsFile));
+    // Everything outside the section, in order, as it was.
+    std::vector<std::string> outside, wanted;
+    bool inside = false;
+    for (const std::string& line : lines) {
+        if (line[0] == '[')
+            inside = line == "[WORDGLINT]";
+        if (!inside)
+            outside.push_back(line);
+    }
+    inside = false;
+    for (const std::string& line : Lines(before)) {
+        if (line[0] == '[')
+            inside = line == "[WORDGLINT]";
+        if (!inside)
+            wanted.push_back(line);
+    }
+    CHECK_EQ(outside, wanted);
+    const auto keys = IniSection(f.SettingsFile, "WORDGLINT");
+    std::map<std::string, std::string> got(keys.begin(), keys.end());
+    CHECK_EQ(got.size(), (size_t)9);
+    CHECK_EQ(got["Extra"], std::string("keep me"));
+    CHECK_EQ(got["StringBack"], std::string("255"));
+    CHECK_EQ(got["WordText"], std::string("254"));      // not the Editor section's 5
+    CHECK_EQ(got["CaseBack"], std::string("4194368"));  // not the Zebra section's 7
+}
