@@ -8,7 +8,8 @@
 
 namespace standin {
 
-enum class Channel { Editor, Pane, Notice, Query };
+// Sent: seen by a test's send hook, before the window's procedures.
+enum class Channel { Editor, Pane, Notice, Query, Sent };
 
 struct Entry {
     Channel Where;

@@ -5,6 +5,7 @@
 #include "status_bar.h"
 #include "test_data.h"
 #include "send_spy.h"
+#include "sequence.h"
 
 using namespace standin;
 
@@ -13,8 +14,12 @@ SCENARIO("install: the add-in asks the three queries and returns the hook mask 0
 {
     Fixture f;
     REQUIRE(f.Ready);
-    CHECK_EQ(f.ide.Rec().Messages(Channel::Query),
-             (std::vector<UINT>{HOST_GETHANDLES, HOST_GETDATA, HOST_GETMENUID}));
+    const Expected queries[] = {
+        {Channel::Query, HOST_GETHANDLES, "main", 0, 0, CompareW | CompareL},
+        {Channel::Query, HOST_GETDATA, "main", 0, 0, CompareW | CompareL},
+        {Channel::Query, HOST_GETMENUID, "main", 0, 0, CompareW | CompareL},
+    };
+    CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Query)), queries, (Roles{{"main", f.ide.Main()}}));
     const HookRecord* hook = f.ide.Hook();
     REQUIRE(hook != nullptr);
     CHECK_EQ(hook->Masks[0], 0x000C0016u);

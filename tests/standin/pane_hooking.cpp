@@ -6,6 +6,7 @@
 #include "test_data.h"
 #include "send_spy.h"
 #include "other_addins.h"
+#include "sequence.h"
 
 using namespace standin;
 
@@ -110,19 +111,18 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
         CHECK_EQ_AT(ProcOf(b) == hooked, true, c.Name);
 
         // In order, all before either pane was hooked.
-        std::vector<std::string> want = {"A 4CA 2,2", "A 4CB 1,1"};
+        const unsigned wl = CompareW | CompareL;
+        std::vector<Expected> want = {
+            {Channel::Sent, PANE_SETTYPOGRAPHY, "A", 2, 2, wl},
+            {Channel::Sent, PANE_GETTYPOGRAPHY, "A", 1, 1, wl},
+        };
         if (!c.TypographyZero)
-            want.insert(want.end(), {"A 4CC 1,1", "B 4CC 1,1"});
-        std::vector<std::string> got;
-        for (const Sent& s : spy.Log) {
-            char line[64];
-            snprintf(line, sizeof line, "%s %X %u,%ld", s.Window == a ? "A" : s.Window == b ? "B" : "?",
-                     s.Message, (unsigned)s.WParam, (long)s.LParam);
-            got.push_back(line);
-            CHECK_EQ_AT(s.ProcAtSend == (s.Window == a ? under : own), true,
-                        std::string(c.Name) + ": " + line + " before the hook");
-        }
-        CHECK_EQ_AT(got, want, c.Name);
+            want.insert(want.end(), {{Channel::Sent, PANE_SETEDITSTYLE, "A", 1, 1, wl},
+                                     {Channel::Sent, PANE_SETEDITSTYLE, "B", 1, 1, wl}});
+        CHECK_SEQUENCE(Logged(spy.Log), want, (Roles{{"A", a}, {"B", b}}), c.Name);
+        for (const Sent& s : spy.Log)
+            CHECK_EQ_AT(s.ProcAtSend, s.Window == a ? under : own,
+                        std::string(c.Name) + ": " + MessageName(s.Message) + " before the hook");
 
         // While hooked, other messages reach the panes' own procedures unchanged.
         CheckReachesEditorOnce(f, a, std::string(c.Name) + ": pane A hooked");

@@ -74,6 +74,20 @@ bool CheckEqual(const A& a, const B& b, const char* as, const char* bs, const ch
                  ok ? "" : std::string(as) + " == " + bs + " (got " + Show(a) + ", want " + Show(b) + ")" + context);
 }
 
+// A note (a table row, say) added to a failure line.
+inline std::string Note() { return ""; }
+inline std::string Note(const std::string& note) { return " [" + note + "]"; }
+
+// A comparison of two values; the failure line shows both.
+template <class A, class B, class Compare>
+bool CheckCompare(const A& a, const B& b, Compare compare, const char* op, const char* as, const char* bs,
+                  const char* file, int line, const std::string& context)
+{
+    const bool ok = compare(a, b);
+    return Check(ok, file, line,
+                 ok ? "" : std::string(as) + " " + op + " " + bs + " (got " + Show(a) + " and " + Show(b) + ")" + context);
+}
+
 // Runs the selected scenarios; returns the process exit code.
 int RunScenarios();
 
@@ -98,5 +112,15 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
 #define CHECK_EQ(a, b) ::standin::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__)
 // As CHECK_EQ, with a note (a table row, say) added to the failure line.
 #define CHECK_EQ_AT(a, b, note) ::standin::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__, " [" + std::string(note) + "]")
+// The other comparisons, each with an optional note: CHECK_NE(a, b) or
+// CHECK_NE(a, b, note).
+#define STANDIN_COMPARE(a, b, op, ...)                                                              \
+    ::standin::CheckCompare((a), (b), [](const auto& x, const auto& y) { return x op y; }, #op, #a, #b, \
+                            __FILE__, __LINE__, ::standin::Note(__VA_ARGS__))
+#define CHECK_NE(a, b, ...) STANDIN_COMPARE(a, b, !=, ##__VA_ARGS__)
+#define CHECK_LT(a, b, ...) STANDIN_COMPARE(a, b, <, ##__VA_ARGS__)
+#define CHECK_LE(a, b, ...) STANDIN_COMPARE(a, b, <=, ##__VA_ARGS__)
+#define CHECK_GT(a, b, ...) STANDIN_COMPARE(a, b, >, ##__VA_ARGS__)
+#define CHECK_GE(a, b, ...) STANDIN_COMPARE(a, b, >=, ##__VA_ARGS__)
 // Ends the scenario when a precondition fails (the failure is counted).
 #define REQUIRE(cond) do { if (!CHECK(cond)) return; } while (0)

@@ -1,0 +1,78 @@
+// One way to check a sequence of messages, after Wine's user32 tests: the
+// expected messages as a table, compared in order with what was logged, and
+// on a mismatch both whole logs printed side by side.
+//
+//   const Expected activation[] = {
+//       {Channel::Sent, PANE_SETTYPOGRAPHY, "A", 2, 2, CompareW | CompareL},
+//       {Channel::Sent, PANE_GETTYPOGRAPHY, "A", 1, 1, CompareW | CompareL},
+//       {Channel::Sent, PANE_SETEDITSTYLE, "A", StyleBits, StyleMask, CompareW | CompareL | Optional},
+//   };
+//   CHECK_SEQUENCE(Logged(spy.Log), activation, Roles{{"A", paneA}, {"B", paneB}});
+#pragma once
+#include "runner.h"
+#include "send_spy.h"
+#include "recorder.h"
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace standin {
+
+// Which parts of a logged message must equal the expected one's. The channel
+// and the message always must; the window must when a role is named.
+enum SequenceFlags : unsigned {
+    CompareW = 1,       // wParam
+    CompareL = 2,       // lParam
+    CompareResult = 4,  // the answer
+    Optional = 8,       // may be missing (then the next expected one is tried)
+};
+
+struct Expected {
+    Channel Where;
+    UINT Message;
+    const char* Role;  // a name from the Roles, or nullptr for any window
+    WPARAM WParam;
+    LPARAM LParam;
+    unsigned Flags;
+    LRESULT Result = 0;  // compared with CompareResult
+};
+
+// The windows a sequence speaks of, by name.
+using Roles = std::vector<std::pair<std::string, HWND>>;
+
+// A message as it was logged, by the stand-in's recorder or a send hook.
+struct LoggedMessage {
+    Channel Where;
+    HWND Window;
+    UINT Message;
+    WPARAM WParam;
+    LPARAM LParam;
+    LRESULT Result;
+};
+std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries);
+std::vector<LoggedMessage> Logged(const std::vector<Sent>& sent);
+
+// One check: true when `actual` matches `expected` in order, nothing left
+// over on either side but optional expected messages.
+bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* expected, size_t count,
+                   const Roles& roles, const char* file, int line, const std::string& context);
+
+template <size_t N>
+bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected (&expected)[N],
+                   const Roles& roles, const char* file, int line, const std::string& context)
+{
+    return CheckSequence(actual, expected, N, roles, file, line, context);
+}
+inline bool CheckSequence(const std::vector<LoggedMessage>& actual,
+                          const std::vector<Expected>& expected, const Roles& roles,
+                          const char* file, int line, const std::string& context)
+{
+    return CheckSequence(actual, expected.data(), expected.size(), roles, file, line, context);
+}
+
+}  // namespace standin
+
+// CHECK_SEQUENCE(actual, expected, roles) or CHECK_SEQUENCE(actual, expected, roles, note)
+#define CHECK_SEQUENCE(actual, expected, roles, ...) \
+    ::standin::CheckSequence((actual), (expected), (roles), __FILE__, __LINE__, ::standin::Note(__VA_ARGS__))
