@@ -81,13 +81,17 @@ static std::string Show(const LoggedMessage& m, const Roles& roles)
 bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* expected, size_t count,
                    const Roles& roles, const char* file, int line, const std::string& context)
 {
+    // As in Wine's tests, each expected message compared is a check of its
+    // own; the first difference fails and ends the comparison.
     size_t a = 0, e = 0;
     std::string why;
     while (e < count) {
         if (a < actual.size() && Matches(actual[a], expected[e], roles)) {
+            Check(true, file, line, "");
             ++a;
             ++e;
         } else if (expected[e].Flags & Optional) {
+            Check(true, file, line, "");
             ++e;
         } else {
             why = a < actual.size() ? "differs at expected " + std::to_string(e) + ", actual " + std::to_string(a)
@@ -98,7 +102,7 @@ bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* exp
     if (why.empty() && a < actual.size())
         why = "actual " + std::to_string(a) + " is not expected";
     if (why.empty())
-        return Check(true, file, line, "");
+        return count > 0 || Check(true, file, line, "");
     // Both logs whole, row by row; '>' marks the row where they part.
     const size_t at = std::min(a, e);
     std::string report = "message sequence " + why + context + "\n";

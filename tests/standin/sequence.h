@@ -53,8 +53,9 @@ struct LoggedMessage {
 std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries);
 std::vector<LoggedMessage> Logged(const std::vector<Sent>& sent);
 
-// One check: true when `actual` matches `expected` in order, nothing left
-// over on either side but optional expected messages.
+// True when `actual` matches `expected` in order, nothing left over on either
+// side but optional expected messages. Each expected message compared counts
+// as a check (an empty sequence as one).
 bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* expected, size_t count,
                    const Roles& roles, const char* file, int line, const std::string& context);
 
