@@ -3,7 +3,7 @@ SHELL := /bin/bash
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: all setup dll standin native native-asan fuzz-targets demo test bench fuzz dist clean
+.PHONY: all setup dll standin scenarios native native-asan fuzz-targets demo test bench fuzz dist clean
 
 all: dll
 
@@ -25,9 +25,13 @@ $(BUILD)/fuzz/Makefile: | setup
 dll: setup $(BUILD)/win32/Makefile
 	cmake --build $(BUILD)/win32 --target Wordglint -j $(JOBS)
 
-# The stand-in IDE and the scenarios run in it (and the DLL they load).
+# The stand-in IDE (and the DLL it loads).
 standin: dll
-	cmake --build $(BUILD)/win32 --target WordglintIde WordglintScenarios -j $(JOBS)
+	cmake --build $(BUILD)/win32 --target WordglintIde -j $(JOBS)
+
+# The scenarios, run in the stand-in IDE.
+scenarios: standin
+	cmake --build $(BUILD)/win32 --target WordglintScenarios -j $(JOBS)
 
 native: setup $(BUILD)/native/Makefile
 	cmake --build $(BUILD)/native -j $(JOBS)
@@ -41,7 +45,7 @@ fuzz-targets: setup $(BUILD)/fuzz/Makefile
 demo: standin
 	@bash scripts/demo.sh $(ARGS)
 
-test: standin native native-asan fuzz-targets dist
+test: scenarios native native-asan fuzz-targets dist
 	@bash scripts/test.sh
 
 bench: setup $(BUILD)/native/Makefile

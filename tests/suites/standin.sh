@@ -19,7 +19,7 @@ if [ "${1:-}" = --dll ]; then
 fi
 for f in "$exe" "$dll"; do
     if [ ! -f "$f" ]; then
-        echo "FAIL: $f is missing (make standin builds it)"
+        echo "FAIL: $f is missing (make scenarios builds it)"
         add_counts 0 1 1
         finish
         exit
