@@ -13,6 +13,7 @@
 #include <windows.h>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace standin {
@@ -57,6 +58,13 @@ template <class T> std::string Show(const T& v)
 inline std::string Show(const std::string& v) { return "\"" + v + "\""; }
 inline std::string Show(const char* v) { return v ? Show(std::string(v)) : "(null)"; }
 inline std::string Show(HWND v) { return Show((const void*)v); }
+// A stream prints a function pointer as 1; a procedure is told by its address.
+inline std::string Show(WNDPROC v) { return Show((const void*)v); }
+inline std::string Show(bool v) { return v ? "true" : "false"; }
+template <class A, class B> std::string Show(const std::pair<A, B>& v)
+{
+    return "(" + Show(v.first) + ", " + Show(v.second) + ")";
+}
 template <class T> std::string Show(const std::vector<T>& v)
 {
     std::string s = "{";

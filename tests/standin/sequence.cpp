@@ -12,6 +12,15 @@ std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries)
     return out;
 }
 
+std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries, const std::vector<UINT>& messages)
+{
+    std::vector<LoggedMessage> out;
+    for (const LoggedMessage& m : Logged(entries))
+        if (std::find(messages.begin(), messages.end(), m.Message) != messages.end())
+            out.push_back(m);
+    return out;
+}
+
 std::vector<LoggedMessage> Logged(const std::vector<Sent>& sent)
 {
     std::vector<LoggedMessage> out;
@@ -30,6 +39,11 @@ static const char* ChannelName(Channel where)
     case Channel::Sent: return "sent";
     }
     return "?";
+}
+
+std::string Show(Channel where)
+{
+    return ChannelName(where);
 }
 
 static std::string RoleOf(HWND window, const Roles& roles)

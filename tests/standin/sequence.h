@@ -51,7 +51,12 @@ struct LoggedMessage {
     LRESULT Result;
 };
 std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries);
+// Only the entries whose message is one of `messages`, on whatever channel:
+// a notice and what the add-in sent the editor while handling it, say.
+std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries, const std::vector<UINT>& messages);
 std::vector<LoggedMessage> Logged(const std::vector<Sent>& sent);
+
+std::string Show(Channel where);
 
 // True when `actual` matches `expected` in order, nothing left over on either
 // side but optional expected messages. Each expected message compared counts
