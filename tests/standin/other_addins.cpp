@@ -18,7 +18,7 @@ template <int K> static LRESULT CALLBACK OtherAddinProc(HWND pane, UINT message,
         return DefWindowProcA(pane, message, wParam, lParam);
     }
     if (o.Depth >= OtherMaxNesting) {
-        o.Looped = true;
+        ++o.Loops;
         return 0;
     }
     ++o.Depth;

@@ -13,7 +13,7 @@ enum { OtherAddinCount = 3 };
 struct OtherAddin {
     std::map<HWND, WNDPROC> Below;  // per pane, the procedure beneath this one
     int Depth = 0;                  // messages nested in this procedure now
-    bool Looped = false;            // a chain looped through it (stopped at MaxNesting)
+    int Loops = 0;                  // times a chain looped through it (stopped at MaxNesting)
     int Strays = 0;                 // messages of a pane it does not hold
 };
 

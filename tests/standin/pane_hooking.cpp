@@ -13,11 +13,11 @@ using namespace standin;
 namespace {
 
 
-bool InModule(WNDPROC proc, const char* module)
+// The module a procedure lies in (its allocation base), or null.
+const void* ModuleOf(WNDPROC proc)
 {
     MEMORY_BASIC_INFORMATION info = {};
-    return VirtualQuery((const void*)proc, &info, sizeof info) &&
-           info.AllocationBase == (void*)GetModuleHandleA(module);
+    return VirtualQuery((const void*)proc, &info, sizeof info) ? info.AllocationBase : nullptr;
 }
 
 // A message the pane answers from its arguments: it sets edit-style bits
@@ -32,12 +32,11 @@ void CheckReachesEditorOnce(Fixture& f, HWND pane, const std::string& note)
     Recorder& rec = f.ide.Rec();
     rec.Clear();
     const LRESULT got = SendMessageA(pane, PANE_SETEDITSTYLE, StyleBits, StyleMask);
-    const std::vector<Entry> seen = rec.Select(Channel::Pane, pane, {PANE_SETEDITSTYLE});
-    CHECK_EQ_AT(seen.size(), (size_t)1, note);
-    if (seen.size() != 1)
-        return;
-    CHECK_EQ_AT(seen[0].WParam == StyleBits && seen[0].LParam == StyleMask, true, note);
-    CHECK_EQ_AT(got, seen[0].Result, note);
+    const Expected reached[] = {
+        {Channel::Pane, PANE_SETEDITSTYLE, "pane", StyleBits, StyleMask, CompareW | CompareL | CompareResult, got},
+    };
+    CHECK_SEQUENCE(Logged(rec.Select(Channel::Pane, nullptr, {PANE_SETEDITSTYLE})), reached, (Roles{{"pane", pane}}),
+                   note);
     CHECK_EQ_AT(got & StyleMask, (LRESULT)StyleBits, note);
 }
 
@@ -101,14 +100,19 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
         REQUIRE(spy.Active());
         f.ide.Rec().Clear();
         f.ide.Activate(child);
-        const std::vector<Entry> told = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
-        REQUIRE(told.size() == 2);
-        CHECK_EQ_AT(told[1].Result, (LRESULT)1, c.Name);
+        const Roles windows = {{"text", Fixture::ChildOf(text)}, {"code", child}};
+        const Expected gained[] = {
+            {Channel::Notice, ADDIN_ACTIVATE, "text", 0, 0, 0},
+            {Channel::Notice, ADDIN_ACTIVATE, "code", 0, 0, CompareResult, 1},
+        };
+        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})), gained, windows,
+                       c.Name);
 
         const WNDPROC hooked = ProcOf(a);
-        CHECK_EQ_AT(hooked != under && hooked != own, true, c.Name);
-        CHECK_EQ_AT(InModule(hooked, "Wordglint.dll"), true, c.Name);
-        CHECK_EQ_AT(ProcOf(b) == hooked, true, c.Name);
+        CHECK_NE(hooked, under, c.Name);
+        CHECK_NE(hooked, own, c.Name);
+        CHECK_EQ_AT(ModuleOf(hooked), (const void*)GetModuleHandleA("Wordglint.dll"), c.Name);
+        CHECK_EQ_AT(ProcOf(b), hooked, c.Name);
 
         // In order, all before either pane was hooked.
         const unsigned wl = CompareW | CompareL;
@@ -131,11 +135,13 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
         // Losing activation: the procedures from before are back, and the notice answered 0.
         f.ide.Rec().Clear();
         f.ide.Activate(Fixture::ChildOf(text));
-        const std::vector<Entry> lost = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
-        REQUIRE(lost.size() == 2);
-        CHECK_EQ_AT(lost[0].Result, (LRESULT)0, c.Name);
-        CHECK_EQ_AT(ProcOf(a) == under, true, std::string(c.Name) + ": pane A given back");
-        CHECK_EQ_AT(ProcOf(b) == own, true, std::string(c.Name) + ": pane B given back");
+        const Expected lost[] = {
+            {Channel::Notice, ADDIN_ACTIVATE, "code", 0, 0, CompareResult, 0},
+            {Channel::Notice, ADDIN_ACTIVATE, "text", 0, 0, 0},
+        };
+        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})), lost, windows, c.Name);
+        CHECK_EQ_AT(ProcOf(a), under, std::string(c.Name) + ": pane A given back");
+        CHECK_EQ_AT(ProcOf(b), own, std::string(c.Name) + ": pane B given back");
         SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)own);
     }
 }
@@ -151,18 +157,24 @@ SCENARIO("hooks: switching code windows gives the old panes back and hooks the n
     struct Step { HWND Gaining; HWND Hooked; HWND Free; } steps[] = {{c1, ed1, ed2}, {c2, ed2, ed1}, {c1, ed1, ed2}};
     // Opening the second window was the first switch.
     WNDPROC hooked = ProcOf(PaneA(ed2));
-    CHECK(hooked != own);
-    CHECK(ProcOf(PaneA(ed1)) == own && ProcOf(PaneB(ed1)) == own);
+    CHECK_NE(hooked, own);
+    CHECK_EQ(ProcOf(PaneA(ed1)), own);
+    CHECK_EQ(ProcOf(PaneB(ed1)), own);
     for (const Step& s : steps) {
         const std::string note = s.Gaining == c1 ? "to one.asm" : "to two.asm";
         f.ide.Rec().Clear();
         f.ide.Activate(s.Gaining);
-        const std::vector<Entry> told = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
-        REQUIRE(told.size() == 2);
-        CHECK_EQ_AT(told[0].Result, (LRESULT)0, note + ": losing");
-        CHECK_EQ_AT(told[1].Result, (LRESULT)1, note + ": gaining");
-        CHECK_EQ_AT(ProcOf(PaneA(s.Hooked)) == hooked && ProcOf(PaneB(s.Hooked)) == hooked, true, note + ": new pair hooked");
-        CHECK_EQ_AT(ProcOf(PaneA(s.Free)) == own && ProcOf(PaneB(s.Free)) == own, true, note + ": old pair given back");
+        // The losing window's notice answered 0, the gaining one's 1.
+        const Expected told[] = {
+            {Channel::Notice, ADDIN_ACTIVATE, s.Gaining == c1 ? "two" : "one", 0, 0, CompareResult, 0},
+            {Channel::Notice, ADDIN_ACTIVATE, s.Gaining == c1 ? "one" : "two", 0, 0, CompareResult, 1},
+        };
+        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})), told,
+                       (Roles{{"one", c1}, {"two", c2}}), note);
+        CHECK_EQ_AT(ProcOf(PaneA(s.Hooked)), hooked, note + ": new pair hooked");
+        CHECK_EQ_AT(ProcOf(PaneB(s.Hooked)), hooked, note + ": new pair hooked");
+        CHECK_EQ_AT(ProcOf(PaneA(s.Free)), own, note + ": old pair given back");
+        CHECK_EQ_AT(ProcOf(PaneB(s.Free)), own, note + ": old pair given back");
         CheckReachesEditorOnce(f, PaneB(s.Hooked), note);
     }
 }
@@ -186,11 +198,17 @@ SCENARIO("hooks: activation notices that hook nothing answer 0 and leave the pan
         switch (c.What) {
         case NonCode: {
             // The host's own switch: the code window loses, the text window gains.
+            f.ide.Rec().Clear();
             text = f.OpenText("notes\r\n");
-            const std::vector<Entry> told = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
-            REQUIRE(!told.empty());
-            result = told.back().Result;
-            CHECK_EQ_AT((HWND)told.back().LParam, Fixture::ChildOf(text), c.Name);
+            const HWND tc = Fixture::ChildOf(text);
+            const Expected told[] = {
+                {Channel::Notice, ADDIN_ACTIVATE, "code", 0, 0, 0},
+                {Channel::Notice, ADDIN_ACTIVATE, "text", 0, (LPARAM)tc, CompareL},
+            };
+            const std::vector<Entry> log = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
+            CHECK_SEQUENCE(Logged(log), told, (Roles{{"code", cc}, {"text", tc}}), c.Name);
+            if (!log.empty())
+                result = log.back().Result;
             break;
         }
         case NoWindow:
@@ -203,9 +221,12 @@ SCENARIO("hooks: activation notices that hook nothing answer 0 and leave the pan
             break;
         }
         CHECK_EQ_AT(result, (LRESULT)0, c.Name);
-        CHECK_EQ_AT(ProcOf(PaneA(code)) == own && ProcOf(PaneB(code)) == own, true, c.Name);
-        if (text)
-            CHECK_EQ_AT(ProcOf(PaneA(text)) == own && ProcOf(PaneB(text)) == own, true, c.Name);
+        CHECK_EQ_AT(ProcOf(PaneA(code)), own, c.Name);
+        CHECK_EQ_AT(ProcOf(PaneB(code)), own, c.Name);
+        if (text) {
+            CHECK_EQ_AT(ProcOf(PaneA(text)), own, c.Name);
+            CHECK_EQ_AT(ProcOf(PaneB(text)), own, c.Name);
+        }
     }
 }
 
@@ -233,14 +254,16 @@ SCENARIO("hooks: ADDIN_PROCCHANGE follows a procedure replaced beneath PaneProc,
     for (const Case& c : cases)
         CHECK_EQ_AT(f.ide.ReplacePaneProc(c.Window, c.Old, BeneathProc), c.Result, c.Name);
     // PaneProc stays on top; messages now go through the new procedure to the pane's own.
-    CHECK(ProcOf(a) == hooked && ProcOf(b) == hooked);
+    CHECK_EQ(ProcOf(a), hooked);
+    CHECK_EQ(ProcOf(b), hooked);
     Beneath.Calls = 0;
     CheckReachesEditorOnce(f, a, "pane A after the change");
     CheckReachesEditorOnce(f, b, "pane B after the change");
     CHECK_EQ(Beneath.Calls, 2);
     // Losing activation hands each pane the procedure it was told of.
     f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
-    CHECK(ProcOf(a) == BeneathProc && ProcOf(b) == BeneathProc);
+    CHECK_EQ(ProcOf(a), (WNDPROC)BeneathProc);
+    CHECK_EQ(ProcOf(b), (WNDPROC)BeneathProc);
     SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)own);
     SetWindowLongPtrA(b, GWLP_WNDPROC, (LONG_PTR)own);
 }
@@ -257,19 +280,23 @@ SCENARIO("hooks: a window activated twice, or hooked with a pair still hooked, n
 
     // Gaining again without losing in between.
     CHECK_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, 0, (LPARAM)c1), (LRESULT)1);
-    CHECK(ProcOf(PaneA(ed1)) == hooked && ProcOf(PaneB(ed1)) == hooked);
+    CHECK_EQ(ProcOf(PaneA(ed1)), hooked);
+    CHECK_EQ(ProcOf(PaneB(ed1)), hooked);
     CheckReachesEditorOnce(f, PaneA(ed1), "twice: pane A");
     CheckReachesEditorOnce(f, PaneB(ed1), "twice: pane B");
     CHECK_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c1, 0), (LRESULT)0);
-    CHECK(ProcOf(PaneA(ed1)) == own && ProcOf(PaneB(ed1)) == own);
+    CHECK_EQ(ProcOf(PaneA(ed1)), own);
+    CHECK_EQ(ProcOf(PaneB(ed1)), own);
 
     // A new pair hooked without the losing notice: the old pair is given back first.
     const HWND ed3 = f.OpenCode("three\r\n", "three.asm");
     const HWND c3 = Fixture::ChildOf(ed3);
     REQUIRE(ProcOf(PaneA(ed3)) == hooked);
     CHECK_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c3, (LPARAM)c1), (LRESULT)1);
-    CHECK(ProcOf(PaneA(ed3)) == own && ProcOf(PaneB(ed3)) == own);
-    CHECK(ProcOf(PaneA(ed1)) == hooked && ProcOf(PaneB(ed1)) == hooked);
+    CHECK_EQ(ProcOf(PaneA(ed3)), own);
+    CHECK_EQ(ProcOf(PaneB(ed3)), own);
+    CHECK_EQ(ProcOf(PaneA(ed1)), hooked);
+    CHECK_EQ(ProcOf(PaneB(ed1)), hooked);
     CheckReachesEditorOnce(f, PaneA(ed1), "new pair: pane A");
     CheckReachesEditorOnce(f, PaneA(ed3), "old pair: pane A");
 }
@@ -293,8 +320,8 @@ SCENARIO("hooks: close with another procedure above PaneProc leaves that pane al
     SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)AboveProc);
 
     CHECK_EQ(f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0), (LRESULT)0);
-    CHECK(ProcOf(a) == AboveProc);  // left alone
-    CHECK(ProcOf(b) == own);        // given back
+    CHECK_EQ(ProcOf(a), (WNDPROC)AboveProc);  // left alone
+    CHECK_EQ(ProcOf(b), own);                 // given back
 
     // The chain above PaneProc still reaches the pane's own procedure, once,
     // with its answer, also after the host has unloaded the add-in.
@@ -314,8 +341,8 @@ SCENARIO("hooks: close with another procedure above PaneProc leaves that pane al
     // A later WM_CLOSE installs no null procedure and does not cut the other
     // procedure out: the pane goes with AboveProc still its procedure.
     SendMessageA(a, WM_CLOSE, 0, 0);
-    CHECK(Above.ProcAtDestroy == AboveProc);
-    CHECK(!IsWindow(a));
+    CHECK_EQ(Above.ProcAtDestroy, (WNDPROC)AboveProc);
+    CHECK_EQ(IsWindow(a), FALSE);
 }
 
 SCENARIO("hooks: WM_CLOSE to a hooked pane gives it its own procedure before it goes")
@@ -332,13 +359,15 @@ SCENARIO("hooks: WM_CLOSE to a hooked pane gives it its own procedure before it 
     f.ide.Rec().Clear();
     SendMessageA(a, WM_CLOSE, 0, 0);
     CHECK_EQ(f.ide.Rec().Count(Channel::Pane, WM_CLOSE, a), (size_t)1);  // passed on, once
-    CHECK(!IsWindow(a));
-    const auto destroy = std::find_if(spy.Log.begin(), spy.Log.end(), [&](const Sent& s) { return s.Window == a; });
-    REQUIRE(destroy != spy.Log.end());
-    CHECK(destroy->ProcAtSend == own);
-    CHECK(ProcOf(b) == hooked);  // the other pane stays hooked until the window loses
+    CHECK_EQ(IsWindow(a), FALSE);
+    const Expected destroyed[] = {{Channel::Sent, WM_DESTROY, "A", 0, 0, 0}};
+    CHECK_SEQUENCE(Logged(spy.Log), destroyed, (Roles{{"A", a}, {"B", b}}));
+    // By then the pane had its own procedure back.
+    for (const Sent& s : spy.Log)
+        CHECK_EQ(s.ProcAtSend, own);
+    CHECK_EQ(ProcOf(b), hooked);  // the other pane stays hooked until the window loses
     f.ide.Notify(Fixture::ChildOf(ed), ADDIN_ACTIVATE, (WPARAM)Fixture::ChildOf(ed), 0);
-    CHECK(ProcOf(b) == own);
+    CHECK_EQ(ProcOf(b), own);
 }
 
 namespace {
@@ -507,22 +536,24 @@ void RunRow(const Row& row)
     auto checkAfter = [&](size_t i) {
         if (!GetModuleHandleA(base.c_str())) {
             for (int p = 0; p < 2; ++p) {
-                bool called = range.Contains((void*)ProcOf(panes[p]));
+                // A procedure of the chain that lies in the unloaded module.
+                WNDPROC called = range.Contains((void*)ProcOf(panes[p])) ? ProcOf(panes[p]) : nullptr;
                 for (int k = 0; k < OtherAddinCount; ++k) {
                     const auto it = Other(k).Below.find(panes[p]);
                     if (it != Other(k).Below.end() && range.Contains((void*)it->second)) {
-                        called = true;
+                        called = it->second;
                         it->second = own;  // so that the rest of the run does not jump into nothing
                     }
                 }
                 if (range.Contains((void*)ProcOf(panes[p])))
                     SetWindowLongPtrA(panes[p], GWLP_WNDPROC, (LONG_PTR)own);
-                CHECK_EQ_AT(called, false, note(i, std::string("pane ") + "AB"[p] + " calls into the unloaded module"));
+                CHECK_EQ_AT(called, (WNDPROC)nullptr,
+                            note(i, std::string("pane ") + "AB"[p] + " calls into the unloaded module"));
             }
         }
         for (int p = 0; p < 2; ++p) {
             const std::string pane = std::string("pane ") + "AB"[p];
-            CHECK_EQ_AT(ProcOf(panes[p]) != nullptr, true, note(i, pane + " has a procedure"));
+            CHECK_NE(ProcOf(panes[p]), (WNDPROC)nullptr, note(i, pane + " has a procedure"));
             f.ide.Rec().Clear();
             SendMessageA(panes[p], ProbeMessage, 0, 0);
             CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, ProbeMessage, panes[p]), (size_t)1, note(i, pane + " probe"));
@@ -532,13 +563,13 @@ void RunRow(const Row& row)
             CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, WM_PAINT, panes[p]), (size_t)1, note(i, pane + " paint"));
         }
         for (int k = 0; k < OtherAddinCount; ++k) {
-            CHECK_EQ_AT(Other(k).Looped, false, note(i, "a chain loops through other " + std::to_string(k)));
+            CHECK_EQ_AT(Other(k).Loops, 0, note(i, "a chain loops through other " + std::to_string(k)));
             CHECK_EQ_AT(Other(k).Strays, 0, note(i, "other " + std::to_string(k) + " got a pane it does not hold"));
-            Other(k).Looped = false;
+            Other(k).Loops = 0;
             Other(k).Strays = 0;
         }
         if (inChain)
-            CHECK_EQ_AT(HighlightPixels(ed) > 0, true, note(i, "highlight drawn"));
+            CHECK_GT(HighlightPixels(ed), 0, note(i, "highlight drawn"));
         else if (GetModuleHandleA(base.c_str()))
             CHECK_EQ_AT(HighlightPixels(ed), 0, note(i, "nothing drawn out of the active chain"));
     };
@@ -546,7 +577,7 @@ void RunRow(const Row& row)
     auto checkGivenBack = [&](size_t i) {
         for (int p = 0; p < 2; ++p)
             if (!AnyOtherHolds(panes[p]))
-                CHECK_EQ_AT(ProcOf(panes[p]) == own, true, note(i, std::string("pane ") + "AB"[p] + " given back"));
+                CHECK_EQ_AT(ProcOf(panes[p]), own, note(i, std::string("pane ") + "AB"[p] + " given back"));
     };
 
     for (size_t i = 0; i < row.Steps.size(); ++i) {
@@ -726,8 +757,8 @@ void FullTable()
                 CHECK_EQ_AT(got, FakeAnswer, note);
             }
         for (int k = 0; k < OtherAddinCount; ++k) {
-            CHECK_EQ_AT(Other(k).Looped, false, when);
-            Other(k).Looped = false;
+            CHECK_EQ_AT(Other(k).Loops, 0, when);
+            Other(k).Loops = 0;
         }
     };
 
@@ -743,8 +774,8 @@ void FullTable()
 
     // A new pair is not hooked while the table is full.
     CHECK_EQ_AT(gain(eds[8]), (LRESULT)0, "new pair, table full");
-    CHECK_EQ_AT(ProcOf(eds[8].Panes[0]) == FakePaneProc && ProcOf(eds[8].Panes[1]) == FakePaneProc, true,
-                "new pair, table full: left alone");
+    CHECK_EQ_AT(ProcOf(eds[8].Panes[0]), (WNDPROC)FakePaneProc, "new pair, table full: pane A left alone");
+    CHECK_EQ_AT(ProcOf(eds[8].Panes[1]), (WNDPROC)FakePaneProc, "new pair, table full: pane B left alone");
     probeAll("after a new pair's gain, table full");
 
     // A stranded pair taken up again needs no entry: adopting frees its own.
@@ -756,8 +787,8 @@ void FullTable()
     OtherUnhook(f.ide, 0, eds[1].Panes[0]);
     OtherUnhook(f.ide, 0, eds[1].Panes[1]);
     lose(eds[1]);
-    CHECK_EQ_AT(ProcOf(eds[1].Panes[0]) == FakePaneProc && ProcOf(eds[1].Panes[1]) == FakePaneProc, true,
-                "pair 1 given back");
+    CHECK_EQ_AT(ProcOf(eds[1].Panes[0]), (WNDPROC)FakePaneProc, "pair 1 given back: pane A");
+    CHECK_EQ_AT(ProcOf(eds[1].Panes[1]), (WNDPROC)FakePaneProc, "pair 1 given back: pane B");
     CHECK_EQ_AT(gain(eds[9]), (LRESULT)1, "new pair, room again");
     probeAll("new pair hooked");
 

@@ -275,9 +275,9 @@ SCENARIO("soak run: the soak above, when run as its child")
         }
         log.Clear();
         for (int k = 0; k < OtherAddinCount; ++k) {
-            if (Other(k).Looped || Other(k).Strays)
+            if (Other(k).Loops || Other(k).Strays)
                 problem(step, op, "a chain loops through, or strays into, other add-in " + std::to_string(k));
-            Other(k).Looped = false;
+            Other(k).Loops = 0;
             Other(k).Strays = 0;
         }
         const GdiLedger held = s.Spy->Live();
@@ -318,9 +318,9 @@ SCENARIO("soak run: the soak above, when run as its child")
     CHECK_EQ(end.FontsLeftSelected, 0);
     // The run did what it is for: passes that drew, and the dialog's brushes.
     s.Retire();
-    CHECK(s.Retired.RegionCalls > 100);
-    CHECK(s.Retired.DrawCalls > 1000);
-    CHECK(s.Retired.BrushCalls > 0);
+    CHECK_GT(s.Retired.RegionCalls, 100);
+    CHECK_GT(s.Retired.DrawCalls, 1000);
+    CHECK_GT(s.Retired.BrushCalls, 0);
 
     int ran = 0;
     printf("soak: %d operations in %lu ms (seed 0x5EED2024):", operations, (unsigned long)elapsed);
@@ -340,7 +340,7 @@ SCENARIO("soak run: the soak above, when run as its child")
     f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
     for (int i = 0; i < 3; ++i)
         for (int p = 0; p < 2; ++p)
-            CHECK_EQ_AT(ProcOf(s.Panes[2 * i + p]) == Ed(s.Eds[i]).OwnPaneProc(), true,
+            CHECK_EQ_AT(ProcOf(s.Panes[2 * i + p]), Ed(s.Eds[i]).OwnPaneProc(),
                         "pane " + std::to_string(2 * i + p) + " given back at the end");
 }
 
