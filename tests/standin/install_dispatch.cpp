@@ -14,20 +14,18 @@ SCENARIO("install: the add-in asks the three queries and returns the hook mask 0
 {
     Fixture f;
     REQUIRE(f.Ready);
-    const Expected queries[] = {
+    // The queries during installation; the menu build notice after it, answered 0.
+    const Expected installation[] = {
         {Channel::Query, HOST_GETHANDLES, "main", 0, 0, CompareW | CompareL},
         {Channel::Query, HOST_GETDATA, "main", 0, 0, CompareW | CompareL},
         {Channel::Query, HOST_GETMENUID, "main", 0, 0, CompareW | CompareL},
+        {Channel::Notice, ADDIN_MENUBUILD, "main", 0, 0, CompareW | CompareL | CompareResult, 0},
     };
-    CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Query)), queries, (Roles{{"main", f.ide.Main()}}));
+    CHECK_SEQUENCE(Logged(f.ide.Rec().Entries()), installation, (Roles{{"main", f.ide.Main()}}));
     const HookRecord* hook = f.ide.Hook();
     REQUIRE(hook != nullptr);
     CHECK_EQ(hook->Masks[0], 0x000C0016u);
     CHECK_EQ(hook->Masks[1] | hook->Masks[2] | hook->Masks[3], 0u);
-    // The menu build notice came after installation and was answered 0.
-    const std::vector<Entry> builds = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_MENUBUILD});
-    REQUIRE(builds.size() == 1);
-    CHECK_EQ(builds[0].Result, (LRESULT)0);
 }
 
 SCENARIO("dispatch: a selection notice gets 1 and an EDITOR_REFRESH; an empty selection's clears the highlight")
@@ -43,13 +41,12 @@ SCENARIO("dispatch: a selection notice gets 1 and an EDITOR_REFRESH; an empty se
         rec.Clear();
         Select(ed, c.Min, c.Max);
         const std::string at = std::to_string(c.Min) + ".." + std::to_string(c.Max);
-        const std::vector<Entry> notices = rec.Select(Channel::Notice, nullptr, {ADDIN_SELCHANGE});
-        REQUIRE(notices.size() == 1);
-        CHECK_EQ_AT(notices[0].Result, (LRESULT)1, at);
-        const std::vector<Entry> refresh = rec.Select(Channel::Editor, ed, {EDITOR_REFRESH});
-        CHECK_EQ_AT(refresh.size(), c.Refreshes, at);
-        for (const Entry& e : refresh)
-            CHECK_EQ_AT(e.WParam == 1 && e.LParam == 0, true, at);
+        // The notice answered 1; the editor refreshed while it was handled.
+        std::vector<Expected> want = {{Channel::Notice, ADDIN_SELCHANGE, "main", 0, 0, CompareResult, 1}};
+        for (size_t i = 0; i < c.Refreshes; ++i)
+            want.push_back({Channel::Editor, EDITOR_REFRESH, "editor", 1, 0, CompareW | CompareL});
+        CHECK_SEQUENCE(Logged(rec.Entries(), {ADDIN_SELCHANGE, EDITOR_REFRESH}), want,
+                       (Roles{{"main", f.ide.Main()}, {"editor", ed}}), at);
         PaintNow(ed);
         CHECK_EQ_AT(StatusParts(f.ide.StatusBar()).size(), c.StatusParts, at);
     }
@@ -77,9 +74,11 @@ SCENARIO("dispatch: notices the add-in does not handle answer 0 and do nothing")
         CHECK_EQ_AT(proc(child, m, (WPARAM)child, 0), (LRESULT)0, note);
     }
     PumpMessages();
-    CHECK(!driver.Found());
-    CHECK(f.ide.Rec().Select(Channel::Editor).empty());
-    CHECK(ProcOf(PaneA(ed)) == hooked && ProcOf(PaneB(ed)) == hooked);
+    CHECK_EQ(driver.Found(), false);
+    const std::vector<Expected> nothing;
+    CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor)), nothing, (Roles{{"editor", ed}}));
+    CHECK_EQ(ProcOf(PaneA(ed)), hooked);
+    CHECK_EQ(ProcOf(PaneB(ed)), hooked);
     CHECK_EQ(MenuTree(f.ide.Menu()), menu);
 }
 
@@ -108,10 +107,12 @@ SCENARIO("dispatch: a selection is fetched by a bounded EM_GETTEXTRANGE of the n
         f.ide.Rec().Clear();
         CHECK_EQ_AT(NotifySelection(f.ide, named, c.Min, c.Max, c.Type), (LRESULT)1, c.Name);
         const bool fetched = c.Fetch.cpMin >= 0;
-        CHECK_EQ_AT(spy.Log.size(), (size_t)(fetched ? 1 : 0), c.Name);
+        std::vector<Expected> want;
+        if (fetched)
+            want.push_back({Channel::Sent, EM_GETTEXTRANGE, "named", 0, 0, CompareW});
+        CHECK_SEQUENCE(Logged(spy.Log), want, (Roles{{"named", named}, {"current", current}}), c.Name);
+        // The range is in the record lParam points to, copied while it was valid.
         if (fetched && spy.Log.size() == 1) {
-            CHECK_EQ_AT(spy.Log[0].Message, (UINT)EM_GETTEXTRANGE, c.Name);
-            CHECK_EQ_AT(spy.Log[0].Window, named, c.Name);
             CHECK_EQ_AT(spy.Log[0].Range.cpMin, c.Fetch.cpMin, c.Name);
             CHECK_EQ_AT(spy.Log[0].Range.cpMax, c.Fetch.cpMax, c.Name);
         }

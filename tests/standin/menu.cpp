@@ -5,6 +5,7 @@
 #include "status_bar.h"
 #include "test_data.h"
 #include "send_spy.h"
+#include "sequence.h"
 
 using namespace standin;
 
@@ -120,9 +121,10 @@ SCENARIO("menu: a host menu without item 10043, or whose 10043 has no submenu, g
         const int addinsBefore = GetMenuItemCount(addins);
         f.ide.Rec().Clear();
         f.ide.SendMenuBuild();
-        const std::vector<Entry> told = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_MENUBUILD});
-        REQUIRE(told.size() == 1);
-        CHECK_EQ_AT(told[0].Result, (LRESULT)0, c.Name);
+        const Expected told[] = {
+            {Channel::Notice, ADDIN_MENUBUILD, "main", 0, 0, CompareW | CompareL | CompareResult, 0},
+        };
+        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice)), told, (Roles{{"main", f.ide.Main()}}), c.Name);
         CHECK_EQ_AT(MenuTree(menu), before, c.Name);
         CHECK_EQ_AT(GetMenuItemCount(addins), addinsBefore, c.Name);
         if (c.What == NoSubmenu)
