@@ -4,6 +4,7 @@
 #include "status_bar.h"
 #include "test_data.h"
 #include "import_spy.h"
+#include "sequence.h"
 #include <commctrl.h>
 
 using namespace standin;
@@ -98,6 +99,11 @@ int OnPage(const Editor& e, int pane, const std::vector<LONG>& places)
     return n;
 }
 
+const char* CaretCallName(const CaretCall& call)
+{
+    return call.Show ? "ShowCaret" : "HideCaret";
+}
+
 }  // namespace
 
 SCENARIO("paint: the four styles, with their own characters, in the pane the positions belong to; nothing in the other")
@@ -165,8 +171,9 @@ SCENARIO("paint: the four styles, with their own characters, in the pane the pos
                                   entry.Message == EM_LINEFROMCHAR || entry.Message == EM_LINEINDEX;
             if (!geometry)
                 continue;
-            CHECK_EQ_AT(entry.Where == Channel::Editor && entry.Window == ed && entry.EditWindowAtCall == ed, true,
-                        Describe(entry));
+            CHECK_EQ_AT(entry.Where, Channel::Editor, Describe(entry));
+            CHECK_EQ_AT(entry.Window, ed, Describe(entry));
+            CHECK_EQ_AT(entry.EditWindowAtCall, ed, Describe(entry));
             positions += entry.Message == EM_POSFROMCHAR;
             if (!asked.empty())
                 ++asked.back();
@@ -177,8 +184,7 @@ SCENARIO("paint: the four styles, with their own characters, in the pane the pos
         if (v.Split && asked.size() == 2)
             CHECK_EQ_AT(asked[0], (size_t)1, std::string(v.Name) + ": the other pane's pass");
         if (!asked.empty())
-            CHECK_EQ_AT(asked.back() <= 6 + 2 * occurrences, true,
-                        std::string(v.Name) + ": " + std::to_string(asked.back()) + " messages");
+            CHECK_LE(asked.back(), 6 + 2 * occurrences, std::string(v.Name) + ": messages of the drawing pass");
     }
 }
 
@@ -230,7 +236,7 @@ SCENARIO("paint: split view, either pane focused and the other scrolled elsewher
                 const HighlightStyle& style = i == selected ? SelectStyle : WordStyle;
                 drawn += Differences(shot, cell.left, cell.top, Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)) == 0;
             }
-            CHECK_EQ_AT(shown >= 4, true, at);
+            CHECK_GE(shown, 4, at);
             CHECK_EQ_AT(drawn, shown, at + ": occurrences drawn");
         }
         const int n = OnPage(e, row.Focused, places);
@@ -330,10 +336,10 @@ SCENARIO("paint: scrolled sideways in either pane of a split view: an occurrence
         const RECT leftCell = CellOf(e, row.Focused, places[0] + 2, 1);
         const RECT rightCell = CellOf(e, row.Focused, places[1], 1);
         REQUIRE(leftCell.left == text.left && rightCell.right <= text.right && rightCell.right + cw > text.right);
-        CHECK_EQ_AT(shot.Count(WordStyle.Back, leftCell) > 0 && shot.Count(Editor::Paper, leftCell) == 0, true,
-                    std::string(row.Name) + ": the left one's visible cell");
-        CHECK_EQ_AT(shot.Count(WordStyle.Back, rightCell) > 0 && shot.Count(Editor::Paper, rightCell) == 0, true,
-                    std::string(row.Name) + ": the right one's visible cell");
+        CHECK_GT(shot.Count(WordStyle.Back, leftCell), 0, std::string(row.Name) + ": the left one's visible cell");
+        CHECK_EQ_AT(shot.Count(Editor::Paper, leftCell), 0, std::string(row.Name) + ": the left one's visible cell");
+        CHECK_GT(shot.Count(WordStyle.Back, rightCell), 0, std::string(row.Name) + ": the right one's visible cell");
+        CHECK_EQ_AT(shot.Count(Editor::Paper, rightCell), 0, std::string(row.Name) + ": the right one's visible cell");
         const RECT whole = CellOf(e, row.Focused, places[2], 3);
         CHECK_EQ_AT(Differences(shot, whole.left, whole.top, Rendered(f.ide.Font(), "eax", SelectStyle, 3 * cw, lh)), 0,
                     std::string(row.Name) + ": the one in view");
@@ -371,7 +377,7 @@ SCENARIO("paint: an ampersand in an occurrence is drawn as itself, over all of i
             // Its last cell too is highlighted: prefix processing would draw one
             // character fewer and leave the editor's own last character beside it.
             const RECT last = {p.x + 2 * cw, p.y, p.x + 3 * cw, p.y + lh};
-            CHECK_EQ_AT(shot.Count(o.S->Back, last) > 0, true, at + ": third cell");
+            CHECK_GT(shot.Count(o.S->Back, last), 0, at + ": third cell");
             CHECK_EQ_AT(shot.Count(Editor::Paper, last), 0, at + ": third cell");
         }
     }
@@ -476,10 +482,10 @@ SCENARIO("paint: scrolled sideways, occurrences are clipped at the editor rectan
     CHECK_EQ(Changed(before, after, RECT{rect.right, 0, after.Width, after.Height}), 0);
     // Inside, the parts of the straddling occurrences are highlighted.
     const RECT leftPart = {rect.left, 0, rect.left + 2 * cw, lh};
-    CHECK_EQ(after.Count(WordStyle.Back, leftPart) > 0, true);
+    CHECK_GT(after.Count(WordStyle.Back, leftPart), 0);
     CHECK_EQ(after.Count(Editor::Paper, leftPart), 0);
     const RECT rightPart = {rect.right - cw, lh, rect.right, 2 * lh};
-    CHECK_EQ(after.Count(WordStyle.Back, rightPart) > 0, true);
+    CHECK_GT(after.Count(WordStyle.Back, rightPart), 0);
     CHECK_EQ(after.Count(Editor::Paper, rightPart), 0);
     // All five are counted: the whole lines are in the visible range.
     CHECK_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(5, 5, 0));
@@ -511,15 +517,22 @@ SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,
     ParkFocus(f.ide);
     PumpMessages();
     fetched.clear();
+    f.ide.Rec().Clear();
     PaintNow(ed);
-    // The whole range asked for, and the word at its very end counted.
-    REQUIRE(fetched.size() == 1);  // pane B, the whole view
-    CHECK_EQ(fetched[0].chrg.cpMin, 0L);
-    CHECK_EQ(fetched[0].chrg.cpMax, 10239L);
+    // The whole range asked for, once (pane B, the whole view), and the word
+    // at its very end counted.
+    const Roles editor = {{"editor", ed}};
+    const Expected fetch[] = {{Channel::Editor, EM_GETTEXTRANGE, "editor", 0, 0, CompareW}};
+    CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor, nullptr, {EM_GETTEXTRANGE})), fetch, editor);
+    if (fetched.size() == 1) {  // the range, from the record lParam points to
+        CHECK_EQ(fetched[0].chrg.cpMin, 0L);
+        CHECK_EQ(fetched[0].chrg.cpMax, 10239L);
+    }
     const std::string counted = CountsText(4, 3, 1);
     CHECK_EQ(StatusText(bar, 4), counted);
     const Snapshot drawn = Capture(e.Pane(1));
-    CHECK(drawn.Count(SelectStyle.Back) > 0 && drawn.Count(WordStyle.Back) > 0);
+    CHECK_GT(drawn.Count(SelectStyle.Back), 0);
+    CHECK_GT(drawn.Count(WordStyle.Back), 0);
 
     // One more character: other counts, nothing fetched, nothing drawn, and
     // the status bar keeps what it showed.
@@ -529,9 +542,10 @@ SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,
     Select(ed, 0, 3);
     ParkFocus(f.ide);
     PumpMessages();
-    fetched.clear();
+    f.ide.Rec().Clear();
     PaintNow(ed);
-    CHECK_EQ(fetched.size(), (size_t)0);
+    const std::vector<Expected> nothing;
+    CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor, nullptr, {EM_GETTEXTRANGE})), nothing, editor);
     CHECK_EQ(StatusText(bar, 4), counted);
     CHECK_EQ(StatusParts(bar).size(), (size_t)5);
     const Snapshot plain = Capture(e.Pane(1));
@@ -588,8 +602,10 @@ SCENARIO("paint: the caret is hidden before the pane paints and shown after, on 
                 if (c.Window == h)
                     calls.push_back(c);
             REQUIRE(calls.size() == 2);
-            CHECK_EQ_AT(!calls[0].Show && calls[0].LogIndex <= paintAt, true, at + ": hidden before it paints");
-            CHECK_EQ_AT(calls[1].Show && calls[1].LogIndex > paintAt, true, at + ": shown after");
+            CHECK_EQ_AT(CaretCallName(calls[0]), std::string("HideCaret"), at + ": hidden before it paints");
+            CHECK_LE(calls[0].LogIndex, paintAt, at + ": hidden before it paints");
+            CHECK_EQ_AT(CaretCallName(calls[1]), std::string("ShowCaret"), at + ": shown after");
+            CHECK_GT(calls[1].LogIndex, paintAt, at + ": shown after");
         }
         CHECK_EQ_AT(spy.CaretCalls().size(), (size_t)4, row.Name);
     }
@@ -620,7 +636,7 @@ SCENARIO("paint: an editor claiming more text than the range holds: only the ran
     CHECK_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(1, 1, 0));
     const Snapshot shot = Capture(e.Pane(1));
     CHECK_EQ(Highlighted(shot, Whole(shot)), shot.Count(SelectStyle.Back));
-    CHECK_EQ(shot.Count(SelectStyle.Back) > 0, true);
+    CHECK_GT(shot.Count(SelectStyle.Back), 0);
 }
 
 SCENARIO("paint: a visible range with a negative end is not drawn and leaves the status bar")
