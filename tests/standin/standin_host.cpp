@@ -4,22 +4,39 @@
 #include "pixels.h"
 #include "status_bar.h"
 #include "test_data.h"
+#include "sequence.h"
 #include <commctrl.h>
+#include <ostream>
 
 using namespace standin;
 
 namespace {
+
+// What a selection notice's two records held: the editor at +4 of the
+// first, the range and type of the second.
+struct Told {
+    HWND Editor;
+    LONG Min, Max;
+    WORD Type;
+    bool operator==(const Told& o) const
+    {
+        return Editor == o.Editor && Min == o.Min && Max == o.Max && Type == o.Type;
+    }
+};
+
+std::ostream& operator<<(std::ostream& s, const Told& t)
+{
+    return s << "editor " << (const void*)t.Editor << " " << t.Min << "," << t.Max << " type " << t.Type;
+}
 
 // The probe: asks nothing at install, returns a chosen mask, and copies what
 // the selection notice's records hold while they are valid (during the call).
 struct ProbeState {
     HookRecord Hook;
     LRESULT Result = 7;
-    HWND SelEditor = nullptr;
-    LONG SelMin = -9, SelMax = -9;
-    WORD SelType = 99;
-    std::vector<std::string> Sels;  // each selection notice: "min,max type"
-    bool WindowsAtClose = false;  // main window and current editor alive at ADDIN_CLOSE
+    std::vector<Told> Sels;  // each selection notice's
+    // At ADDIN_CLOSE: whether the main window and the current editor were still there.
+    BOOL MainAtClose = -1, EditorAtClose = -1;
 } Probe;
 
 HookRecord* WINAPI ProbeInstall(HWND)
@@ -32,16 +49,13 @@ LRESULT WINAPI ProbeProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == ADDIN_SELCHANGE) {
         const BYTE* source = (const BYTE*)wParam;
         const BYTE* sel = (const BYTE*)lParam;
-        Probe.SelEditor = *(const HWND*)(source + 4);
-        Probe.SelMin = *(const LONG*)(sel + 12);
-        Probe.SelMax = *(const LONG*)(sel + 16);
-        Probe.SelType = *(const WORD*)(sel + 20);
-        Probe.Sels.push_back(std::to_string(Probe.SelMin) + "," + std::to_string(Probe.SelMax) + " " +
-                             std::to_string(Probe.SelType));
+        Probe.Sels.push_back({*(const HWND*)(source + 4), *(const LONG*)(sel + 12), *(const LONG*)(sel + 16),
+                              *(const WORD*)(sel + 20)});
     }
     if (message == ADDIN_CLOSE) {
         const HostHandles& h = Ide::Current()->Handles();
-        Probe.WindowsAtClose = IsWindow(h.MainWindow) && IsWindow(h.EditWindow);
+        Probe.MainAtClose = IsWindow(h.MainWindow);
+        Probe.EditorAtClose = IsWindow(h.EditWindow);
     }
     return Probe.Result;
 }
@@ -93,7 +107,9 @@ SCENARIO("host: the three queries and the fields at their offsets")
 
     const UINT id1 = (UINT)SendMessageA(main, HOST_GETMENUID, 0, 0);
     const UINT id2 = (UINT)SendMessageA(main, HOST_GETMENUID, 0, 0);
-    CHECK(id1 != 0 && id2 != 0 && id1 != id2);
+    CHECK_NE(id1, 0u);
+    CHECK_NE(id2, 0u);
+    CHECK_NE(id1, id2);
 
     // EditWindow follows the active window; its control identifier tells code (1) from text.
     const HWND code = f.OpenCode("mov eax, 1\r\n");
@@ -103,8 +119,9 @@ SCENARIO("host: the three queries and the fields at their offsets")
     CHECK_EQ((HWND)GetWindowLongPtrA(Fixture::ChildOf(code), GWLP_USERDATA), code);
     const HWND text = f.OpenText("notes\r\n");
     CHECK_EQ(At<HWND>(handles, 0x10), text);
-    CHECK(GetWindowLongA(text, GWL_ID) != 1);
-    CHECK_EQ(Ed(code).CharWidth() > 0 && (HFONT)SendMessageA(code, WM_GETFONT, 0, 0) == font, true);
+    CHECK_NE(GetWindowLongA(text, GWL_ID), 1L);
+    CHECK_GT(Ed(code).CharWidth(), 0);
+    CHECK_EQ((HFONT)SendMessageA(code, WM_GETFONT, 0, 0), font);
 }
 
 SCENARIO("host: the menu has item 10043 with a submenu, and separators")
@@ -116,15 +133,16 @@ SCENARIO("host: the menu has item 10043 with a submenu, and separators")
     const std::vector<MenuItem> items = MenuItems(sub);
     REQUIRE(items.size() == 2);
     CHECK_EQ(items[0].Text, std::string("Add-in &Manager..."));
-    CHECK(items[1].Type & MFT_SEPARATOR);
+    CHECK_EQ((UINT)(items[1].Type & MFT_SEPARATOR), (UINT)MFT_SEPARATOR);
     // The system's own lookup by command finds it too, as an add-in's would.
     MENUITEMINFOA info = {};
     info.cbSize = 44;
     info.fMask = MIIM_SUBMENU;
-    CHECK(GetMenuItemInfoA(menu, ADDIN_MENUITEM, FALSE, &info) && info.hSubMenu == sub);
+    CHECK_NE(GetMenuItemInfoA(menu, ADDIN_MENUITEM, FALSE, &info), FALSE);
+    CHECK_EQ(info.hSubMenu, sub);
     // Rebuilding gives a new menu with the same shape.
     f.ide.RebuildMenu();
-    CHECK(f.ide.Menu() != menu);
+    CHECK_NE(f.ide.Menu(), menu);
     CHECK_EQ(GetMenu(f.ide.Main()), f.ide.Menu());
     CHECK_EQ(MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)).size(), (size_t)2);
 }
@@ -146,13 +164,19 @@ SCENARIO("host: notices follow the hook mask; ADDIN_PROCCHANGE goes whatever the
         char hex[16];
         snprintf(hex, sizeof hex, "0x%08X", mask);
         for (UINT n : notices) {
-            const bool wanted = (mask >> (n - ADDIN_NOTICEBASE)) & 1;
-            CHECK_EQ_AT(f.ide.Rec().Count(Channel::Notice, n) > 0, wanted,
-                        std::string("mask ") + hex + ", " + MessageName(n));
+            const size_t told = f.ide.Rec().Count(Channel::Notice, n);
+            const std::string note = std::string("mask ") + hex + ", " + MessageName(n);
+            if ((mask >> (n - ADDIN_NOTICEBASE)) & 1)
+                CHECK_GT(told, (size_t)0, note);
+            else
+                CHECK_EQ_AT(told, (size_t)0, note);
         }
         CHECK_EQ_AT(f.ide.Rec().Count(Channel::Notice, ADDIN_PROCCHANGE), (size_t)1, std::string("mask ") + hex);
-        if ((mask >> (ADDIN_CLOSE - ADDIN_NOTICEBASE)) & 1)
-            CHECK_EQ_AT(Probe.WindowsAtClose, true, std::string("mask ") + hex + ": ADDIN_CLOSE before the windows go");
+        if ((mask >> (ADDIN_CLOSE - ADDIN_NOTICEBASE)) & 1) {
+            const std::string note = std::string("mask ") + hex + ": ADDIN_CLOSE before the windows go";
+            CHECK_EQ_AT(Probe.MainAtClose, TRUE, note + ", the main window");
+            CHECK_EQ_AT(Probe.EditorAtClose, TRUE, note + ", the current editor");
+        }
         // The add-in's answer is what the host got.
         for (const Entry& e : f.ide.Rec().Select(Channel::Notice))
             CHECK_EQ_AT(e.Result, (LRESULT)7, MessageName(e.Message));
@@ -166,22 +190,28 @@ SCENARIO("host: switching windows tells the losing window, then the gaining one"
     Recorder& rec = f.ide.Rec();
     const HWND e1 = f.OpenCode("one\r\n", "one.asm");
     const HWND c1 = Fixture::ChildOf(e1);
+    const unsigned wl = CompareW | CompareL;
     std::vector<Entry> n = rec.Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
-    REQUIRE(n.size() == 1);
-    CHECK(n[0].Window == c1 && n[0].WParam == 0 && (HWND)n[0].LParam == c1 && n[0].EditWindowAtCall == e1);
+    // The current editor when the host sent the i-th notice (not a parameter).
+    auto editWindowAt = [&n](size_t i) { return i < n.size() ? n[i].EditWindowAtCall : (HWND) nullptr; };
+    const Expected opened[] = {{Channel::Notice, ADDIN_ACTIVATE, "one", 0, (LPARAM)c1, wl}};
+    CHECK_SEQUENCE(Logged(n), opened, (Roles{{"one", c1}}));
+    CHECK_EQ(editWindowAt(0), e1);
 
     const HWND e2 = f.OpenText("two\r\n", "two.txt");
     const HWND c2 = Fixture::ChildOf(e2);
+    const Roles windows = {{"one", c1}, {"two", c2}};
     rec.Clear();
     f.ide.Activate(c1);
     n = rec.Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
-    REQUIRE(n.size() == 2);
-    // Losing: hWin is the window losing, its editor still the current one.
-    CHECK(n[0].Window == c2 && (HWND)n[0].WParam == c2 && (HWND)n[0].LParam == c1);
-    CHECK_EQ(n[0].EditWindowAtCall, e2);
-    // Gaining: hWin the window gaining, and its editor now the current one.
-    CHECK(n[1].Window == c1 && (HWND)n[1].WParam == c2 && (HWND)n[1].LParam == c1);
-    CHECK_EQ(n[1].EditWindowAtCall, e1);
+    // Losing: hWin is the window losing; gaining: hWin the window gaining.
+    const Expected switched[] = {
+        {Channel::Notice, ADDIN_ACTIVATE, "two", (WPARAM)c2, (LPARAM)c1, wl},
+        {Channel::Notice, ADDIN_ACTIVATE, "one", (WPARAM)c2, (LPARAM)c1, wl},
+    };
+    CHECK_SEQUENCE(Logged(n), switched, windows);
+    CHECK_EQ(editWindowAt(0), e2);  // the losing window's editor still the current one
+    CHECK_EQ(editWindowAt(1), e1);  // the gaining window's editor now the current one
     CHECK_EQ(f.ide.Handles().EditWindow, e1);
 
     // Closing the windows: the last one loses to nobody, and no editor is current.
@@ -189,8 +219,8 @@ SCENARIO("host: switching windows tells the losing window, then the gaining one"
     rec.Clear();
     f.ide.CloseWindow(c1);
     n = rec.Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
-    REQUIRE(n.size() >= 1);
-    CHECK(n[0].Window == c1 && (HWND)n[0].WParam == c1 && n[0].LParam == 0);
+    const Expected closed[] = {{Channel::Notice, ADDIN_ACTIVATE, "one", (WPARAM)c1, 0, wl}};
+    CHECK_SEQUENCE(Logged(n), closed, windows);
     CHECK_EQ(f.ide.Handles().EditWindow, (HWND) nullptr);
 }
 
@@ -205,25 +235,32 @@ SCENARIO("host: every selection notice, a caret move's too, sends ADDIN_SELCHANG
     struct Case {
         const char* How;
         std::function<void()> Act;
-        std::vector<std::string> Told;
+        std::vector<CHARRANGE> Told;  // the range of each notice
     } cases[] = {
-        {"script", [&] { Select(ed, 4, 7); }, {"4,7 1"}},
-        {"script, reversed", [&] { Select(ed, 13, 9); }, {"9,13 1"}},
+        {"script", [&] { Select(ed, 4, 7); }, {{4, 7}}},
+        {"script, reversed", [&] { Select(ed, 13, 9); }, {{9, 13}}},
         {"the same selection by script", [&] { Select(ed, 13, 9); }, {}},
-        {"the pane gains the focus", [&] { SetFocus(pane); }, {"9,13 1"}},
-        {"click", [&] { ClickChar(pane, 5); }, {"5,5 1"}},
-        {"click where the caret is", [&] { ClickChar(pane, 5); }, {"5,5 1"}},
-        {"shift+right", [&] { PressKey(pane, VK_RIGHT, true); }, {"5,6 1"}},
-        {"right", [&] { PressKey(pane, VK_RIGHT); }, {"7,7 1"}},
-        {"drag", [&] { DragChars(pane, 15, 19); }, {"15,15 1", "15,19 1"}},
-        {"double-click in a word", [&] { DoubleClickChar(pane, 21); }, {"21,21 1", "21,21 1", "19,25 1"}},
+        {"the pane gains the focus", [&] { SetFocus(pane); }, {{9, 13}}},
+        {"click", [&] { ClickChar(pane, 5); }, {{5, 5}}},
+        {"click where the caret is", [&] { ClickChar(pane, 5); }, {{5, 5}}},
+        {"shift+right", [&] { PressKey(pane, VK_RIGHT, true); }, {{5, 6}}},
+        {"right", [&] { PressKey(pane, VK_RIGHT); }, {{7, 7}}},
+        {"drag", [&] { DragChars(pane, 15, 19); }, {{15, 15}, {15, 19}}},
+        {"double-click in a word", [&] { DoubleClickChar(pane, 21); }, {{21, 21}, {21, 21}, {19, 25}}},
     };
     for (const Case& c : cases) {
         Probe.Sels.clear();
-        Probe.SelEditor = nullptr;
+        f.ide.Rec().Clear();
         c.Act();
-        CHECK_EQ_AT(Probe.Sels, c.Told, c.How);
-        if (!c.Told.empty())
-            CHECK_EQ_AT(Probe.SelEditor, ed, c.How);
+        // The notices to the main window; what their records held, as the
+        // probe copied them during each call.
+        std::vector<Expected> notices;
+        std::vector<Told> told;
+        for (const CHARRANGE& r : c.Told) {
+            notices.push_back({Channel::Notice, ADDIN_SELCHANGE, "main", 0, 0, 0});
+            told.push_back({ed, r.cpMin, r.cpMax, SELTYPE_TEXT});
+        }
+        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice)), notices, (Roles{{"main", f.ide.Main()}}), c.How);
+        CHECK_EQ_AT(Probe.Sels, told, c.How);
     }
 }
