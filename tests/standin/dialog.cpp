@@ -21,7 +21,7 @@ const std::vector<COLORREF> Defaults(DefaultColors, DefaultColors + 8);
 // Presses a pick button; in the colour picker that opens, notes the colour it
 // starts from, then enters `colour` and presses OK, or cancels.
 struct PickSeen {
-    bool Shown = false;
+    int Shown = 0;  // times the picker showed
     COLORREF Start = CLR_INVALID;
 };
 
@@ -29,7 +29,7 @@ PickSeen Pick(HWND dialog, int button, COLORREF colour, bool ok = true)
 {
     PickSeen seen;
     DialogDriver picker(PickerTitle, [&](HWND p) {
-        seen.Shown = true;
+        ++seen.Shown;
         seen.Start = RGB(GetDlgItemInt(p, PickerRed, nullptr, FALSE), GetDlgItemInt(p, PickerGreen, nullptr, FALSE),
                          GetDlgItemInt(p, PickerBlue, nullptr, FALSE));
         if (ok) {
@@ -89,11 +89,12 @@ SCENARIO("settings dialog: its 18 controls in tab order, with their ids, classes
         {107, "Button", ""},         {108, "Button", ""},      {13, "Static", "Select"},
     };
     std::vector<std::string> got, wanted;
-    bool titled = false, lookedUp = true;
+    std::string title;
+    std::vector<int> notFound;  // ids GetDlgItem does not find
     const bool shown = WithDialog(f, [&](HWND dialog) {
-        char title[64] = "";
-        GetWindowTextA(dialog, title, sizeof title);
-        titled = std::string(title) == DialogTitle;
+        char text[64] = "";
+        GetWindowTextA(dialog, text, sizeof text);
+        title = text;
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
             char cls[32] = "", text[64] = "";
             GetClassNameA(c, cls, sizeof cls);
@@ -103,7 +104,7 @@ SCENARIO("settings dialog: its 18 controls in tab order, with their ids, classes
         }
         for (const Control& c : want)
             if (c.Id != -1 && !GetDlgItem(dialog, c.Id))
-                lookedUp = false;
+                notFound.push_back(c.Id);
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     REQUIRE(shown);
@@ -112,9 +113,9 @@ SCENARIO("settings dialog: its 18 controls in tab order, with their ids, classes
         CharLowerA(&cls[0]);
         wanted.push_back(std::to_string(c.Id) + " " + cls + " \"" + c.Text + "\"");
     }
-    CHECK(titled);
+    CHECK_EQ(title, std::string(DialogTitle));
     CHECK_EQ(got, wanted);
-    CHECK(lookedUp);
+    CHECK_EQ(notFound, std::vector<int>());
 }
 
 SCENARIO("settings dialog: the samples show the colours in use; the headings and the group frame keep the system's colours")
@@ -205,7 +206,8 @@ SCENARIO("settings dialog: a pick shows at once on its sample; CANCEL, Esc, the 
         });
         REQUIRE(shown);
         CHECK_EQ_AT(IsWindow(seenDialog), FALSE, c.Name);
-        CHECK_EQ_AT(first.Shown && second.Shown, true, c.Name);
+        CHECK_EQ_AT(first.Shown, 1, std::string(c.Name) + ": the first picker");
+        CHECK_EQ_AT(second.Shown, 1, std::string(c.Name) + ": the second picker");
         // The picker starts from the working colour.
         CHECK_EQ_AT(first.Start, Defaults[3], c.Name);
         CHECK_EQ_AT(second.Start, Defaults[6], c.Name);
@@ -242,13 +244,13 @@ SCENARIO("settings dialog: OK puts all eight picks into use at once; the file is
     CHECK_EQ(whileOpen, AllStylesShown);
     CHECK_EQ(StylesShown(f, ed, Picks), AllStylesShown);
     CHECK_EQ(InUse(f), Picks);
-    CHECK(ReadFile(f.SettingsFile) == file);
+    CHECK_EQ(ReadFile(f.SettingsFile), file);
 
     // A fresh load reads the file again: the dialog's colours are gone.
     f.ide.UnloadAddin();
     REQUIRE(f.ide.LoadAddin(Settings().DllPath));
     CHECK_EQ(InUse(f), Defaults);
-    CHECK(ReadFile(f.SettingsFile) == file);
+    CHECK_EQ(ReadFile(f.SettingsFile), file);
 }
 
 SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the picker is open or destroyed without WM_CLOSE")
@@ -271,28 +273,30 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
         REQUIRE(f.Ready);
         ImportSpy spy("Wordglint.dll", &f.ide.Rec());
         REQUIRE(spy.Installed());
-        bool acted = false;
+        int acted = 0;  // times the case did what it is about
+        LRESULT answer = -1;  // to the command sent again from inside the modal loop
+        int others = -1;      // dialogs that command opened
         const bool shown = WithDialog(f, [&](HWND dialog) {
             switch (c.How) {
             case Destroyed:
                 DestroyWindow(dialog);
-                acted = true;
+                ++acted;
                 return;
             case OpenedAgain: {
                 // One dialog at a time: the command is taken and opens no second one.
-                int others = 0;
+                others = 0;
                 DialogDriver second(DialogTitle, [&](HWND d) {
                     others += d != dialog;
                     SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
                 }, 1);
                 ShowWindow(dialog, SW_HIDE);  // so that the driver would find a second one
-                const LRESULT answer = f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, f.ide.LastMenuId(), 0);
+                answer = f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, f.ide.LastMenuId(), 0);
                 const DWORD until = GetTickCount() + 1500;
                 while (!second.TimedOut() && GetTickCount() < until) {
                     PumpMessages();
                     Sleep(20);
                 }
-                acted = answer == 1 && others == 0;
+                ++acted;
                 SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
                 return;
             }
@@ -301,7 +305,7 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
             }
             // The close or the destruction arrives inside the picker's modal loop; the pick then returns.
             DialogDriver picker(PickerTitle, [&](HWND p) {
-                acted = true;
+                ++acted;
                 if (c.How == CloseDuringPick)
                     SendMessageA(dialog, WM_CLOSE, 0, 0);
                 else
@@ -314,7 +318,11 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
         EnableWindow(f.ide.Main(), TRUE);  // a destroyed modal dialog does not give its owner back
         PumpMessages();
         REQUIRE(shown);
-        CHECK_EQ_AT(acted, true, c.Name);
+        CHECK_EQ_AT(acted, 1, c.Name);
+        if (c.How == OpenedAgain) {
+            CHECK_EQ_AT(answer, (LRESULT)1, c.Name);
+            CHECK_EQ_AT(others, 0, c.Name);
+        }
         const GdiLedger ledger = spy.Live();
         if (c.BrushCalls >= 0)
             CHECK_EQ_AT(ledger.BrushCalls, c.BrushCalls, c.Name);
@@ -340,14 +348,14 @@ void UnloadUnderDialog()
         unloaded = true;
         // Said before the dialog's next message runs into whatever is left.
         const std::string base = options.DllPath.substr(options.DllPath.find_last_of('\\') + 1);
-        CHECK(GetModuleHandleA(base.c_str()) != nullptr);
+        CHECK_NE(GetModuleHandleA(base.c_str()), (HMODULE)nullptr);
         if (IsWindow(dialog))
             SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EnableWindow(f.ide.Main(), TRUE);
     PumpMessages();
-    CHECK(shown);
-    CHECK(unloaded);
+    CHECK_EQ(shown, true);
+    CHECK_EQ(unloaded, true);
 }
 
 }  // namespace

@@ -47,9 +47,9 @@ SCENARIO("settings file: installation writes the eight colour keys to the settin
         auto want = c.After;
         std::sort(want.begin(), want.end());
         CHECK_EQ_AT(after.size(), (size_t)8, c.Name);
-        CHECK_EQ_AT(after == want, true, c.Name);
+        CHECK_EQ_AT(after, want, c.Name);
         if (c.Before.empty())
-            CHECK_EQ_AT(IniSection(f.SettingsFile, "WORDGLINT") == DefaultKeys(), true, std::string(c.Name) + ": slot order");
+            CHECK_EQ_AT(IniSection(f.SettingsFile, "WORDGLINT"), DefaultKeys(), std::string(c.Name) + ": slot order");
         else
             CHECK_EQ_AT(IniSection(f.SettingsFile, "Other").size(), (size_t)1, c.Name);
     }

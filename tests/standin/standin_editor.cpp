@@ -132,13 +132,11 @@ SCENARIO("editor: a character is drawn in the cell EM_POSFROMCHAR gives, in eith
         const RECT ink = InkBox(shot, e.TextRect(c.V.Pane));
         const std::string at = "line " + std::to_string(c.Line) + " col " + std::to_string(c.Col) +
                                " pane " + std::to_string(c.V.Pane);
-        CHECK_EQ_AT(ink.right > ink.left, true, at + ": no ink found");
-        CHECK_EQ_AT(ink.left >= p.x && ink.right <= p.x + e.CharWidth(), true,
-                    at + ": ink x " + std::to_string(ink.left) + ".." + std::to_string(ink.right) +
-                        ", cell from " + std::to_string(p.x));
-        CHECK_EQ_AT(ink.top >= p.y && ink.bottom <= p.y + e.LineHeight(), true,
-                    at + ": ink y " + std::to_string(ink.top) + ".." + std::to_string(ink.bottom) +
-                        ", cell from " + std::to_string(p.y));
+        CHECK_GT(ink.right, ink.left, at + ": ink found");
+        CHECK_GE(ink.left, p.x, at + ": ink inside the cell");
+        CHECK_LE(ink.right, p.x + e.CharWidth(), at + ": ink inside the cell");
+        CHECK_GE(ink.top, p.y, at + ": ink inside the cell");
+        CHECK_LE(ink.bottom, p.y + e.LineHeight(), at + ": ink inside the cell");
     }
 }
 SCENARIO("editor: EM_GETTEXTRANGE copies cpMin to cpMax-1 and a NUL, and no more")
@@ -209,7 +207,7 @@ SCENARIO("editor: unsplit, pane B is the whole view and active; split, A over a 
 
     // Unsplit, as a window opens: pane A has no area, pane B fills the view
     // and the control answers for it.
-    CHECK(!e.Split());
+    CHECK_EQ(e.Split(), false);
     CHECK_EQ(Str(WindowIn(ed, a)), Str(RECT{0, 0, 0, 0}));
     CHECK_EQ(Str(WindowIn(ed, b)), Str(view));
     CHECK_EQ(e.ActivePane(), 1);
@@ -278,7 +276,10 @@ SCENARIO("editor: a folded block: its characters at the next shown line's y and 
     const int top = 3, from = 5, to = 9, hidden = to - from + 1;
     e.SetLinesHidden(from, to, true);
     ScrollTo(ed, 1, top, 0);
-    CHECK(e.LineShown(from - 1) && !e.LineShown(from) && !e.LineShown(to) && e.LineShown(to + 1));
+    CHECK_EQ(e.LineShown(from - 1), true);
+    CHECK_EQ(e.LineShown(from), false);
+    CHECK_EQ(e.LineShown(to), false);
+    CHECK_EQ(e.LineShown(to + 1), true);
 
     // Every character's point: its own column's x; a shown line's row, or
     // for a hidden line the row of the first shown line after the block.
@@ -315,8 +316,11 @@ SCENARIO("editor: a folded block: its characters at the next shown line's y and 
     PaintNow(e.Pane(1));
     const RECT ink = InkBox(Capture(e.Pane(1)), e.TextRect(1));
     const POINTL p = PosFromChar(ed, shownMark);
-    CHECK(ink.right > ink.left);
-    CHECK(ink.left >= p.x && ink.right <= p.x + cw && ink.top >= p.y && ink.bottom <= p.y + lh);
+    CHECK_GT(ink.right, ink.left);
+    CHECK_GE(ink.left, p.x);
+    CHECK_LE(ink.right, p.x + cw);
+    CHECK_GE(ink.top, p.y);
+    CHECK_LE(ink.bottom, p.y + lh);
 
     // Shown again, the lines take their own rows.
     e.SetLinesHidden(from, to, false);
