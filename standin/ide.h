@@ -41,6 +41,7 @@ public:
     // has sent it already and told of more since.
     void UnloadAddin(bool close = true);
     bool HasAddin() const { return proc_ != nullptr; }
+    HMODULE Module() const { return module_; }  // the add-in's, while loaded
     HookRecord* Hook() const { return hook_; }
     uint32_t Mask() const { return mask_; }
     const std::string& Error() const { return error_; }

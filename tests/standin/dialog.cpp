@@ -271,7 +271,7 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
     for (const Case& c : cases) {
         Fixture f;
         REQUIRE(f.Ready);
-        ImportSpy spy("Wordglint.dll", &f.ide.Rec());
+        ImportSpy spy(f.ide.Module(), &f.ide.Rec());
         REQUIRE(spy.Installed());
         int acted = 0;  // times the case did what it is about
         LRESULT answer = -1;  // to the command sent again from inside the modal loop

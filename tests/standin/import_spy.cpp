@@ -171,11 +171,11 @@ void Write(void** slot, void* value)
 
 }  // namespace
 
-ImportSpy::ImportSpy(const char* module, const Recorder* log)
+ImportSpy::ImportSpy(HMODULE module, const Recorder* log)
 {
     State = SpyState();
     State.Log = log;
-    module_ = GetModuleHandleA(module);
+    module_ = module;
     if (!module_)
         return;
     ForEachImport(module_, [&](const char* name, void** slot) {

@@ -3,7 +3,7 @@
 // contexts, regions, brushes, object selection and the caret go through
 // counting wrappers of the stand-in. Only calls made by that module are seen.
 //
-//   ImportSpy spy;                        // patches Wordglint.dll, now loaded
+//   ImportSpy spy(f.ide.Module());        // patches the add-in, now loaded
 //   ... paints ...
 //   CHECK_EQ(spy.Live().Regions, 0);      // every region it made was deleted
 //
@@ -35,9 +35,9 @@ struct CaretCall {
 
 class ImportSpy {
 public:
-    // Patches the named module (already loaded); `log` gives CaretCall its place
-    // among the logged messages.
-    explicit ImportSpy(const char* module = "Wordglint.dll", const Recorder* log = nullptr);
+    // Patches a loaded module; `log` gives CaretCall its place among the
+    // logged messages.
+    explicit ImportSpy(HMODULE module, const Recorder* log = nullptr);
     ~ImportSpy();  // puts the original addresses back if the module is still loaded
     ImportSpy(const ImportSpy&) = delete;
     ImportSpy& operator=(const ImportSpy&) = delete;

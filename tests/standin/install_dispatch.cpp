@@ -59,7 +59,7 @@ SCENARIO("dispatch: notices the add-in does not handle answer 0 and do nothing")
     const HWND ed = f.OpenCode("mov eax, eax\r\n");
     const HWND child = Fixture::ChildOf(ed);
     const WNDPROC hooked = ProcOf(PaneA(ed));
-    const auto proc = (AddinProcFn)(void*)GetProcAddress(GetModuleHandleA("Wordglint.dll"), "AddinProc");
+    const auto proc = (AddinProcFn)(void*)GetProcAddress(f.ide.Module(), "AddinProc");
     REQUIRE(proc != nullptr);
     const std::vector<std::string> menu = MenuTree(f.ide.Menu());
     const UINT id = f.ide.LastMenuId();

@@ -562,7 +562,7 @@ SCENARIO("paint: the caret is hidden before the pane paints and shown after, on 
     const HWND ed = f.OpenCode(small);
     Editor& e = Ed(ed);
     e.SetSplit(true);  // both panes paint: the one that draws and the other
-    ImportSpy spy("Wordglint.dll", &f.ide.Rec());
+    ImportSpy spy(f.ide.Module(), &f.ide.Rec());
     REQUIRE(spy.Installed());
     struct Row {
         const char* Name;

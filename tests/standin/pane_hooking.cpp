@@ -111,7 +111,7 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
         const WNDPROC hooked = ProcOf(a);
         CHECK_NE(hooked, under, c.Name);
         CHECK_NE(hooked, own, c.Name);
-        CHECK_EQ_AT(ModuleOf(hooked), (const void*)GetModuleHandleA("Wordglint.dll"), c.Name);
+        CHECK_EQ_AT(ModuleOf(hooked), (const void*)f.ide.Module(), c.Name);
         CHECK_EQ_AT(ProcOf(b), hooked, c.Name);
 
         // In order, all before either pane was hooked.

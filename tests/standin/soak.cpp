@@ -74,7 +74,6 @@ struct Soak {
     Fixture& F;
     Random R;
     std::string Dll;        // a private copy: a close may leave it pinned
-    std::string Module;     // its file name, as loaded
     HWND Eds[3], Children[3], Panes[6];
     std::unique_ptr<ImportSpy> Spy;
     GdiLedger Retired;      // call counts of the ledgers of earlier installs
@@ -167,11 +166,11 @@ const SoakOp SoakOps[] = {
          s.Retire();
          s.F.ide.UnloadAddin();
          if (s.F.ide.LoadAddin(s.Dll)) {
-             s.Spy.reset(new ImportSpy(s.Module.c_str(), &s.F.ide.Rec()));
+             s.Spy.reset(new ImportSpy(s.F.ide.Module(), &s.F.ide.Rec()));
          } else {
              Check(false, __FILE__, __LINE__, "add-in not loaded again: " + s.F.ide.Error());
              s.F.ide.LoadAddin(s.Dll);
-             s.Spy.reset(new ImportSpy(s.Module.c_str(), &s.F.ide.Rec()));
+             s.Spy.reset(new ImportSpy(s.F.ide.Module(), &s.F.ide.Rec()));
          }
          if (s.R.OneIn(2))
              s.F.ide.Notify(s.ActiveChild(), ADDIN_ACTIVATE, 0, (LPARAM)s.ActiveChild());
@@ -227,7 +226,6 @@ SCENARIO("soak run: the soak above, when run as its child")
     ResetOthers();
     Soak s(f, 0x5EED2024u);
     s.Dll = small.DllPath;
-    s.Module = s.Dll.substr(s.Dll.find_last_of('\\') + 1);
     s.Eds[0] = f.OpenCode(SourceText(s.R, 240), "one.asm");
     s.Eds[1] = f.OpenCode(SourceText(s.R, 60), "two.asm");
     s.Eds[2] = f.OpenText(SourceText(s.R, 40), "notes.txt");
@@ -239,7 +237,7 @@ SCENARIO("soak run: the soak above, when run as its child")
     f.ide.Activate(s.Children[0]);
     PumpMessages();
     REQUIRE(ProcOf(PaneA(s.Eds[0])) != Ed(s.Eds[0]).OwnPaneProc());  // hooked
-    s.Spy.reset(new ImportSpy(s.Module.c_str(), &f.ide.Rec()));
+    s.Spy.reset(new ImportSpy(f.ide.Module(), &f.ide.Rec()));
     REQUIRE(s.Spy->Installed());
     Recorder& log = f.ide.Rec();
 
@@ -361,7 +359,7 @@ SCENARIO("soak: the ledger sees a region, a device context or a font selection t
         const HWND ed = f.OpenCode("mov eax, eax\rEAX\r");
         Select(ed, 4, 7);
         PumpMessages();
-        ImportSpy spy("Wordglint.dll", &f.ide.Rec());
+        ImportSpy spy(f.ide.Module(), &f.ide.Rec());
         REQUIRE(spy.Installed());
         spy.SkipRegionDeletes(row.Regions);
         spy.SkipReleases(row.Releases);
@@ -382,7 +380,7 @@ SCENARIO("soak: the ledger sees a region, a device context or a font selection t
     // given back stays on the books.
     Fixture f;
     REQUIRE(f.Ready);
-    ImportSpy spy("Wordglint.dll", &f.ide.Rec());
+    ImportSpy spy(f.ide.Module(), &f.ide.Rec());
     using CreateRectRgnFn = HRGN(WINAPI*)(int, int, int, int);
     using DeleteObjectFn = BOOL(WINAPI*)(HGDIOBJ);
     const auto create = (CreateRectRgnFn)spy.Slot("CreateRectRgn");
