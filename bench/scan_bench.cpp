@@ -115,8 +115,9 @@ void RunMemmem(benchmark::State& state, const Case& c)
             const bool whole = (p == 0 || IsDelim((uint8_t)page[p - 1])) &&
                                (p + L == n || IsDelim((uint8_t)page[p + L]));
             counts.Words += whole;
-            Occurrence o{(uint32_t)p, (int32_t)p, page.data() + p, exact, whole,
-                         whole ? StyleWord : exact ? StyleString : StyleCase};
+            Occurrence o{(uint32_t)p,     (int32_t)p,
+                         page.data() + p, exact,
+                         whole,           whole ? StyleWord : exact ? StyleString : StyleCase};
             Consume(&tally, o);
             p += L;
         }
@@ -139,7 +140,8 @@ void RunMemchr(benchmark::State& state, const std::string& page)
 void Register(const std::string& page, size_t L, const Case& c)
 {
     const std::string name = page + "/L" + std::to_string(L) + "/";
-    benchmark::RegisterBenchmark((name + "literal").c_str(), RunScan, c, LiteralScanPage, ScanPortable);
+    benchmark::RegisterBenchmark((name + "literal").c_str(), RunScan, c, LiteralScanPage,
+                                 ScanPortable);
     static const struct {
         const char* name;
         ScanPath path;
@@ -156,7 +158,8 @@ void RegisterAll()
     const std::string sample = SamplePage();
     const std::string rule = ";" + std::string(62, '-');  // a comment rule line
     // Real words from the page: a letter, a common register, a handle, a rule line.
-    for (const std::string& w : {std::string("x"), std::string("eax"), std::string("hWndMain"), rule})
+    for (const std::string& w :
+         {std::string("x"), std::string("eax"), std::string("hWndMain"), rule})
         Register("sample", w.size(), {sample, w});
 
     // A match (or a case-only one) at every other word.

@@ -2,8 +2,8 @@
 
 HighlightWordRecord HighlightWord;
 
-bool CaptureWord(HighlightWordRecord& word, uint16_t selectionType, int32_t cpMin,
-                 int32_t cpMax, FetchSelectedText fetch, void* context)
+bool CaptureWord(HighlightWordRecord& word, uint16_t selectionType, int32_t cpMin, int32_t cpMax,
+                 FetchSelectedText fetch, void* context)
 {
     if (selectionType != SelectionTypeText)
         return false;

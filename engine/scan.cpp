@@ -4,7 +4,7 @@ using namespace scanning;
 
 constexpr char DelimiterSet[22] = {
     0x0D, 0x20, '!', 0x09, '.', ',', ';', ':', '"', '\'', '=',
-    '+', '-', '/', '*', '[', ']', '(', ')', '<', '>', 0,
+    '+',  '-',  '/', '*',  '[', ']', '(', ')', '<', '>',  0,
 };
 
 namespace {
@@ -72,8 +72,8 @@ ScanPath ScanPathInUse()
 }
 
 PageCounts ScanPage(const char* pageText, uint32_t capacity, uint32_t n, int32_t rangeStart,
-                    uint32_t rangeLength, const HighlightWordRecord& word,
-                    OccurrenceSink sink, void* context)
+                    uint32_t rangeLength, const HighlightWordRecord& word, OccurrenceSink sink,
+                    void* context)
 {
     PageCounts counts = {0, 0, 0};
     const uint32_t L = word.Length;
@@ -84,7 +84,8 @@ PageCounts ScanPage(const char* pageText, uint32_t capacity, uint32_t n, int32_t
     if (L > n)
         return counts;
 
-    Scan s = {(const uint8_t*)pageText, n, rangeStart, rangeLength, &word, L, sink, context, counts};
+    Scan s = {
+        (const uint8_t*)pageText, n, rangeStart, rangeLength, &word, L, sink, context, counts};
     uint32_t p = 0;
     switch (PathInUse) {
     case ScanAvx2: p = ScanAvx2Blocks(s); break;

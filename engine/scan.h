@@ -15,9 +15,9 @@ enum OccurrenceStyle : uint8_t {
 };
 
 struct Occurrence {
-    uint32_t Offset;        // position in the page text
-    int32_t CharIndex;      // RangeStart + Offset
-    const char* Bytes;      // Length bytes inside the page text, as found there
+    uint32_t Offset;    // position in the page text
+    int32_t CharIndex;  // RangeStart + Offset
+    const char* Bytes;  // Length bytes inside the page text, as found there
     bool Exact;
     bool WholeWord;
     OccurrenceStyle Style;
@@ -38,8 +38,8 @@ typedef void (*OccurrenceSink)(void* context, const Occurrence& occurrence);
 // `rangeLength` is the length of the range that was asked for (its end is a
 // word boundary). `sink` may be null when only the counts are wanted.
 PageCounts ScanPage(const char* pageText, uint32_t capacity, uint32_t n, int32_t rangeStart,
-                    uint32_t rangeLength, const HighlightWordRecord& word,
-                    OccurrenceSink sink, void* context);
+                    uint32_t rangeLength, const HighlightWordRecord& word, OccurrenceSink sink,
+                    void* context);
 
 // The ways ScanPage can run, one per instruction set; all find the same
 // occurrences. The portable path is in use until another is chosen (the

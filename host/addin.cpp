@@ -106,19 +106,13 @@ static LRESULT OnSelChange(const SelChangeSource* source, const SelChangeRecord*
 extern "C" LRESULT WINAPI AddinProc(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case ADDIN_COMMAND:
-        return OnCommand(LOWORD(wParam), HIWORD(wParam));
-    case ADDIN_CLOSE:
-        return OnClose();
-    case ADDIN_MENUBUILD:
-        return OnMenuBuild();
+    case ADDIN_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam));
+    case ADDIN_CLOSE: return OnClose();
+    case ADDIN_MENUBUILD: return OnMenuBuild();
     case ADDIN_SELCHANGE:
         return OnSelChange((const SelChangeSource*)wParam, (const SelChangeRecord*)lParam);
-    case ADDIN_ACTIVATE:
-        return OnActivate(hWin, (HWND)wParam, (HWND)lParam);
-    case ADDIN_PROCCHANGE:
-        return OnProcChange(hWin, (WNDPROC)wParam, (WNDPROC)lParam);
-    default:
-        return 0;
+    case ADDIN_ACTIVATE: return OnActivate(hWin, (HWND)wParam, (HWND)lParam);
+    case ADDIN_PROCCHANGE: return OnProcChange(hWin, (WNDPROC)wParam, (WNDPROC)lParam);
+    default: return 0;
     }
 }

@@ -37,8 +37,8 @@ extern StrandedPane StrandedPanes[StrandedCapacity];
 LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining);
 LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement);
 void ReleasePanes();
-void ClosePanes();  // at ADDIN_CLOSE: released, and none hooked until OpenPanes
-void OpenPanes();   // at installation: PaneHooks cleared, hooking allowed
+void ClosePanes();         // at ADDIN_CLOSE: released, and none hooked until OpenPanes
+void OpenPanes();          // at installation: PaneHooks cleared, hooking allowed
 bool PanesStillChained();  // some pane still calls PaneProc from beneath another procedure
 void RestorePaneProc(HWND pane, WNDPROC saved);
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
@@ -50,4 +50,3 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam);
 // The host's status bar.
 void ReportPageCounts(HWND bar, const PageCounts& counts);
 void RestoreStatusParts(HWND bar);
-

@@ -15,8 +15,8 @@ static const UINT OccurrenceFormat = DT_MODIFYSTRING | DT_NOPREFIX;
 struct DrawContext {
     HDC Dc;
     HWND Editor;
-    RECT Rect;          // the editor rectangle in the pane's client coordinates
-    int32_t First;      // character index of the page's first byte
+    RECT Rect;      // the editor rectangle in the pane's client coordinates
+    int32_t First;  // character index of the page's first byte
     uint32_t PageLength;
     // The page line of the latest occurrence: its first byte and its CR (or
     // the page's end), and whether the editor shows that line.

@@ -252,7 +252,6 @@ LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
         ForgetPane(pane);
         return result;
     }
-    default:
-        return PassToPane(pane, message, wParam, lParam);
+    default: return PassToPane(pane, message, wParam, lParam);
     }
 }

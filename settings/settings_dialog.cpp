@@ -129,20 +129,15 @@ static INT_PTR OnClose(HWND dialog)
 INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG:
-        return OnInitDialog(dialog);
-    case WM_CTLCOLORSTATIC:
-        return OnCtlColorStatic(dialog, (HDC)wParam, (HWND)lParam);
-    case WM_COMMAND:
-        return OnCommand(dialog, wParam);
-    case WM_CLOSE:
-        return OnClose(dialog);
+    case WM_INITDIALOG: return OnInitDialog(dialog);
+    case WM_CTLCOLORSTATIC: return OnCtlColorStatic(dialog, (HDC)wParam, (HWND)lParam);
+    case WM_COMMAND: return OnCommand(dialog, wParam);
+    case WM_CLOSE: return OnClose(dialog);
     case WM_DESTROY:
         // Also reached without WM_CLOSE, when the owner is destroyed.
         DeleteSampleBrushes();
         OpenDialog = 0;
         return FALSE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }

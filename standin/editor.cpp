@@ -301,7 +301,8 @@ void Editor::Layout()
         int a = paneAHeight_ > 0 ? paneAHeight_ : (h - SplitterHeight) / 2;
         a = std::max(0, std::min(a, h - SplitterHeight));
         MoveWindow(panes_[0].Hwnd, 0, 0, w, a, TRUE);
-        MoveWindow(panes_[1].Hwnd, 0, a + SplitterHeight, w, std::max(0, h - a - SplitterHeight), TRUE);
+        MoveWindow(panes_[1].Hwnd, 0, a + SplitterHeight, w, std::max(0, h - a - SplitterHeight),
+                   TRUE);
     } else {
         MoveWindow(panes_[0].Hwnd, 0, 0, 0, 0, TRUE);
         MoveWindow(panes_[1].Hwnd, 0, 0, w, h, TRUE);
@@ -344,10 +345,14 @@ void Editor::KeepCaretVisible(int pane)
     const LONG caretRow = std::min<LONG>(shownBefore_[line], shown - 1);
     LONG top = shownBefore_[p.TopLine];
     int left = p.LeftCol;
-    if (caretRow < top) top = caretRow;
-    if (caretRow >= top + Rows(pane)) top = caretRow - Rows(pane) + 1;
-    if (col < left) left = col;
-    if (col >= left + Cols(pane)) left = col - Cols(pane) + 1;
+    if (caretRow < top)
+        top = caretRow;
+    if (caretRow >= top + Rows(pane))
+        top = caretRow - Rows(pane) + 1;
+    if (col < left)
+        left = col;
+    if (col >= left + Cols(pane))
+        left = col - Cols(pane) + 1;
     if (shownLines_[top] != p.TopLine || left != p.LeftCol)
         ScrollTo(pane, shownLines_[top], left);
 }
@@ -392,8 +397,8 @@ void Editor::Paint(int pane)
         SetTextColor(dc, GutterInk);
         SetBkColor(dc, GutterPaper);
         RECT numberCell = {0, y, textLeft_ - GutterPad / 2, y + lineHeight_};
-        ExtTextOutA(dc, numberCell.right - digits * charWidth_, y, ETO_CLIPPED, &numberCell,
-                    number, digits, nullptr);
+        ExtTextOutA(dc, numberCell.right - digits * charWidth_, y, ETO_CLIPPED, &numberCell, number,
+                    digits, nullptr);
 
         // The visible columns of the line, one cell per character.
         const LONG first = starts_[line] + p.LeftCol;
@@ -403,11 +408,16 @@ void Editor::Paint(int pane)
         LONG commentFrom = end;
         for (LONG i = starts_[line]; i < end; ++i) {
             const char c = text_[i];
-            if (c == '"' || c == '\'') quoted = !quoted;
-            if (c == ';' && !quoted) { commentFrom = i; break; }
+            if (c == '"' || c == '\'')
+                quoted = !quoted;
+            if (c == ';' && !quoted) {
+                commentFrom = i;
+                break;
+            }
         }
         for (char& c : shown)
-            if (c == '\t') c = ' ';
+            if (c == '\t')
+                c = ' ';
         const LONG selFrom = std::max(SelMin(), first), selTo = std::min(SelMax(), end);
         SetBkColor(dc, Paper);
         for (LONG i = first; i < end;) {
@@ -456,13 +466,11 @@ void Editor::OnKey(int pane, WPARAM key)
     case VK_HOME: to = ctrl ? 0 : starts_[line]; break;
     case VK_END: to = ctrl ? Length() : ends_[line]; break;
     case 'A':
-        if (ctrl) Select(0, Length(), true);
+        if (ctrl)
+            Select(0, Length(), true);
         return;
-    case VK_F6:
-        SetSplit(!split_);
-        return;
-    default:
-        return;
+    case VK_F6: SetSplit(!split_); return;
+    default: return;
     }
     Select(shift ? anchor_ : to, to, true);
     KeepCaretVisible(pane);
@@ -481,13 +489,15 @@ void Editor::OnScroll(int pane, int bar, WORD code)
     case SB_LINEDOWN: pos += 1; break;
     case SB_PAGEUP: pos -= page; break;
     case SB_PAGEDOWN: pos += page; break;
-    case SB_THUMBTRACK: case SB_THUMBPOSITION: pos = si.nTrackPos; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
     case SB_TOP: pos = 0; break;
     case SB_BOTTOM: pos = bar == SB_VERT ? (int)shownLines_.size() - 1 : maxLineLength_; break;
     default: return;
     }
     if (bar == SB_VERT)
-        ScrollTo(pane, shownLines_[std::max(0, std::min(pos, (int)shownLines_.size() - 1))], p.LeftCol);
+        ScrollTo(pane, shownLines_[std::max(0, std::min(pos, (int)shownLines_.size() - 1))],
+                 p.LeftCol);
     else
         ScrollTo(pane, p.TopLine, pos);
 }
@@ -509,7 +519,9 @@ LRESULT CALLBACK Editor::EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     }
     if (!self)
         return DefWindowProcA(hwnd, message, wParam, lParam);
-    const size_t at = self->recorder_ ? self->recorder_->Start(Channel::Editor, hwnd, message, wParam, lParam) : SIZE_MAX;
+    const size_t at = self->recorder_
+                          ? self->recorder_->Start(Channel::Editor, hwnd, message, wParam, lParam)
+                          : SIZE_MAX;
     LRESULT result = self->OnEditorMessage(message, wParam, lParam);
     if (self->AnswerFilter)
         result = self->AnswerFilter(message, wParam, lParam, result);
@@ -540,30 +552,22 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const HINSTANCE inst = (HINSTANCE)GetWindowLongPtrA(hwnd_, GWLP_HINSTANCE);
         for (int p = 0; p < 2; ++p)
             panes_[p].Hwnd = CreateWindowExA(0, PaneClassName, "",
-                                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL,
-                                             0, 0, 10, 10, hwnd_, (HMENU)(INT_PTR)(p + 1), inst, nullptr);
+                                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0,
+                                             10, 10, hwnd_, (HMENU)(INT_PTR)(p + 1), inst, nullptr);
         record_.PaneA = panes_[0].Hwnd;
         record_.PaneB = panes_[1].Hwnd;
         Layout();
         return 0;
     }
-    case WM_SIZE:
-        Layout();
-        return 0;
-    case WM_SETFOCUS:
-        SetFocus(panes_[active_].Hwnd);
-        return 0;
-    case WM_SETFONT:
-        return 0;  // the host's EditFont is fixed at creation
-    case WM_GETFONT:
-        return (LRESULT)font_;
-    case WM_SETTEXT:
-        SetText(lParam ? (const char*)lParam : "");
-        return TRUE;
-    case WM_GETTEXTLENGTH:
-        return Length();
+    case WM_SIZE: Layout(); return 0;
+    case WM_SETFOCUS: SetFocus(panes_[active_].Hwnd); return 0;
+    case WM_SETFONT: return 0;  // the host's EditFont is fixed at creation
+    case WM_GETFONT: return (LRESULT)font_;
+    case WM_SETTEXT: SetText(lParam ? (const char*)lParam : ""); return TRUE;
+    case WM_GETTEXTLENGTH: return Length();
     case WM_GETTEXT: {
-        if (!wParam) return 0;
+        if (!wParam)
+            return 0;
         const LONG n = std::min<LONG>(Length(), (LONG)wParam - 1);
         memcpy((char*)lParam, text_.data(), n);
         ((char*)lParam)[n] = 0;
@@ -585,10 +589,8 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         out->y = pt.y;
         return 0;
     }
-    case EM_LINEFROMCHAR:
-        return LineFromChar((LONG)wParam == -1 ? SelMin() : (LONG)wParam);
-    case EM_EXLINEFROMCHAR:
-        return LineFromChar((LONG)lParam);
+    case EM_LINEFROMCHAR: return LineFromChar((LONG)wParam == -1 ? SelMin() : (LONG)wParam);
+    case EM_EXLINEFROMCHAR: return LineFromChar((LONG)lParam);
     case EM_LINEINDEX: {
         const LONG line = (LONG)wParam == -1 ? LineFromChar(caret_) : (LONG)wParam;
         return line >= 0 && line < LineCount() ? starts_[line] : -1;
@@ -597,10 +599,8 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const LONG index = (LONG)wParam;
         return index < 0 ? 0 : LineLength(LineFromChar(index));
     }
-    case EM_GETLINECOUNT:
-        return LineCount();
-    case EM_GETFIRSTVISIBLELINE:
-        return panes_[active_].TopLine;
+    case EM_GETLINECOUNT: return LineCount();
+    case EM_GETFIRSTVISIBLELINE: return panes_[active_].TopLine;
     case EM_LINESCROLL:
         ScrollTo(active_, LineAtRow(active_, (LONG)lParam), panes_[active_].LeftCol + (LONG)wParam);
         return TRUE;
@@ -636,8 +636,10 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         return SelMax();
     }
     case EM_GETSEL:
-        if (wParam) *(DWORD*)wParam = SelMin();
-        if (lParam) *(DWORD*)lParam = SelMax();
+        if (wParam)
+            *(DWORD*)wParam = SelMin();
+        if (lParam)
+            *(DWORD*)lParam = SelMax();
         return MAKELRESULT(SelMin(), SelMax());
     case EM_SETSEL:
         if ((LONG)wParam == 0 && (LONG)lParam == -1)
@@ -659,10 +661,13 @@ LRESULT CALLBACK Editor::PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM
     if (!self)
         return DefWindowProcA(pane, message, wParam, lParam);
     const int index = self->PaneIndex(pane);
-    const size_t at = self->recorder_ ? self->recorder_->Start(Channel::Pane, pane, message, wParam, lParam) : SIZE_MAX;
+    const size_t at = self->recorder_
+                          ? self->recorder_->Start(Channel::Pane, pane, message, wParam, lParam)
+                          : SIZE_MAX;
     // Until CreateWindowEx returns, the pane is not yet one of ours.
-    const LRESULT result = self->Pane(index) == pane ? self->OnPaneMessage(index, message, wParam, lParam)
-                                                    : DefWindowProcA(pane, message, wParam, lParam);
+    const LRESULT result = self->Pane(index) == pane
+                               ? self->OnPaneMessage(index, message, wParam, lParam)
+                               : DefWindowProcA(pane, message, wParam, lParam);
     if (self->recorder_)
         self->recorder_->Finish(at, result);
     return result;
@@ -672,14 +677,9 @@ LRESULT Editor::OnPaneMessage(int pane, UINT message, WPARAM wParam, LPARAM lPar
 {
     PaneState& p = panes_[pane];
     switch (message) {
-    case WM_PAINT:
-        Paint(pane);
-        return 0;
-    case WM_ERASEBKGND:
-        return 1;  // the paint fills every pixel
-    case WM_SIZE:
-        UpdateScrollBars(pane);
-        return 0;
+    case WM_PAINT: Paint(pane); return 0;
+    case WM_ERASEBKGND: return 1;  // the paint fills every pixel
+    case WM_SIZE: UpdateScrollBars(pane); return 0;
     case WM_SETFOCUS:
         // The pane last focused is the one the control answers for; gaining
         // the focus tells the selection as it stands.
@@ -689,9 +689,7 @@ LRESULT Editor::OnPaneMessage(int pane, UINT message, WPARAM wParam, LPARAM lPar
         ShowCaret(p.Hwnd);
         TellSelection();
         return 0;
-    case WM_KILLFOCUS:
-        DestroyCaret();
-        return 0;
+    case WM_KILLFOCUS: DestroyCaret(); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
         SetFocus(p.Hwnd);
@@ -717,20 +715,17 @@ LRESULT Editor::OnPaneMessage(int pane, UINT message, WPARAM wParam, LPARAM lPar
             ReleaseCapture();
         }
         return 0;
-    case WM_KEYDOWN:
-        OnKey(pane, wParam);
-        return 0;
+    case WM_KEYDOWN: OnKey(pane, wParam); return 0;
     case WM_VSCROLL:
     case WM_HSCROLL:
         OnScroll(pane, message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
         return 0;
     case WM_MOUSEWHEEL:
-        ScrollTo(pane, LineAtRow(pane, -(short)HIWORD(wParam) / WHEEL_DELTA * WheelLines), p.LeftCol);
+        ScrollTo(pane, LineAtRow(pane, -(short)HIWORD(wParam) / WHEEL_DELTA * WheelLines),
+                 p.LeftCol);
         return 0;
-    case PANE_SETTYPOGRAPHY:
-        return TRUE;
-    case PANE_GETTYPOGRAPHY:
-        return 0;  // as the real control's panes answer
+    case PANE_SETTYPOGRAPHY: return TRUE;
+    case PANE_GETTYPOGRAPHY: return 0;  // as the real control's panes answer
     case PANE_SETEDITSTYLE:
         p.EditStyle = (p.EditStyle & ~(LONG)lParam) | ((LONG)wParam & (LONG)lParam);
         return p.EditStyle;

@@ -16,9 +16,9 @@
 // where row counts the shown lines from the pane's top line to `line`. That
 // is where the pane draws it, what EM_POSFROMCHAR reports and what
 // EM_CHARFROMPOS inverts (any point inside the cell gives the cell's
-// character; a point in the gutter, the line's first column in view). Lines end in a single CR (CR LF and LF are turned into CR when
-// text is set, as a RichEdit does); the CR counts as the last character of
-// its line. A tab is drawn as one blank cell.
+// character; a point in the gutter, the line's first column in view). Lines end in a single CR (CR
+// LF and LF are turned into CR when text is set, as a RichEdit does); the CR counts as the last
+// character of its line. A tab is drawn as one blank cell.
 //
 // Folding hides a block of lines. A character on a hidden line is reported by
 // EM_POSFROMCHAR at the y of the next shown line (and its own column's x);
@@ -69,8 +69,8 @@ public:
     bool LineShown(LONG line) const { return !hidden_[line]; }
 
     // Geometry of a pane (client coordinates of that pane).
-    RECT TextRect(int pane) const;       // right of the gutter
-    RECT ControlRect(int pane) const;    // its client area in the control's coordinates
+    RECT TextRect(int pane) const;     // right of the gutter
+    RECT ControlRect(int pane) const;  // its client area in the control's coordinates
     POINT PosFromChar(int pane, LONG index) const;
     LONG CharFromPos(int pane, LONG x, LONG y) const;
     int TopLine(int pane) const { return panes_[pane].TopLine; }
@@ -144,9 +144,9 @@ private:
     int paneAHeight_ = 0;
     bool dragging_ = false;
     std::string text_;
-    std::vector<LONG> starts_{0};  // first character of each line
-    std::vector<LONG> ends_{0};    // the line's end (its CR, or the text's end)
-    std::vector<char> hidden_{0};  // per line: folded away
+    std::vector<LONG> starts_{0};          // first character of each line
+    std::vector<LONG> ends_{0};            // the line's end (its CR, or the text's end)
+    std::vector<char> hidden_{0};          // per line: folded away
     std::vector<LONG> shownBefore_{0, 1};  // per line and one more: shown lines before it
     std::vector<LONG> shownLines_{0};      // the shown lines in order
     LONG anchor_ = 0, caret_ = 0;

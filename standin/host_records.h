@@ -48,14 +48,14 @@ constexpr uint32_t Junk = 0xBAADF00Du;
 
 struct HostHandles {
     uint32_t Reserved00;
-    HWND MainWindow;          // 0x04
+    HWND MainWindow;  // 0x04
     uint32_t Reserved08[2];
-    HWND EditWindow;          // 0x10: the current editor control
-    HMENU MainMenu;           // 0x14
+    HWND EditWindow;  // 0x10: the current editor control
+    HMENU MainMenu;   // 0x14
     uint32_t Reserved18[19];
-    HWND StatusBar;           // 0x64
+    HWND StatusBar;  // 0x64
     uint32_t Reserved68[10];
-    HFONT EditFont;           // 0x90
+    HFONT EditFont;  // 0x90
     uint32_t Reserved94[27];
 };
 static_assert(offsetof(HostHandles, MainWindow) == 0x04, "MainWindow");
@@ -87,9 +87,9 @@ struct SelChangeRecord {
     HWND From;
     UINT_PTR Id;
     UINT Code;
-    LONG CpMin;   // 12
-    LONG CpMax;   // 16
-    WORD SelType; // 20: 0 nothing selected, 1 text
+    LONG CpMin;    // 12
+    LONG CpMax;    // 16
+    WORD SelType;  // 20: 0 nothing selected, 1 text
 };
 static_assert(offsetof(SelChangeRecord, CpMin) == 12, "cpMin");
 static_assert(offsetof(SelChangeRecord, CpMax) == 16, "cpMax");
@@ -100,9 +100,9 @@ enum : UINT { EDITOR_SELCHANGE = 0x0702 };  // notification code, as EN_SELCHANG
 // Window extra bytes 0 of the editor control hold the address of this record.
 struct EditorRecord {
     uint32_t Reserved00[4];
-    HWND PaneA;               // 0x10
+    HWND PaneA;  // 0x10
     uint32_t Reserved14[11];
-    HWND PaneB;               // 0x40
+    HWND PaneB;  // 0x40
     uint32_t Reserved44[15];
 };
 static_assert(offsetof(EditorRecord, PaneA) == 0x10, "PaneA");

@@ -132,8 +132,8 @@ bool Ide::Create(const std::string& settingsFile, int width, int height)
     HMENU menu = BuildMenu();
     handles_.MainMenu = menu;
     main_ = CreateWindowExA(0, FrameClass, "Wordglint stand-in IDE",
-                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, width, height,
-                            nullptr, menu, inst, this);
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, width, height, nullptr,
+                            menu, inst, this);
     if (!main_) {
         error_ = "the main window was not created";
         return false;
@@ -356,7 +356,7 @@ LRESULT Ide::OnFrame(UINT message, WPARAM wParam, LPARAM lParam)
     case HOST_GETMENUID: {
         const size_t at = recorder_.Start(Channel::Query, main_, message, wParam, lParam);
         const LRESULT result = message == HOST_GETHANDLES ? (LRESULT)&handles_
-                             : message == HOST_GETDATA    ? (LRESULT)&data_
+                               : message == HOST_GETDATA  ? (LRESULT)&data_
                                                           : (LRESULT)nextMenuId_++;
         recorder_.Finish(at, result);
         return result;
@@ -367,25 +367,18 @@ LRESULT Ide::OnFrame(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         const HWND child = ActiveChild();
         switch (LOWORD(wParam)) {
-        case CMD_EXIT:
-            PostMessageA(main_, WM_CLOSE, 0, 0);
-            return 0;
+        case CMD_EXIT: PostMessageA(main_, WM_CLOSE, 0, 0); return 0;
         case CMD_SPLIT:
             if (Editor* ed = child ? Editor::From(EditorOf(child)) : nullptr)
                 ed->SetSplit(!ed->Split());
             return 0;
-        case CMD_NEXTWINDOW:
-            SendMessageA(client_, WM_MDINEXT, 0, 0);
-            return 0;
+        case CMD_NEXTWINDOW: SendMessageA(client_, WM_MDINEXT, 0, 0); return 0;
         case CMD_ABOUT:
-        case CMD_ADDINMANAGER:
-            return 0;
+        case CMD_ADDINMANAGER: return 0;
         }
         break;
     }
-    case WM_CLOSE:
-        Close();
-        return 0;
+    case WM_CLOSE: Close(); return 0;
     case WM_DESTROY:
         if (!closing_)
             UnloadAddin();
@@ -400,7 +393,8 @@ LRESULT CALLBACK Ide::ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
     Ide* ide = CurrentIde;
     switch (message) {
     case WM_CREATE: {
-        const MDICREATESTRUCTA* mcs = (const MDICREATESTRUCTA*)((CREATESTRUCTA*)lParam)->lpCreateParams;
+        const MDICREATESTRUCTA* mcs =
+            (const MDICREATESTRUCTA*)((CREATESTRUCTA*)lParam)->lpCreateParams;
         const ChildArgs* args = (const ChildArgs*)mcs->lParam;
         const HWND editor = Editor::Create(hwnd, args->Code ? CODE_EDITOR_ID : TEXT_EDITOR_ID,
                                            ide->font_, &ide->recorder_);
@@ -414,9 +408,7 @@ LRESULT CALLBACK Ide::ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
         MoveWindow(EditorOf(hwnd), 0, 0, rc.right, rc.bottom, TRUE);
         break;
     }
-    case WM_SETFOCUS:
-        SetFocus(EditorOf(hwnd));
-        return 0;
+    case WM_SETFOCUS: SetFocus(EditorOf(hwnd)); return 0;
     case WM_NOTIFY: {
         const SelChangeRecord* sel = (const SelChangeRecord*)lParam;
         if (ide && sel->Code == EDITOR_SELCHANGE)

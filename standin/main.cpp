@@ -74,7 +74,8 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
     }
     if (!ide.LoadAddin(dll))
         printf("demo: running without the add-in: %s\n", ide.Error().c_str());
-    const HWND notes = ide.OpenWindow("notes.txt", "Notes on the sample (a plain text window: no highlighting here).\r\n", false);
+    const HWND notes = ide.OpenWindow(
+        "notes.txt", "Notes on the sample (a plain text window: no highlighting here).\r\n", false);
     const std::string title = file.substr(file.find_last_of("\\/") + 1);
     const HWND child = ide.OpenWindow(title, text, true);
     const HWND editor = Ide::EditorOf(child);
@@ -133,14 +134,20 @@ int main(int argc, char** argv)
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
-        if (a == "--dll" && more) dll = argv[++i];
-        else if (a == "--word" && more) word = argv[++i];
-        else if (a == "--shot" && more) shot = argv[++i];
-        else if (a == "--interactive") interactive = true;
-        else file = a;
+        if (a == "--dll" && more)
+            dll = argv[++i];
+        else if (a == "--word" && more)
+            word = argv[++i];
+        else if (a == "--shot" && more)
+            shot = argv[++i];
+        else if (a == "--interactive")
+            interactive = true;
+        else
+            file = a;
     }
     if (mode == "--demo" && !file.empty())
         return RunDemo(file, word.empty() ? "eax" : word, shot, dll, interactive);
-    printf("usage: WordglintIde.exe --demo FILE [--word WORD] [--shot OUT.bmp] [--dll DLL] [--interactive]\n");
+    printf("usage: WordglintIde.exe --demo FILE [--word WORD] [--shot OUT.bmp] [--dll DLL] "
+           "[--interactive]\n");
     return 2;
 }

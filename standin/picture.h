@@ -9,8 +9,8 @@ namespace standin {
 
 struct Snapshot {
     int Width = 0, Height = 0;
-    std::vector<COLORREF> Pixels;  // row by row
-    COLORREF At(int x, int y) const;  // CLR_INVALID outside
+    std::vector<COLORREF> Pixels;                 // row by row
+    COLORREF At(int x, int y) const;              // CLR_INVALID outside
     int Count(COLORREF colour, RECT area) const;  // pixels of that colour in the area
     int Count(COLORREF colour) const;
     bool SaveBmp(const std::string& path) const;

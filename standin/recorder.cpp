@@ -10,9 +10,12 @@ size_t Recorder::Start(Channel where, HWND window, UINT message, WPARAM wParam, 
         return SIZE_MAX;
     // Mouse tracking and hit tests would drown every sequence worth reading.
     switch (message) {
-    case WM_NCHITTEST: case WM_SETCURSOR: case WM_MOUSEMOVE: case WM_NCMOUSEMOVE:
-    case WM_GETOBJECT: case WM_TIMER:
-        return SIZE_MAX;
+    case WM_NCHITTEST:
+    case WM_SETCURSOR:
+    case WM_MOUSEMOVE:
+    case WM_NCMOUSEMOVE:
+    case WM_GETOBJECT:
+    case WM_TIMER: return SIZE_MAX;
     }
     entries_.push_back(Entry{where, window, message, wParam, lParam, 0, false,
                              EditWindowSource ? *EditWindowSource : nullptr});
@@ -37,7 +40,8 @@ static bool Wanted(UINT message, const std::vector<UINT>& messages)
     return false;
 }
 
-std::vector<Entry> Recorder::Select(Channel where, HWND window, const std::vector<UINT>& messages) const
+std::vector<Entry> Recorder::Select(Channel where, HWND window,
+                                    const std::vector<UINT>& messages) const
 {
     std::vector<Entry> out;
     for (const Entry& e : entries_)
@@ -46,7 +50,8 @@ std::vector<Entry> Recorder::Select(Channel where, HWND window, const std::vecto
     return out;
 }
 
-std::vector<UINT> Recorder::Messages(Channel where, HWND window, const std::vector<UINT>& messages) const
+std::vector<UINT> Recorder::Messages(Channel where, HWND window,
+                                     const std::vector<UINT>& messages) const
 {
     std::vector<UINT> out;
     for (const Entry& e : Select(where, window, messages))

@@ -13,12 +13,12 @@ enum class Channel { Editor, Pane, Notice, Query, Sent };
 
 struct Entry {
     Channel Where;
-    HWND Window;      // the editor, the pane, or the notice's hWin
+    HWND Window;  // the editor, the pane, or the notice's hWin
     UINT Message;
     WPARAM WParam;
     LPARAM LParam;
     LRESULT Result;
-    bool Done;        // false while the message is still being handled
+    bool Done;              // false while the message is still being handled
     HWND EditWindowAtCall;  // HostHandles.EditWindow when it arrived
 };
 

@@ -30,7 +30,7 @@ enum : uint8_t {
     RangeLengthMask = 0x03,  // 0: n, 1: n + delta, 2: n - delta, 3: raw
     SelStartRaw = 0x04,      // SelStart = raw, else RangeStart + delta % (n + 1)
     Expand = 0x08,
-    ShortCapacity = 0x10,    // buffer capacity cuts the page: n is clamped
+    ShortCapacity = 0x10,  // buffer capacity cuts the page: n is clamped
 };
 
 uint32_t Le32(const uint8_t* p)

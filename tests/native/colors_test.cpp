@@ -10,9 +10,9 @@ TEST(ColorSlots, KeysAndDefaultsInSlotOrder)
         const char* key;
         ColorRef value;
     } table[] = {
-        {"WordText", 254},      {"WordBack", 65280},     {"StringText", 16777088},
-        {"StringBack", 4210816}, {"CaseText", 8454143},   {"CaseBack", 4194368},
-        {"SelectText", 0},      {"SelectBack", 13164575},
+        {"WordText", 254},       {"WordBack", 65280},      {"StringText", 16777088},
+        {"StringBack", 4210816}, {"CaseText", 8454143},    {"CaseBack", 4194368},
+        {"SelectText", 0},       {"SelectBack", 13164575},
     };
     for (int slot = 0; slot < ColorSlotCount; ++slot) {
         EXPECT_STREQ(ColorKeys[slot], table[slot].key);

@@ -42,8 +42,10 @@ uint64_t FakeXgetbv(uint32_t index)
 }
 
 enum : uint32_t {
-    Sse = 1u << 25, Sse2 = 1u << 26,  // cpuid 1 edx
-    Osxsave = 1u << 27, Avx = 1u << 28,  // cpuid 1 ecx
+    Sse = 1u << 25,
+    Sse2 = 1u << 26,  // cpuid 1 edx
+    Osxsave = 1u << 27,
+    Avx = 1u << 28,  // cpuid 1 ecx
     Avx2 = 1u << 5,  // cpuid 7 ebx
 };
 
@@ -59,14 +61,19 @@ TEST(BestScanPath, FollowsWhatTheProcessorAndItsSystemReport)
         {"Pentium 4: SSE2", {2, 0, Sse | Sse2, 0, 0, 0}, ScanSse2},
         {"Westmere: SSE2, no AVX", {11, 0, Sse | Sse2, 0, 0, 0}, ScanSse2},
         {"AVX2 but the system does not save vector state (no OSXSAVE)",
-         {13, Avx, Sse | Sse2, Avx2, 7, 0}, ScanSse2},
-        {"AVX2, OSXSAVE, but XCR0 lacks the upper halves", {13, Osxsave | Avx, Sse | Sse2, Avx2, 3, 0},
+         {13, Avx, Sse | Sse2, Avx2, 7, 0},
+         ScanSse2},
+        {"AVX2, OSXSAVE, but XCR0 lacks the upper halves",
+         {13, Osxsave | Avx, Sse | Sse2, Avx2, 3, 0},
          ScanSse2},
         {"AVX2 without AVX", {13, Osxsave, Sse | Sse2, Avx2, 7, 0}, ScanSse2},
         {"Sandy Bridge: AVX, no AVX2", {13, Osxsave | Avx, Sse | Sse2, 0, 7, 0}, ScanSse2},
-        {"last leaf 6, whose bits would read as AVX2", {6, Osxsave | Avx, Sse | Sse2, 0, 7, Avx2},
+        {"last leaf 6, whose bits would read as AVX2",
+         {6, Osxsave | Avx, Sse | Sse2, 0, 7, Avx2},
          ScanSse2},
-        {"Haswell: AVX2 with the state saved", {13, Osxsave | Avx, Sse | Sse2, Avx2, 7, 0}, ScanAvx2},
+        {"Haswell: AVX2 with the state saved",
+         {13, Osxsave | Avx, Sse | Sse2, Avx2, 7, 0},
+         ScanAvx2},
         {"AVX2 reported, SSE2 masked off", {13, Osxsave | Avx, Sse, Avx2, 7, 0}, ScanPortable},
     };
     for (const Case& c : cases) {

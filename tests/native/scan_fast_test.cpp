@@ -32,15 +32,22 @@ std::string Flip(std::string w)
 
 // Words of every shape the scan treats differently: one byte, two (ends
 // only), up to a vector's width (refined), longer (verified in chunks).
-const std::string Words[] = {"q", "qz", "eax", "hWndMain", std::string(15, 'k') + "Q",
-                             "abcdefghijklmnop", "abcdefghijklmnopq", std::string(31, 'm') + "n",
-                             std::string(32, 'm') + "n", std::string(62, 'r') + "s"};
+const std::string Words[] = {"q",
+                             "qz",
+                             "eax",
+                             "hWndMain",
+                             std::string(15, 'k') + "Q",
+                             "abcdefghijklmnop",
+                             "abcdefghijklmnopq",
+                             std::string(31, 'm') + "n",
+                             std::string(32, 'm') + "n",
+                             std::string(62, 'r') + "s"};
 
 TEST_P(ScanPageVector, MatchAtEveryPositionAroundTheBlocks)
 {
     for (const std::string& word : Words)
-        for (uint32_t n : {15u, 16u, 17u, 24u, 31u, 32u, 33u, 40u, 63u, 64u, 65u, 79u, 80u, 81u,
-                           95u, 96u, 97u, 100u, 127u, 128u, 129u, 143u, 161u, 190u}) {
+        for (uint32_t n : {15u, 16u, 17u, 24u, 31u, 32u,  33u,  40u,  63u,  64u,  65u,  79u,
+                           80u, 81u, 95u, 96u, 97u, 100u, 127u, 128u, 129u, 143u, 161u, 190u}) {
             if (word.size() > n)
                 continue;
             for (uint32_t q = 0; q + word.size() <= n; ++q) {
@@ -118,8 +125,7 @@ TEST_P(ScanPageVector, KnownResultsAcrossBlockEdges)
     } cases[] = {
         {"straddles the first block", std::string(14, ' ') + "eax" + std::string(50, ' '), "eax",
          "W1 S1 N0: 14/Word"},
-        {"last bytes of a 65-byte page", std::string(62, ' ') + "EAX", "eax",
-         "W1 S0 N1: 62/Word~"},
+        {"last bytes of a 65-byte page", std::string(62, ' ') + "EAX", "eax", "W1 S0 N1: 62/Word~"},
         {"back to back across 16", std::string(15, '.') + "abab" + std::string(40, '.'), "ab",
          "W0 S2 N0: 15/String 17/String"},
         {"63-byte word filling the page", std::string(63, 'z'), std::string(63, 'Z'),

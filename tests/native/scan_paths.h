@@ -33,9 +33,8 @@ protected:
     void TearDown() override { UseScanPath(ScanPortable); }
 };
 
-#define SCAN_PATHS_INSTANTIATE(Suite)                                                          \
-    INSTANTIATE_TEST_SUITE_P(Path, Suite,                                                       \
-                             ::testing::Values(ScanPortable, ScanSse2, ScanAvx2),               \
-                             [](const ::testing::TestParamInfo<ScanPath>& info) {               \
-                                 return std::string(ScanPathName(info.param));                  \
+#define SCAN_PATHS_INSTANTIATE(Suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(Path, Suite, ::testing::Values(ScanPortable, ScanSse2, ScanAvx2),     \
+                             [](const ::testing::TestParamInfo<ScanPath>& info) {                  \
+                                 return std::string(ScanPathName(info.param));                     \
                              })

@@ -43,7 +43,10 @@ TEST_P(ScanPageTest, FindsAndClassifiesOccurrences)
         {"selected case-only inside text", "zFOOz", "foo", 1, "W0 S0 N1: 1/Select~"},
         {"word fills the range", "eax", "eax", -1, "W1 S1 N0: 0/Word"},
         {"word longer than the page", "ea", "eax", -1, "W0 S0 N0:"},
-        {"high bytes are word bytes", "\xe9" "foo", "foo", -1, "W0 S1 N0: 1/String"},
+        {"high bytes are word bytes",
+         "\xe9"
+         "foo",
+         "foo", -1, "W0 S1 N0: 1/String"},
         {"ampersand is no delimiter", "&foo&", "foo", -1, "W0 S1 N0: 1/String"},
         {"single byte word", "a.b.a", "a", 4, "W2 S2 N0: 0/Word 4/Select"},
     };
@@ -120,8 +123,8 @@ TEST_P(ScanPageTest, AgreesWithTheReferenceOnAnAssemblyPage)
             HighlightWordRecord w = MakeWord(word, sel);
             ReferenceResult ref =
                 ReferenceScan(page, (uint32_t)page.size(), 1000, (uint32_t)page.size(), word, sel);
-            ReferenceResult got = ProductScan(page, (uint32_t)page.size(), 1000,
-                                              (uint32_t)page.size(), w);
+            ReferenceResult got =
+                ProductScan(page, (uint32_t)page.size(), 1000, (uint32_t)page.size(), w);
             EXPECT_EQ(Describe(got), Describe(ref)) << word;
             EXPECT_TRUE(got.Occurrences == ref.Occurrences) << word;
         }

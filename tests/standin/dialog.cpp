@@ -30,7 +30,8 @@ PickSeen Pick(HWND dialog, int button, COLORREF colour, bool ok = true)
     PickSeen seen;
     DialogDriver picker(PickerTitle, [&](HWND p) {
         ++seen.Shown;
-        seen.Start = RGB(GetDlgItemInt(p, PickerRed, nullptr, FALSE), GetDlgItemInt(p, PickerGreen, nullptr, FALSE),
+        seen.Start = RGB(GetDlgItemInt(p, PickerRed, nullptr, FALSE),
+                         GetDlgItemInt(p, PickerGreen, nullptr, FALSE),
                          GetDlgItemInt(p, PickerBlue, nullptr, FALSE));
         if (ok) {
             SetDlgItemInt(p, PickerRed, GetRValue(colour), FALSE);
@@ -40,7 +41,8 @@ PickSeen Pick(HWND dialog, int button, COLORREF colour, bool ok = true)
         const int id = ok ? IDOK : IDCANCEL;
         SendMessageA(p, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)GetDlgItem(p, id));
     });
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), (LPARAM)GetDlgItem(dialog, button));
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
+                 (LPARAM)GetDlgItem(dialog, button));
     return seen;
 }
 
@@ -58,7 +60,10 @@ std::vector<std::string> StylesShown(Fixture& f, HWND ed, const std::vector<COLO
     ParkFocus(f.ide);
     PaintNow(f.ide.Main());
     const Snapshot shot = Capture(PaneB(ed));
-    struct Cell { const char* Style; LONG Index; } cells[] = {{"Word", 9}, {"String", 18}, {"Case", 23}, {"Select", 4}};
+    struct Cell {
+        const char* Style;
+        LONG Index;
+    } cells[] = {{"Word", 9}, {"String", 18}, {"Case", 23}, {"Select", 4}};
     std::vector<std::string> shown;
     const Editor& e = Ed(ed);
     for (int k = 0; k < 4; ++k) {
@@ -66,13 +71,14 @@ std::vector<std::string> StylesShown(Fixture& f, HWND ed, const std::vector<COLO
         const RECT cell = {p.x, p.y, p.x + 3 * e.CharWidth(), p.y + e.LineHeight()};
         const bool text = shot.Count(colours[2 * k], cell) > 0;
         const bool back = shot.Count(colours[2 * k + 1], cell) > 0;
-        shown.push_back(std::string(cells[k].Style) + (text ? " text" : "") + (back ? " back" : ""));
+        shown.push_back(std::string(cells[k].Style) + (text ? " text" : "") +
+                        (back ? " back" : ""));
     }
     return shown;
 }
 
-const std::vector<std::string> AllStylesShown = {"Word text back", "String text back", "Case text back",
-                                                 "Select text back"};
+const std::vector<std::string> AllStylesShown = {"Word text back", "String text back",
+                                                 "Case text back", "Select text back"};
 
 }  // namespace
 
@@ -80,13 +86,17 @@ SCENARIO("settings dialog: its 18 controls in tab order, with their ids, classes
 {
     Fixture f;
     REQUIRE(f.Ready);
-    struct Control { int Id; const char* Class; const char* Text; } want[] = {
-        {1, "Button", "OK"},         {2, "Button", "CANCEL"},  {1001, "Button", "Colors:"},
+    struct Control {
+        int Id;
+        const char* Class;
+        const char* Text;
+    } want[] = {
+        {1, "Button", "OK"},          {2, "Button", "CANCEL"},  {1001, "Button", "Colors:"},
         {10, "Static", "Whole Word"}, {11, "Static", "String"}, {12, "Static", "No Case"},
-        {-1, "Static", "Text"},      {-1, "Static", "Back"},   {101, "Button", ""},
-        {102, "Button", ""},         {103, "Button", ""},      {104, "Button", ""},
-        {105, "Button", ""},         {106, "Button", ""},      {-1, "Static", "Sample"},
-        {107, "Button", ""},         {108, "Button", ""},      {13, "Static", "Select"},
+        {-1, "Static", "Text"},       {-1, "Static", "Back"},   {101, "Button", ""},
+        {102, "Button", ""},          {103, "Button", ""},      {104, "Button", ""},
+        {105, "Button", ""},          {106, "Button", ""},      {-1, "Static", "Sample"},
+        {107, "Button", ""},          {108, "Button", ""},      {13, "Static", "Select"},
     };
     std::vector<std::string> got, wanted;
     std::string title;
@@ -118,7 +128,8 @@ SCENARIO("settings dialog: its 18 controls in tab order, with their ids, classes
     CHECK_EQ(notFound, std::vector<int>());
 }
 
-SCENARIO("settings dialog: the samples show the colours in use; the headings and the group frame keep the system's colours")
+SCENARIO("settings dialog: the samples show the colours in use; the headings and the group frame "
+         "keep the system's colours")
 {
     FixtureOptions o;
     o.IniContent = IniOf(Picks);
@@ -134,7 +145,8 @@ SCENARIO("settings dialog: the samples show the colours in use; the headings and
             int picked = 0;
             for (COLORREF c : Picks)
                 picked += shot.Count(c, area);
-            plain.push_back(name + (bt.first == face ? " face" : " not-face") + (shot.Count(ink, area) > 0 ? " ink" : " no-ink") +
+            plain.push_back(name + (bt.first == face ? " face" : " not-face") +
+                            (shot.Count(ink, area) > 0 ? " ink" : " no-ink") +
                             (picked ? " picked" : ""));
         };
         for (HWND c = GetWindow(dialog, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
@@ -160,13 +172,19 @@ SCENARIO("settings dialog: the samples show the colours in use; the headings and
     });
     REQUIRE(shown);
     CHECK_EQ(samples, Picks);
-    CHECK_EQ(plain, (std::vector<std::string>{"Text face ink", "Back face ink", "Sample face ink", "Colors: face ink"}));
+    CHECK_EQ(plain, (std::vector<std::string>{"Text face ink", "Back face ink", "Sample face ink",
+                                              "Colors: face ink"}));
 }
 
-SCENARIO("settings dialog: a pick shows at once on its sample; CANCEL, Esc, the close box and a cancelled picker change nothing")
+SCENARIO("settings dialog: a pick shows at once on its sample; CANCEL, Esc, the close box and a "
+         "cancelled picker change nothing")
 {
     enum Closer { CancelButton, EscKey, CloseBox, OkButton };
-    struct Case { const char* Name; bool PickerOk; Closer How; } cases[] = {
+    struct Case {
+        const char* Name;
+        bool PickerOk;
+        Closer How;
+    } cases[] = {
         {"CANCEL after a pick", true, CancelButton},
         {"Esc after a pick", true, EscKey},
         {"close box after a pick", true, CloseBox},
@@ -185,9 +203,7 @@ SCENARIO("settings dialog: a pick shows at once on its sample; CANCEL, Esc, the 
             second = Pick(dialog, 107, Picks[6], c.PickerOk);
             after = SampleColours(dialog);
             switch (c.How) {
-            case CancelButton:
-                SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
-                break;
+            case CancelButton: SendMessageA(GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0); break;
             case EscKey: {
                 HWND focus = GetFocus();
                 if (!focus || !IsChild(dialog, focus))
@@ -196,12 +212,8 @@ SCENARIO("settings dialog: a pick shows at once on its sample; CANCEL, Esc, the 
                 PostMessageA(focus, WM_KEYUP, VK_ESCAPE, 0xC0010001);
                 break;
             }
-            case CloseBox:
-                PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-                break;
-            case OkButton:
-                SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-                break;
+            case CloseBox: PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+            case OkButton: SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); break;
             }
         });
         REQUIRE(shown);
@@ -221,7 +233,8 @@ SCENARIO("settings dialog: a pick shows at once on its sample; CANCEL, Esc, the 
     }
 }
 
-SCENARIO("settings dialog: OK puts all eight picks into use at once; the file is not rewritten, and a reload brings its values back")
+SCENARIO("settings dialog: OK puts all eight picks into use at once; the file is not rewritten, "
+         "and a reload brings its values back")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -253,7 +266,8 @@ SCENARIO("settings dialog: OK puts all eight picks into use at once; the file is
     CHECK_EQ(ReadFile(f.SettingsFile), file);
 }
 
-SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the picker is open or destroyed without WM_CLOSE")
+SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the picker is open or "
+         "destroyed without WM_CLOSE")
 {
     enum Way { CloseDuringPick, Destroyed, DestroyedDuringPick, OpenedAgain };
     struct Case {
@@ -273,7 +287,7 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
         REQUIRE(f.Ready);
         ImportSpy spy(f.ide.Module(), &f.ide.Rec());
         REQUIRE(spy.Installed());
-        int acted = 0;  // times the case did what it is about
+        int acted = 0;        // times the case did what it is about
         LRESULT answer = -1;  // to the command sent again from inside the modal loop
         int others = -1;      // dialogs that command opened
         const bool shown = WithDialog(f, [&](HWND dialog) {
@@ -285,10 +299,13 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
             case OpenedAgain: {
                 // One dialog at a time: the command is taken and opens no second one.
                 others = 0;
-                DialogDriver second(DialogTitle, [&](HWND d) {
-                    others += d != dialog;
-                    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
-                }, 1);
+                DialogDriver second(
+                    DialogTitle,
+                    [&](HWND d) {
+                        others += d != dialog;
+                        SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+                    },
+                    1);
                 ShowWindow(dialog, SW_HIDE);  // so that the driver would find a second one
                 answer = f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, f.ide.LastMenuId(), 0);
                 const DWORD until = GetTickCount() + 1500;
@@ -300,10 +317,10 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
                 SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
                 return;
             }
-            default:
-                break;
+            default: break;
             }
-            // The close or the destruction arrives inside the picker's modal loop; the pick then returns.
+            // The close or the destruction arrives inside the picker's modal loop; the pick then
+            // returns.
             DialogDriver picker(PickerTitle, [&](HWND p) {
                 ++acted;
                 if (c.How == CloseDuringPick)
@@ -311,9 +328,11 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
                 else
                     DestroyWindow(dialog);
                 if (IsWindow(p))
-                    SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(p, IDCANCEL));
+                    SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                 (LPARAM)GetDlgItem(p, IDCANCEL));
             });
-            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(104, BN_CLICKED), (LPARAM)GetDlgItem(dialog, 104));
+            SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(104, BN_CLICKED),
+                         (LPARAM)GetDlgItem(dialog, 104));
         });
         EnableWindow(f.ide.Main(), TRUE);  // a destroyed modal dialog does not give its owner back
         PumpMessages();
@@ -348,7 +367,7 @@ void UnloadUnderDialog()
         unloaded = true;
         // Said before the dialog's next message runs into whatever is left.
         const std::string base = options.DllPath.substr(options.DllPath.find_last_of('\\') + 1);
-        CHECK_NE(GetModuleHandleA(base.c_str()), (HMODULE)nullptr);
+        CHECK_NE(GetModuleHandleA(base.c_str()), (HMODULE) nullptr);
         if (IsWindow(dialog))
             SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
@@ -360,7 +379,8 @@ void UnloadUnderDialog()
 
 }  // namespace
 
-SCENARIO("settings dialog: the host closes and unloads the add-in while the dialog is open; the process goes on")
+SCENARIO("settings dialog: the host closes and unloads the add-in while the dialog is open; the "
+         "process goes on")
 {
     // In a process of its own: a module unmapped under its dialog crashes.
     RunInChild("dialog unload row", 0, "unloaded under the open dialog", 40000);

@@ -9,7 +9,8 @@ std::string FreshSettingsPath()
 {
     static int counter = 0;
     char name[64];
-    snprintf(name, sizeof name, "wordglint-%lu-%d.ini", (unsigned long)GetCurrentProcessId(), ++counter);
+    snprintf(name, sizeof name, "wordglint-%lu-%d.ini", (unsigned long)GetCurrentProcessId(),
+             ++counter);
     std::string path = Settings().TempDir + name;
     DeleteFileA(path.c_str());
     return path;
@@ -43,7 +44,8 @@ FixtureOptions NoAddin()
 std::string PrivateDllCopy(const std::string& tag)
 {
     char name[96];
-    snprintf(name, sizeof name, "Wordglint-%lu-%s.dll", (unsigned long)GetCurrentProcessId(), tag.c_str());
+    snprintf(name, sizeof name, "Wordglint-%lu-%s.dll", (unsigned long)GetCurrentProcessId(),
+             tag.c_str());
     const std::string path = Settings().TempDir + name;
     // A copy pinned by an earlier run of the same name stays; a fresh name is made then.
     if (!CopyFileA(Settings().DllPath.c_str(), path.c_str(), FALSE))
@@ -100,8 +102,14 @@ static const EditorRecord* RecordOf(HWND editor)
     return (const EditorRecord*)GetWindowLongPtrA(editor, 0);
 }
 
-HWND PaneA(HWND editor) { return RecordOf(editor)->PaneA; }
-HWND PaneB(HWND editor) { return RecordOf(editor)->PaneB; }
+HWND PaneA(HWND editor)
+{
+    return RecordOf(editor)->PaneA;
+}
+HWND PaneB(HWND editor)
+{
+    return RecordOf(editor)->PaneB;
+}
 
 POINTL PosFromChar(HWND editor, LONG index)
 {
@@ -221,7 +229,8 @@ std::vector<MenuItem> MenuItems(HMENU menu)
         info.dwTypeData = text;
         info.cch = sizeof text - 1;
         GetMenuItemInfoA(menu, i, TRUE, &info);
-        items.push_back({info.wID, info.fType, (info.fType & MFT_SEPARATOR) ? "" : text, info.hSubMenu});
+        items.push_back(
+            {info.wID, info.fType, (info.fType & MFT_SEPARATOR) ? "" : text, info.hSubMenu});
     }
     return items;
 }
@@ -241,7 +250,8 @@ HMENU SubmenuOf(HMENU menu, UINT commandId)
 static void DescribeMenu(HMENU menu, const std::string& path, std::vector<std::string>& out)
 {
     for (const MenuItem& item : MenuItems(menu)) {
-        out.push_back(path + "/" + std::to_string(item.Id) + ":" + std::to_string(item.Type) + ":" + item.Text);
+        out.push_back(path + "/" + std::to_string(item.Id) + ":" + std::to_string(item.Type) + ":" +
+                      item.Text);
         if (item.Submenu)
             DescribeMenu(item.Submenu, path + "/" + item.Text, out);
     }

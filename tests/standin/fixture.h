@@ -19,7 +19,7 @@ struct FixtureOptions {
     bool LoadAddin = true;
     std::string IniContent;  // written to the settings file before loading, if not empty
     int Width = 900, Height = 640;
-    std::string DllPath;     // the add-in to load; empty: the one under test
+    std::string DllPath;  // the add-in to load; empty: the one under test
 };
 
 // A copy of the add-in under test, under a name of its own, for scenarios
@@ -51,13 +51,13 @@ struct Fixture {
 // Editor control.
 Editor& Ed(HWND editor);
 void SetText(HWND editor, const std::string& text);
-void Select(HWND editor, LONG cpMin, LONG cpMax);   // by EM_EXSETSEL, as a script does
+void Select(HWND editor, LONG cpMin, LONG cpMax);  // by EM_EXSETSEL, as a script does
 void ScrollTo(HWND editor, int pane, int topLine, int leftCol = 0);
 HWND PaneA(HWND editor);  // from the EditorRecord, as the add-in finds them
 HWND PaneB(HWND editor);
-POINTL PosFromChar(HWND editor, LONG index);        // EM_POSFROMCHAR
-LONG CharFromPos(HWND editor, LONG x, LONG y);      // EM_CHARFROMPOS
-RECT EditorRect(HWND editor);                       // EM_GETRECT
+POINTL PosFromChar(HWND editor, LONG index);                            // EM_POSFROMCHAR
+LONG CharFromPos(HWND editor, LONG x, LONG y);                          // EM_CHARFROMPOS
+RECT EditorRect(HWND editor);                                           // EM_GETRECT
 LONG TextRange(HWND editor, LONG cpMin, LONG cpMax, std::string& out);  // EM_GETTEXTRANGE
 // Sends the pane the mouse messages of a click (or a drag to `toIndex`).
 void ClickChar(HWND pane, LONG index, bool shift = false);
@@ -118,6 +118,9 @@ private:
 };
 
 // The window procedure a window has now.
-inline WNDPROC ProcOf(HWND window) { return (WNDPROC)GetWindowLongPtrA(window, GWLP_WNDPROC); }
+inline WNDPROC ProcOf(HWND window)
+{
+    return (WNDPROC)GetWindowLongPtrA(window, GWLP_WNDPROC);
+}
 
 }  // namespace standin

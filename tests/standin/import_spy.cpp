@@ -76,7 +76,8 @@ HBRUSH WINAPI SpyCreateSolidBrush(COLORREF colour)
 
 BOOL WINAPI SpyDeleteObject(HGDIOBJ object)
 {
-    const bool region = std::find(State.Regions.begin(), State.Regions.end(), object) != State.Regions.end();
+    const bool region =
+        std::find(State.Regions.begin(), State.Regions.end(), object) != State.Regions.end();
     if (region && State.SkipRegionDeletes > 0) {
         --State.SkipRegionDeletes;
         return TRUE;
@@ -145,17 +146,22 @@ template <class F> void ForEachImport(HMODULE module, F visit)
     BYTE* base = (BYTE*)module;
     const IMAGE_DOS_HEADER* dos = (const IMAGE_DOS_HEADER*)base;
     const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& dir = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+    const IMAGE_DATA_DIRECTORY& dir =
+        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     if (!dir.VirtualAddress)
         return;
-    for (const IMAGE_IMPORT_DESCRIPTOR* d = (const IMAGE_IMPORT_DESCRIPTOR*)(base + dir.VirtualAddress); d->Name; ++d) {
+    for (const IMAGE_IMPORT_DESCRIPTOR* d =
+             (const IMAGE_IMPORT_DESCRIPTOR*)(base + dir.VirtualAddress);
+         d->Name; ++d) {
         const IMAGE_THUNK_DATA* names =
-            (const IMAGE_THUNK_DATA*)(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
+            (const IMAGE_THUNK_DATA*)(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk
+                                                                    : d->FirstThunk));
         IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + d->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal))
                 continue;
-            const IMAGE_IMPORT_BY_NAME* byName = (const IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData);
+            const IMAGE_IMPORT_BY_NAME* byName =
+                (const IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData);
             visit((const char*)byName->Name, (void**)&slots->u1.Function);
         }
     }
@@ -210,11 +216,26 @@ GdiLedger ImportSpy::Live() const
     return l;
 }
 
-const std::vector<CaretCall>& ImportSpy::CaretCalls() const { return State.Caret; }
-void ImportSpy::ClearCaretCalls() { State.Caret.clear(); }
-void ImportSpy::SkipRegionDeletes(int n) { State.SkipRegionDeletes = n; }
-void ImportSpy::SkipReleases(int n) { State.SkipReleases = n; }
-void ImportSpy::SkipFontRestores(int n) { State.SkipFontRestores = n; }
+const std::vector<CaretCall>& ImportSpy::CaretCalls() const
+{
+    return State.Caret;
+}
+void ImportSpy::ClearCaretCalls()
+{
+    State.Caret.clear();
+}
+void ImportSpy::SkipRegionDeletes(int n)
+{
+    State.SkipRegionDeletes = n;
+}
+void ImportSpy::SkipReleases(int n)
+{
+    State.SkipReleases = n;
+}
+void ImportSpy::SkipFontRestores(int n)
+{
+    State.SkipFontRestores = n;
+}
 
 void* ImportSpy::Slot(const char* function) const
 {

@@ -28,9 +28,9 @@ struct GdiLedger {
 };
 
 struct CaretCall {
-    bool Show;         // ShowCaret, else HideCaret
+    bool Show;  // ShowCaret, else HideCaret
     HWND Window;
-    size_t LogIndex;   // size of the message log when it was called
+    size_t LogIndex;  // size of the message log when it was called
 };
 
 class ImportSpy {

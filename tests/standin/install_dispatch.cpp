@@ -9,7 +9,6 @@
 
 using namespace standin;
 
-
 SCENARIO("install: the add-in asks the three queries and returns the hook mask 0x000C0016")
 {
     Fixture f;
@@ -28,21 +27,25 @@ SCENARIO("install: the add-in asks the three queries and returns the hook mask 0
     CHECK_EQ(hook->Masks[1] | hook->Masks[2] | hook->Masks[3], 0u);
 }
 
-SCENARIO("dispatch: a selection notice gets 1 and an EDITOR_REFRESH; an empty selection's clears the highlight")
+SCENARIO("dispatch: a selection notice gets 1 and an EDITOR_REFRESH; an empty selection's clears "
+         "the highlight")
 {
     Fixture f;
     REQUIRE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, hWnd\r\nxor eax, eax\r\n");
     Recorder& rec = f.ide.Rec();
     // The editor tells an empty selection (a caret move) with type 1 too.
-    struct Case { LONG Min, Max; size_t Refreshes, StatusParts; } cases[] = {
-        {4, 7, 1, 5}, {9, 9, 1, 4}, {18, 21, 1, 5}};
+    struct Case {
+        LONG Min, Max;
+        size_t Refreshes, StatusParts;
+    } cases[] = {{4, 7, 1, 5}, {9, 9, 1, 4}, {18, 21, 1, 5}};
     for (const Case& c : cases) {
         rec.Clear();
         Select(ed, c.Min, c.Max);
         const std::string at = std::to_string(c.Min) + ".." + std::to_string(c.Max);
         // The notice answered 1; the editor refreshed while it was handled.
-        std::vector<Expected> want = {{Channel::Notice, ADDIN_SELCHANGE, "main", 0, 0, CompareResult, 1}};
+        std::vector<Expected> want = {
+            {Channel::Notice, ADDIN_SELCHANGE, "main", 0, 0, CompareResult, 1}};
         for (size_t i = 0; i < c.Refreshes; ++i)
             want.push_back({Channel::Editor, EDITOR_REFRESH, "editor", 1, 0, CompareW | CompareL});
         CHECK_SEQUENCE(Logged(rec.Entries(), {ADDIN_SELCHANGE, EDITOR_REFRESH}), want,
@@ -63,8 +66,11 @@ SCENARIO("dispatch: notices the add-in does not handle answer 0 and do nothing")
     REQUIRE(proc != nullptr);
     const std::vector<std::string> menu = MenuTree(f.ide.Menu());
     const UINT id = f.ide.LastMenuId();
-    DialogDriver driver("Wordglint settings", [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }, 2);
-    const UINT others[] = {0, WM_COMMAND, WM_CLOSE, 0x0464, 0x0467, 0x0469, 0x0475, 0x0478, 0x0483, 0x0485, 0x0565};
+    DialogDriver driver(
+        "Wordglint settings", [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); },
+        2);
+    const UINT others[] = {0,      WM_COMMAND, WM_CLOSE, 0x0464, 0x0467, 0x0469,
+                           0x0475, 0x0478,     0x0483,   0x0485, 0x0565};
     f.ide.Rec().Clear();
     for (UINT m : others) {
         char note[16];
@@ -82,7 +88,8 @@ SCENARIO("dispatch: notices the add-in does not handle answer 0 and do nothing")
     CHECK_EQ(MenuTree(f.ide.Menu()), menu);
 }
 
-SCENARIO("dispatch: a selection is fetched by a bounded EM_GETTEXTRANGE of the notice's editor; 64 characters fetch nothing")
+SCENARIO("dispatch: a selection is fetched by a bounded EM_GETTEXTRANGE of the notice's editor; 64 "
+         "characters fetch nothing")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -91,7 +98,13 @@ SCENARIO("dispatch: a selection is fetched by a bounded EM_GETTEXTRANGE of the n
     const HWND named = f.OpenCode("mov eax, " + x63 + " " + y64 + "\r\n", "named.asm");
     const HWND current = f.OpenCode("mov ebx, 2\r\n", "current.asm");
     REQUIRE(f.ide.Handles().EditWindow == current);
-    struct Case { const char* Name; WORD Type; LONG Min, Max; CHARRANGE Fetch; size_t Refreshes; } cases[] = {
+    struct Case {
+        const char* Name;
+        WORD Type;
+        LONG Min, Max;
+        CHARRANGE Fetch;
+        size_t Refreshes;
+    } cases[] = {
         {"forward", SELTYPE_TEXT, 4, 7, {4, 7}, 1},
         {"backward", SELTYPE_TEXT, 7, 4, {4, 7}, 1},
         {"63 characters", SELTYPE_TEXT, 9, 72, {9, 72}, 1},
@@ -110,7 +123,8 @@ SCENARIO("dispatch: a selection is fetched by a bounded EM_GETTEXTRANGE of the n
         std::vector<Expected> want;
         if (fetched)
             want.push_back({Channel::Sent, EM_GETTEXTRANGE, "named", 0, 0, CompareW});
-        CHECK_SEQUENCE(Logged(spy.Log), want, (Roles{{"named", named}, {"current", current}}), c.Name);
+        CHECK_SEQUENCE(Logged(spy.Log), want, (Roles{{"named", named}, {"current", current}}),
+                       c.Name);
         // The range is in the record lParam points to, copied while it was valid.
         if (fetched && spy.Log.size() == 1) {
             CHECK_EQ_AT(spy.Log[0].Range.cpMin, c.Fetch.cpMin, c.Name);
@@ -121,7 +135,8 @@ SCENARIO("dispatch: a selection is fetched by a bounded EM_GETTEXTRANGE of the n
     }
 }
 
-SCENARIO("dispatch: a selection the editor refuses or gives short highlights nothing; the status bar gets its four parts back")
+SCENARIO("dispatch: a selection the editor refuses or gives short highlights nothing; the status "
+         "bar gets its four parts back")
 {
     // Runs of spaces: a word of NULs would match each of them up to case.
     const std::string page = "mov  eax,    ebx\r    push    eax\r        ret\r";
@@ -151,7 +166,8 @@ SCENARIO("dispatch: a selection the editor refuses or gives short highlights not
         Editor& e = Ed(ed);
         if (c.What == Short || c.What == Failing) {
             // Only the selection's fetch is spoilt, not the paint pass's page.
-            e.AnswerFilter = [&c, asked](UINT message, WPARAM, LPARAM lParam, LRESULT answer) -> LRESULT {
+            e.AnswerFilter = [&c, asked](UINT message, WPARAM, LPARAM lParam,
+                                         LRESULT answer) -> LRESULT {
                 if (message != EM_GETTEXTRANGE)
                     return answer;
                 TEXTRANGEA* range = (TEXTRANGEA*)lParam;

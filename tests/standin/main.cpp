@@ -37,13 +37,18 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const bool more = i + 1 < argc;
-        if (a == "--only" && more) Settings().Only = argv[++i];
-        else if (a == "--row" && more) Settings().Row = atoi(argv[++i]);
-        else if (a == "--scenario-seconds" && more) Settings().ScenarioSeconds = atoi(argv[++i]);
+        if (a == "--only" && more)
+            Settings().Only = argv[++i];
+        else if (a == "--row" && more)
+            Settings().Row = atoi(argv[++i]);
+        else if (a == "--scenario-seconds" && more)
+            Settings().ScenarioSeconds = atoi(argv[++i]);
         else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            printf("usage: WordglintScenarios.exe [DLL] [--only TEXT] [--row N] [--scenario-seconds S]\n");
+            printf("usage: WordglintScenarios.exe [DLL] [--only TEXT] [--row N] "
+                   "[--scenario-seconds S]\n");
             return 2;
-        } else dll = a;
+        } else
+            dll = a;
     }
     char temp[MAX_PATH] = "";
     GetTempPathA(MAX_PATH, temp);

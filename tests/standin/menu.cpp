@@ -24,7 +24,8 @@ size_t CountItems(const std::vector<std::string>& tree, const std::string& text)
 {
     size_t n = 0;
     for (const std::string& line : tree)
-        n += line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0;
+        n += line.size() >= text.size() &&
+             line.compare(line.size() - text.size(), text.size(), text) == 0;
     return n;
 }
 
@@ -45,7 +46,8 @@ SCENARIO("menu: the add-in's item goes into 10043's submenu on each build; close
 
     f.ide.UnloadAddin();  // ADDIN_CLOSE
     CHECK_EQ(AddinItems(f.ide), (std::vector<std::string>{item}));
-    CHECK_EQ(MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)).size(), (size_t)3);  // the host's own are kept
+    CHECK_EQ(MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)).size(),
+             (size_t)3);  // the host's own are kept
 }
 
 SCENARIO("menu: the add-in's command opens the settings dialog modally; other commands do not")
@@ -53,16 +55,21 @@ SCENARIO("menu: the add-in's command opens the settings dialog modally; other co
     Fixture f;
     REQUIRE(f.Ready);
     const UINT id = f.ide.LastMenuId();
-    struct Case { const char* Name; WPARAM W; LRESULT Result; bool Dialog; } cases[] = {
+    struct Case {
+        const char* Name;
+        WPARAM W;
+        LRESULT Result;
+        bool Dialog;
+    } cases[] = {
         {"its item", id, 1, true},
         {"its id with high word 1", MAKEWPARAM(id, 1), 0, false},
         {"another command", CMD_ABOUT, 0, false},
     };
     for (const Case& c : cases) {
         // Cancel the dialog from inside its own modal loop once it shows.
-        DialogDriver driver("Wordglint settings", [](HWND dialog) {
-            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
-        }, c.Dialog ? 20 : 1);
+        DialogDriver driver(
+            "Wordglint settings",
+            [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }, c.Dialog ? 20 : 1);
         const LRESULT result = f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, c.W, 0);
         PumpMessages();
         CHECK_EQ_AT(result, c.Result, c.Name);
@@ -89,7 +96,10 @@ SCENARIO("menu: a second ADDIN_CLOSE leaves the host's menu, separators included
 SCENARIO("menu: a host menu without item 10043, or whose 10043 has no submenu, gains nothing")
 {
     enum Change { Renumbered, NoSubmenu };
-    struct Case { const char* Name; Change What; } cases[] = {
+    struct Case {
+        const char* Name;
+        Change What;
+    } cases[] = {
         {"10043 renumbered 10045", Renumbered},
         {"10043 without its submenu", NoSubmenu},
     };
@@ -122,9 +132,11 @@ SCENARIO("menu: a host menu without item 10043, or whose 10043 has no submenu, g
         f.ide.Rec().Clear();
         f.ide.SendMenuBuild();
         const Expected told[] = {
-            {Channel::Notice, ADDIN_MENUBUILD, "main", 0, 0, CompareW | CompareL | CompareResult, 0},
+            {Channel::Notice, ADDIN_MENUBUILD, "main", 0, 0, CompareW | CompareL | CompareResult,
+             0},
         };
-        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice)), told, (Roles{{"main", f.ide.Main()}}), c.Name);
+        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice)), told,
+                       (Roles{{"main", f.ide.Main()}}), c.Name);
         CHECK_EQ_AT(MenuTree(menu), before, c.Name);
         CHECK_EQ_AT(GetMenuItemCount(addins), addinsBefore, c.Name);
         if (c.What == NoSubmenu)

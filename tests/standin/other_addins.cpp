@@ -9,7 +9,8 @@ OtherAddin& Other(int k)
     return Others[k];
 }
 
-template <int K> static LRESULT CALLBACK OtherAddinProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+template <int K>
+static LRESULT CALLBACK OtherAddinProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
     OtherAddin& o = Others[K];
     const auto it = o.Below.find(pane);
@@ -27,7 +28,8 @@ template <int K> static LRESULT CALLBACK OtherAddinProc(HWND pane, UINT message,
     return result;
 }
 
-static const WNDPROC Procs[OtherAddinCount] = {OtherAddinProc<0>, OtherAddinProc<1>, OtherAddinProc<2>};
+static const WNDPROC Procs[OtherAddinCount] = {OtherAddinProc<0>, OtherAddinProc<1>,
+                                               OtherAddinProc<2>};
 
 WNDPROC OtherProc(int k)
 {

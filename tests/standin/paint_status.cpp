@@ -106,7 +106,8 @@ const char* CaretCallName(const CaretCall& call)
 
 }  // namespace
 
-SCENARIO("paint: the four styles, with their own characters, in the pane the positions belong to; nothing in the other")
+SCENARIO("paint: the four styles, with their own characters, in the pane the positions belong to; "
+         "nothing in the other")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -115,12 +116,23 @@ SCENARIO("paint: the four styles, with their own characters, in the pane the pos
     const HWND ed = f.OpenCode("mov eax, eax\rEAX\rxeaxy\rEaxy\r");
     Select(ed, 4, 7);
     Editor& e = Ed(ed);
-    struct Occ { LONG Index; const char* Bytes; const HighlightStyle* S; } cases[] = {
-        {4, "eax", &SelectStyle}, {9, "eax", &WordStyle}, {13, "EAX", &WordStyle}, {18, "eax", &StringStyle}, {23, "Eax", &CaseStyle},
+    struct Occ {
+        LONG Index;
+        const char* Bytes;
+        const HighlightStyle* S;
+    } cases[] = {
+        {4, "eax", &SelectStyle},  {9, "eax", &WordStyle},  {13, "EAX", &WordStyle},
+        {18, "eax", &StringStyle}, {23, "Eax", &CaseStyle},
     };
     const size_t occurrences = sizeof cases / sizeof cases[0];
-    struct View { const char* Name; bool Split; int Focused; } views[] = {
-        {"unsplit", false, 1}, {"split, pane A focused", true, 0}, {"split, pane B focused", true, 1},
+    struct View {
+        const char* Name;
+        bool Split;
+        int Focused;
+    } views[] = {
+        {"unsplit", false, 1},
+        {"split, pane A focused", true, 0},
+        {"split, pane B focused", true, 1},
     };
     const int cw = e.CharWidth(), lh = e.LineHeight();
     for (const View& v : views) {
@@ -137,7 +149,8 @@ SCENARIO("paint: the four styles, with their own characters, in the pane the pos
         for (const Occ& c : cases) {
             const POINTL p = PosFromChar(ed, c.Index);
             const Snapshot want = Rendered(f.ide.Font(), c.Bytes, *c.S, 3 * cw, lh);
-            const std::string at = std::string(v.Name) + ": " + c.S->Name + " " + c.Bytes + " at " + std::to_string(c.Index);
+            const std::string at = std::string(v.Name) + ": " + c.S->Name + " " + c.Bytes + " at " +
+                                   std::to_string(c.Index);
             CHECK_EQ_AT(Differences(shot, p.x, p.y, want), 0, at);
             // The cell after it is the editor's own again.
             const RECT next = {p.x + 3 * cw, p.y, p.x + 4 * cw, p.y + lh};
@@ -147,10 +160,12 @@ SCENARIO("paint: the four styles, with their own characters, in the pane the pos
         }
         // Nothing else is highlighted anywhere in the pane, nor in the other one.
         for (int s = 0; s < 4; ++s)
-            CHECK_EQ_AT(shot.Count(DefaultStyles[s]->Back), expectedBack[s], std::string(v.Name) + ": " + DefaultStyles[s]->Name + " pixels");
+            CHECK_EQ_AT(shot.Count(DefaultStyles[s]->Back), expectedBack[s],
+                        std::string(v.Name) + ": " + DefaultStyles[s]->Name + " pixels");
         if (v.Split) {
             const Snapshot other = Capture(e.Pane(1 - v.Focused));
-            CHECK_EQ_AT(Highlighted(other, Whole(other)), 0, std::string(v.Name) + ": the other pane");
+            CHECK_EQ_AT(Highlighted(other, Whole(other)), 0,
+                        std::string(v.Name) + ": the other pane");
         }
         CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(3, 3, 2), v.Name);
         CHECK_EQ_AT(StatusParts(f.ide.StatusBar()).size(), (size_t)5, v.Name);
@@ -167,7 +182,8 @@ SCENARIO("paint: the four styles, with their own characters, in the pane the pos
                 asked.push_back(0);
             }
             const bool geometry = entry.Message == EM_POSFROMCHAR || entry.Message == EM_GETRECT ||
-                                  entry.Message == EM_CHARFROMPOS || entry.Message == EM_GETTEXTRANGE ||
+                                  entry.Message == EM_CHARFROMPOS ||
+                                  entry.Message == EM_GETTEXTRANGE ||
                                   entry.Message == EM_LINEFROMCHAR || entry.Message == EM_LINEINDEX;
             if (!geometry)
                 continue;
@@ -184,11 +200,13 @@ SCENARIO("paint: the four styles, with their own characters, in the pane the pos
         if (v.Split && asked.size() == 2)
             CHECK_EQ_AT(asked[0], (size_t)1, std::string(v.Name) + ": the other pane's pass");
         if (!asked.empty())
-            CHECK_LE(asked.back(), 6 + 2 * occurrences, std::string(v.Name) + ": messages of the drawing pass");
+            CHECK_LE(asked.back(), 6 + 2 * occurrences,
+                     std::string(v.Name) + ": messages of the drawing pass");
     }
 }
 
-SCENARIO("paint: split view, either pane focused and the other scrolled elsewhere: the focused pane's occurrences drawn, no highlight over other text")
+SCENARIO("paint: split view, either pane focused and the other scrolled elsewhere: the focused "
+         "pane's occurrences drawn, no highlight over other text")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -196,7 +214,9 @@ SCENARIO("paint: split view, either pane focused and the other scrolled elsewher
     // other instructions on the lines between.
     std::string text;
     for (int l = 0; l < 120; ++l)
-        text += l % 3 == 0 ? std::string((l * 5) % 23, ' ') + "mov eax, ebx\r" : l % 3 == 1 ? "push ecx\r" : "add edx, 4\r";
+        text += l % 3 == 0   ? std::string((l * 5) % 23, ' ') + "mov eax, ebx\r"
+                : l % 3 == 1 ? "push ecx\r"
+                             : "add edx, 4\r";
     const HWND ed = f.OpenCode(text);
     Editor& e = Ed(ed);
     const std::vector<LONG> places = Places(text, "eax");
@@ -204,7 +224,10 @@ SCENARIO("paint: split view, either pane focused and the other scrolled elsewher
     Select(ed, selected, selected + 3);
     e.SetSplit(true);
     const int cw = e.CharWidth(), lh = e.LineHeight();
-    struct Row { const char* Name; int Focused, FocusedTop, OtherTop; } rows[] = {
+    struct Row {
+        const char* Name;
+        int Focused, FocusedTop, OtherTop;
+    } rows[] = {
         {"pane A focused, pane B scrolled down", 0, 0, 40},
         {"pane B focused, pane A scrolled down", 1, 2, 50},
     };
@@ -222,7 +245,8 @@ SCENARIO("paint: split view, either pane focused and the other scrolled elsewher
                 cells.push_back(CellOf(e, pane, i, 3));
             CHECK_EQ_AT(HighlightedOutside(shot, cells), 0, at + ": highlight over other text");
             if (pane != row.Focused) {
-                CHECK_EQ_AT(Highlighted(shot, Whole(shot)), 0, at + ": the other pane keeps its own painting");
+                CHECK_EQ_AT(Highlighted(shot, Whole(shot)), 0,
+                            at + ": the other pane keeps its own painting");
                 continue;
             }
             // Every occurrence wholly on screen is drawn.
@@ -234,7 +258,8 @@ SCENARIO("paint: split view, either pane focused and the other scrolled elsewher
                     continue;
                 ++shown;
                 const HighlightStyle& style = i == selected ? SelectStyle : WordStyle;
-                drawn += Differences(shot, cell.left, cell.top, Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)) == 0;
+                drawn += Differences(shot, cell.left, cell.top,
+                                     Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)) == 0;
             }
             CHECK_GE(shown, 4, at);
             CHECK_EQ_AT(drawn, shown, at + ": occurrences drawn");
@@ -244,7 +269,8 @@ SCENARIO("paint: split view, either pane focused and the other scrolled elsewher
     }
 }
 
-SCENARIO("paint: a folded block: occurrences on shown lines drawn, none on a line without one, hidden ones counted")
+SCENARIO("paint: a folded block: occurrences on shown lines drawn, none on a line without one, "
+         "hidden ones counted")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -253,8 +279,9 @@ SCENARIO("paint: a folded block: occurrences on shown lines drawn, none on a lin
     std::string text;
     for (int l = 0; l < 60; ++l) {
         const bool has = l == 3 || (l >= 6 && l <= 10) || l == 13;
-        text += (has ? std::string(4 + (l % 5) * 3, ' ') + "eax" : "    push ecx, edx, esi, edi, ebx") +
-                " ; step " + std::to_string(l) + "\r";
+        text +=
+            (has ? std::string(4 + (l % 5) * 3, ' ') + "eax" : "    push ecx, edx, esi, edi, ebx") +
+            " ; step " + std::to_string(l) + "\r";
     }
     const HWND ed = f.OpenCode(text);
     Editor& e = Ed(ed);
@@ -263,7 +290,12 @@ SCENARIO("paint: a folded block: occurrences on shown lines drawn, none on a lin
     const LONG selected = places.back();  // line 13's
     Select(ed, selected, selected + 3);
     const int cw = e.CharWidth(), lh = e.LineHeight();
-    struct Row { const char* Name; LONG From, To; int Top; int Hidden, OnPage; } rows[] = {
+    struct Row {
+        const char* Name;
+        LONG From, To;
+        int Top;
+        int Hidden, OnPage;
+    } rows[] = {
         {"lines 6 to 10 folded", 6, 10, 0, 5, 7},
         {"lines 1 to 5 folded, under the top line", 1, 5, 0, 1, 7},
         {"lines 6 to 12 folded, the view from line 4", 6, 12, 4, 5, 6},
@@ -287,11 +319,13 @@ SCENARIO("paint: a folded block: occurrences on shown lines drawn, none on a lin
             const RECT cell = CellOf(e, 1, i, 3);
             cells.push_back(cell);
             const HighlightStyle& style = i == selected ? SelectStyle : WordStyle;
-            CHECK_EQ_AT(Differences(shot, cell.left, cell.top, Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)), 0,
-                        std::string(row.Name) + ": eax at " + std::to_string(i));
+            CHECK_EQ_AT(Differences(shot, cell.left, cell.top,
+                                    Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)),
+                        0, std::string(row.Name) + ": eax at " + std::to_string(i));
         }
         CHECK_EQ_AT(hidden, row.Hidden, row.Name);
-        CHECK_EQ_AT(HighlightedOutside(shot, cells), 0, std::string(row.Name) + ": highlight on a line without an occurrence");
+        CHECK_EQ_AT(HighlightedOutside(shot, cells), 0,
+                    std::string(row.Name) + ": highlight on a line without an occurrence");
         // The page runs through the block: its occurrences are counted.
         const int n = OnPage(e, 1, places);
         CHECK_EQ_AT(n, row.OnPage, row.Name);
@@ -299,7 +333,8 @@ SCENARIO("paint: a folded block: occurrences on shown lines drawn, none on a lin
     }
 }
 
-SCENARIO("paint: scrolled sideways in either pane of a split view: an occurrence partly out of view has its visible part drawn")
+SCENARIO("paint: scrolled sideways in either pane of a split view: an occurrence partly out of "
+         "view has its visible part drawn")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -316,14 +351,19 @@ SCENARIO("paint: scrolled sideways in either pane of a split view: an occurrence
     const int inView = (client.right - e.TextLeft()) / cw;  // whole columns in view
     // Line 2: one cell in view at the left edge. Line 4: one at the right
     // edge. Line 6: all in view (the selection). Line 8: all out to the left.
-    struct Place { int Line, Col; } placed[] = {{2, left - 2}, {4, left + inView - 1}, {6, left + 30}, {8, 3}};
+    struct Place {
+        int Line, Col;
+    } placed[] = {{2, left - 2}, {4, left + inView - 1}, {6, left + 30}, {8, 3}};
     for (const Place& p : placed)
         text.replace(p.Line * 301 + p.Col - 1, 5, " eax ");
     SetText(ed, text);
     const std::vector<LONG> places = Places(text, "eax");
     REQUIRE(places.size() == 4);
     Select(ed, places[2], places[2] + 3);
-    struct Row { const char* Name; int Focused; } rows[] = {{"pane A focused", 0}, {"pane B focused", 1}};
+    struct Row {
+        const char* Name;
+        int Focused;
+    } rows[] = {{"pane A focused", 0}, {"pane B focused", 1}};
     for (const Row& row : rows) {
         e.FocusPane(row.Focused);
         ScrollTo(ed, row.Focused, 0, left);
@@ -335,20 +375,28 @@ SCENARIO("paint: scrolled sideways in either pane of a split view: an occurrence
         // The visible cell of each straddling occurrence is highlighted.
         const RECT leftCell = CellOf(e, row.Focused, places[0] + 2, 1);
         const RECT rightCell = CellOf(e, row.Focused, places[1], 1);
-        REQUIRE(leftCell.left == text.left && rightCell.right <= text.right && rightCell.right + cw > text.right);
-        CHECK_GT(shot.Count(WordStyle.Back, leftCell), 0, std::string(row.Name) + ": the left one's visible cell");
-        CHECK_EQ_AT(shot.Count(Editor::Paper, leftCell), 0, std::string(row.Name) + ": the left one's visible cell");
-        CHECK_GT(shot.Count(WordStyle.Back, rightCell), 0, std::string(row.Name) + ": the right one's visible cell");
-        CHECK_EQ_AT(shot.Count(Editor::Paper, rightCell), 0, std::string(row.Name) + ": the right one's visible cell");
+        REQUIRE(leftCell.left == text.left && rightCell.right <= text.right &&
+                rightCell.right + cw > text.right);
+        CHECK_GT(shot.Count(WordStyle.Back, leftCell), 0,
+                 std::string(row.Name) + ": the left one's visible cell");
+        CHECK_EQ_AT(shot.Count(Editor::Paper, leftCell), 0,
+                    std::string(row.Name) + ": the left one's visible cell");
+        CHECK_GT(shot.Count(WordStyle.Back, rightCell), 0,
+                 std::string(row.Name) + ": the right one's visible cell");
+        CHECK_EQ_AT(shot.Count(Editor::Paper, rightCell), 0,
+                    std::string(row.Name) + ": the right one's visible cell");
         const RECT whole = CellOf(e, row.Focused, places[2], 3);
-        CHECK_EQ_AT(Differences(shot, whole.left, whole.top, Rendered(f.ide.Font(), "eax", SelectStyle, 3 * cw, lh)), 0,
-                    std::string(row.Name) + ": the one in view");
+        CHECK_EQ_AT(Differences(shot, whole.left, whole.top,
+                                Rendered(f.ide.Font(), "eax", SelectStyle, 3 * cw, lh)),
+                    0, std::string(row.Name) + ": the one in view");
         std::vector<RECT> cells;
         for (LONG i : places)
             cells.push_back(CellOf(e, row.Focused, i, 3));
-        CHECK_EQ_AT(HighlightedOutside(shot, cells), 0, std::string(row.Name) + ": highlight over other text");
+        CHECK_EQ_AT(HighlightedOutside(shot, cells), 0,
+                    std::string(row.Name) + ": highlight over other text");
         const Snapshot other = Capture(e.Pane(1 - row.Focused));
-        CHECK_EQ_AT(Highlighted(other, Whole(other)), 0, std::string(row.Name) + ": the other pane");
+        CHECK_EQ_AT(Highlighted(other, Whole(other)), 0,
+                    std::string(row.Name) + ": the other pane");
         CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(4, 4, 0), row.Name);
     }
 }
@@ -360,8 +408,16 @@ SCENARIO("paint: an ampersand in an occurrence is drawn as itself, over all of i
     const HWND ed = f.OpenCode("mov a&b, 1\rpush a&b\r&&x &&x\r");
     const Editor& e = Ed(ed);
     const int cw = e.CharWidth(), lh = e.LineHeight();
-    struct Occ { LONG Index; const char* Bytes; const HighlightStyle* S; };
-    struct Row { const char* Name; LONG SelMin, SelMax; std::vector<Occ> Drawn; } rows[] = {
+    struct Occ {
+        LONG Index;
+        const char* Bytes;
+        const HighlightStyle* S;
+    };
+    struct Row {
+        const char* Name;
+        LONG SelMin, SelMax;
+        std::vector<Occ> Drawn;
+    } rows[] = {
         {"a&b", 4, 7, {{4, "a&b", &SelectStyle}, {16, "a&b", &WordStyle}}},
         {"&&x", 20, 23, {{20, "&&x", &SelectStyle}, {24, "&&x", &WordStyle}}},
     };
@@ -373,7 +429,9 @@ SCENARIO("paint: an ampersand in an occurrence is drawn as itself, over all of i
         for (const Occ& o : row.Drawn) {
             const POINTL p = PosFromChar(ed, o.Index);
             const std::string at = std::string(row.Name) + " at " + std::to_string(o.Index);
-            CHECK_EQ_AT(Differences(shot, p.x, p.y, Rendered(f.ide.Font(), o.Bytes, *o.S, 3 * cw, lh)), 0, at);
+            CHECK_EQ_AT(
+                Differences(shot, p.x, p.y, Rendered(f.ide.Font(), o.Bytes, *o.S, 3 * cw, lh)), 0,
+                at);
             // Its last cell too is highlighted: prefix processing would draw one
             // character fewer and leave the editor's own last character beside it.
             const RECT last = {p.x + 2 * cw, p.y, p.x + 3 * cw, p.y + lh};
@@ -383,7 +441,8 @@ SCENARIO("paint: an ampersand in an occurrence is drawn as itself, over all of i
     }
 }
 
-SCENARIO("paint: five status parts after a highlighted paint, the fourth's edge from the bar's width")
+SCENARIO(
+    "paint: five status parts after a highlighted paint, the fourth's edge from the bar's width")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -399,7 +458,10 @@ SCENARIO("paint: five status parts after a highlighted paint, the fourth's edge 
 
     // Bar widths on both sides of 800, where W - 250 meets the third edge
     // + 250: wider, the add-in's part is 250; narrower, the host's fourth is.
-    struct Row { int BarWidth; int Edge; } rows[] = {
+    struct Row {
+        int BarWidth;
+        int Edge;
+    } rows[] = {
         {1200, 950}, {900, 650}, {801, 551}, {800, 550}, {799, 550}, {600, 550}, {200, 550},
     };
     for (const Row& row : rows) {
@@ -410,7 +472,8 @@ SCENARIO("paint: five status parts after a highlighted paint, the fourth's edge 
         const std::string at = "bar " + std::to_string(row.BarWidth);
         CHECK_EQ_AT(r.right - r.left, (LONG)row.BarWidth, at);
         PaintNow(ed);
-        CHECK_EQ_AT(StatusParts(bar), (std::vector<int>{hostParts[0], hostParts[1], hostParts[2], row.Edge, -1}), at);
+        CHECK_EQ_AT(StatusParts(bar),
+                    (std::vector<int>{hostParts[0], hostParts[1], hostParts[2], row.Edge, -1}), at);
         CHECK_EQ_AT(StatusText(bar, 4), CountsText(3, 3, 2), at);
     }
 
@@ -443,10 +506,10 @@ SCENARIO("paint: scrolled sideways, occurrences are clipped at the editor rectan
     // Line 1: one across the rectangle's right edge (set below), one far right.
     std::string line0 = std::string(60, ' ');
     line0.replace(0, 3, "eax");
-    line0.replace(left - 1, 3, "eax");   // columns 19..21: one cell outside
+    line0.replace(left - 1, 3, "eax");  // columns 19..21: one cell outside
     line0.replace(40, 3, "eax");
     std::string line1 = std::string(300, ' ');
-    const int inside = 60;               // columns of the rectangle
+    const int inside = 60;                       // columns of the rectangle
     line1.replace(left + inside - 1, 3, "eax");  // one cell inside
     line1.replace(250, 3, "eax");
     const HWND ed = f.OpenCode(line0 + "\r" + line1 + "\r");
@@ -523,7 +586,8 @@ SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,
     // at its very end counted.
     const Roles editor = {{"editor", ed}};
     const Expected fetch[] = {{Channel::Editor, EM_GETTEXTRANGE, "editor", 0, 0, CompareW}};
-    CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor, nullptr, {EM_GETTEXTRANGE})), fetch, editor);
+    CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor, nullptr, {EM_GETTEXTRANGE})), fetch,
+                   editor);
     if (fetched.size() == 1) {  // the range, from the record lParam points to
         CHECK_EQ(fetched[0].chrg.cpMin, 0L);
         CHECK_EQ(fetched[0].chrg.cpMax, 10239L);
@@ -545,7 +609,8 @@ SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,
     f.ide.Rec().Clear();
     PaintNow(ed);
     const std::vector<Expected> nothing;
-    CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor, nullptr, {EM_GETTEXTRANGE})), nothing, editor);
+    CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor, nullptr, {EM_GETTEXTRANGE})), nothing,
+                   editor);
     CHECK_EQ(StatusText(bar, 4), counted);
     CHECK_EQ(StatusParts(bar).size(), (size_t)5);
     const Snapshot plain = Capture(e.Pane(1));
@@ -594,7 +659,8 @@ SCENARIO("paint: the caret is hidden before the pane paints and shown after, on 
             const std::string at = std::string(row.Name) + ", pane " + std::to_string(pane);
             size_t paintAt = SIZE_MAX;
             for (size_t i = 0; i < log.size(); ++i)
-                if (log[i].Where == Channel::Pane && log[i].Window == h && log[i].Message == WM_PAINT)
+                if (log[i].Where == Channel::Pane && log[i].Window == h &&
+                    log[i].Message == WM_PAINT)
                     paintAt = i;
             REQUIRE(paintAt != SIZE_MAX);
             std::vector<CaretCall> calls;
@@ -602,7 +668,8 @@ SCENARIO("paint: the caret is hidden before the pane paints and shown after, on 
                 if (c.Window == h)
                     calls.push_back(c);
             REQUIRE(calls.size() == 2);
-            CHECK_EQ_AT(CaretCallName(calls[0]), std::string("HideCaret"), at + ": hidden before it paints");
+            CHECK_EQ_AT(CaretCallName(calls[0]), std::string("HideCaret"),
+                        at + ": hidden before it paints");
             CHECK_LE(calls[0].LogIndex, paintAt, at + ": hidden before it paints");
             CHECK_EQ_AT(CaretCallName(calls[1]), std::string("ShowCaret"), at + ": shown after");
             CHECK_GT(calls[1].LogIndex, paintAt, at + ": shown after");
@@ -648,8 +715,14 @@ SCENARIO("paint: a visible range with a negative end is not drawn and leaves the
     const HWND bar = f.ide.StatusBar();
     // The control's answers replaced: EM_LINEINDEX gives the range's first
     // character, EM_CHARFROMPOS at the bottom-right corner its last.
-    struct Row { const char* Name; LONG First, Last; } rows[] = {
-        {"first -1", -1, 10}, {"last -1", 0, -1}, {"both negative", -9, -2}, {"first -1, last 0", -1, 0},
+    struct Row {
+        const char* Name;
+        LONG First, Last;
+    } rows[] = {
+        {"first -1", -1, 10},
+        {"last -1", 0, -1},
+        {"both negative", -9, -2},
+        {"first -1, last 0", -1, 0},
     };
     for (const Row& row : rows) {
         e.AnswerFilter = nullptr;
@@ -675,13 +748,15 @@ SCENARIO("paint: a visible range with a negative end is not drawn and leaves the
         CHECK_EQ_AT(StatusText(bar, 4), shown, row.Name);
         for (int pane = 0; pane < 2; ++pane) {
             const Snapshot shot = Capture(e.Pane(pane));
-            CHECK_EQ_AT(Highlighted(shot, Whole(shot)), 0, std::string(row.Name) + ", pane " + std::to_string(pane));
+            CHECK_EQ_AT(Highlighted(shot, Whole(shot)), 0,
+                        std::string(row.Name) + ", pane " + std::to_string(pane));
         }
         e.AnswerFilter = nullptr;
     }
 }
 
-SCENARIO("paint: unsplit, a text rectangle reaching a pixel past the pane's edge: still highlighted and counted")
+SCENARIO("paint: unsplit, a text rectangle reaching a pixel past the pane's edge: still "
+         "highlighted and counted")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -691,7 +766,10 @@ SCENARIO("paint: unsplit, a text rectangle reaching a pixel past the pane's edge
     Select(ed, 4, 7);
     // A formatting rectangle may be set past the client area, as a RichEdit's
     // EM_SETRECT allows; the pane's clipping keeps the drawing inside.
-    struct Row { const char* Name; LONG Left, Top; } rows[] = {{"left at -1", -1, 0}, {"top at -1", 0, -1}};
+    struct Row {
+        const char* Name;
+        LONG Left, Top;
+    } rows[] = {{"left at -1", -1, 0}, {"top at -1", 0, -1}};
     for (const Row& row : rows) {
         const LONG left = row.Left, top = row.Top;
         e.AnswerFilter = [left, top](UINT message, WPARAM, LPARAM lParam, LRESULT answer) {
@@ -701,14 +779,15 @@ SCENARIO("paint: unsplit, a text rectangle reaching a pixel past the pane's edge
             }
             return answer;
         };
-        SendMessageA(f.ide.StatusBar(), SB_SETTEXTA, 4, (LPARAM)"stale");
+        SendMessageA(f.ide.StatusBar(), SB_SETTEXTA, 4, (LPARAM) "stale");
         ParkFocus(f.ide);
         PaintNow(ed);
         e.AnswerFilter = nullptr;
         const Snapshot shot = Capture(e.Pane(1));
         const RECT cell = CellOf(e, 1, 16, 3);  // line 1's eax
-        CHECK_EQ_AT(Differences(shot, cell.left, cell.top, Rendered(f.ide.Font(), "eax", WordStyle, 3 * cw, lh)), 0,
-                    row.Name);
+        CHECK_EQ_AT(Differences(shot, cell.left, cell.top,
+                                Rendered(f.ide.Font(), "eax", WordStyle, 3 * cw, lh)),
+                    0, row.Name);
         CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(2, 2, 0), row.Name);
     }
 }
@@ -750,7 +829,8 @@ SCENARIO("paint: a page text answer of -1 after an earlier paint draws nothing s
         PaintNow(f.ide.Main());
         const std::string note = "answer " + std::to_string(answer);
         CHECK_EQ_AT(HighlightPixels(ed), 0, note);
-        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), std::string("On Page: Words 0 / Strings 0 / No case 0"), note);
+        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4),
+                    std::string("On Page: Words 0 / Strings 0 / No case 0"), note);
     }
     SetWindowLongPtrA(ed, GWLP_WNDPROC, (LONG_PTR)EditorOwnProc);
 }

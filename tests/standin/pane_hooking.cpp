@@ -12,7 +12,6 @@ using namespace standin;
 
 namespace {
 
-
 // The module a procedure lies in (its allocation base), or null.
 const void* ModuleOf(WNDPROC proc)
 {
@@ -33,10 +32,11 @@ void CheckReachesEditorOnce(Fixture& f, HWND pane, const std::string& note)
     rec.Clear();
     const LRESULT got = SendMessageA(pane, PANE_SETEDITSTYLE, StyleBits, StyleMask);
     const Expected reached[] = {
-        {Channel::Pane, PANE_SETEDITSTYLE, "pane", StyleBits, StyleMask, CompareW | CompareL | CompareResult, got},
+        {Channel::Pane, PANE_SETEDITSTYLE, "pane", StyleBits, StyleMask,
+         CompareW | CompareL | CompareResult, got},
     };
-    CHECK_SEQUENCE(Logged(rec.Select(Channel::Pane, nullptr, {PANE_SETEDITSTYLE})), reached, (Roles{{"pane", pane}}),
-                   note);
+    CHECK_SEQUENCE(Logged(rec.Select(Channel::Pane, nullptr, {PANE_SETEDITSTYLE})), reached,
+                   (Roles{{"pane", pane}}), note);
     CHECK_EQ_AT(got & StyleMask, (LRESULT)StyleBits, note);
 }
 
@@ -69,11 +69,15 @@ LRESULT CALLBACK AboveProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam
 
 }  // namespace
 
-SCENARIO("hooks: a code window gaining activation has both panes hooked after the typography messages; losing it gives them back")
+SCENARIO("hooks: a code window gaining activation has both panes hooked after the typography "
+         "messages; losing it gives them back")
 {
     // A pane answering 0 to the typography query, as the editor's own do,
     // gets no edit-style message; one answering non-zero does.
-    struct Case { const char* Name; bool TypographyZero; } cases[] = {
+    struct Case {
+        const char* Name;
+        bool TypographyZero;
+    } cases[] = {
         {"typography query answers 1 (a procedure beneath)", false},
         {"typography query answers 0", true},
     };
@@ -105,8 +109,8 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
             {Channel::Notice, ADDIN_ACTIVATE, "text", 0, 0, 0},
             {Channel::Notice, ADDIN_ACTIVATE, "code", 0, 0, CompareResult, 1},
         };
-        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})), gained, windows,
-                       c.Name);
+        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})),
+                       gained, windows, c.Name);
 
         const WNDPROC hooked = ProcOf(a);
         CHECK_NE(hooked, under, c.Name);
@@ -139,7 +143,8 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
             {Channel::Notice, ADDIN_ACTIVATE, "code", 0, 0, CompareResult, 0},
             {Channel::Notice, ADDIN_ACTIVATE, "text", 0, 0, 0},
         };
-        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})), lost, windows, c.Name);
+        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})), lost,
+                       windows, c.Name);
         CHECK_EQ_AT(ProcOf(a), under, std::string(c.Name) + ": pane A given back");
         CHECK_EQ_AT(ProcOf(b), own, std::string(c.Name) + ": pane B given back");
         SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)own);
@@ -154,7 +159,11 @@ SCENARIO("hooks: switching code windows gives the old panes back and hooks the n
     const HWND ed2 = f.OpenCode("two\r\n", "two.asm");
     const WNDPROC own = Ed(ed1).OwnPaneProc();
     const HWND c1 = Fixture::ChildOf(ed1), c2 = Fixture::ChildOf(ed2);
-    struct Step { HWND Gaining; HWND Hooked; HWND Free; } steps[] = {{c1, ed1, ed2}, {c2, ed2, ed1}, {c1, ed1, ed2}};
+    struct Step {
+        HWND Gaining;
+        HWND Hooked;
+        HWND Free;
+    } steps[] = {{c1, ed1, ed2}, {c2, ed2, ed1}, {c1, ed1, ed2}};
     // Opening the second window was the first switch.
     WNDPROC hooked = ProcOf(PaneA(ed2));
     CHECK_NE(hooked, own);
@@ -166,8 +175,10 @@ SCENARIO("hooks: switching code windows gives the old panes back and hooks the n
         f.ide.Activate(s.Gaining);
         // The losing window's notice answered 0, the gaining one's 1.
         const Expected told[] = {
-            {Channel::Notice, ADDIN_ACTIVATE, s.Gaining == c1 ? "two" : "one", 0, 0, CompareResult, 0},
-            {Channel::Notice, ADDIN_ACTIVATE, s.Gaining == c1 ? "one" : "two", 0, 0, CompareResult, 1},
+            {Channel::Notice, ADDIN_ACTIVATE, s.Gaining == c1 ? "two" : "one", 0, 0, CompareResult,
+             0},
+            {Channel::Notice, ADDIN_ACTIVATE, s.Gaining == c1 ? "one" : "two", 0, 0, CompareResult,
+             1},
         };
         CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})), told,
                        (Roles{{"one", c1}, {"two", c2}}), note);
@@ -182,7 +193,10 @@ SCENARIO("hooks: switching code windows gives the old panes back and hooks the n
 SCENARIO("hooks: activation notices that hook nothing answer 0 and leave the panes alone")
 {
     enum Kind { NonCode, NoWindow, LosingUnhooked };
-    struct Case { const char* Name; Kind What; } cases[] = {
+    struct Case {
+        const char* Name;
+        Kind What;
+    } cases[] = {
         {"a text window gaining", NonCode},
         {"hWin 0", NoWindow},
         {"losing with nothing hooked", LosingUnhooked},
@@ -205,7 +219,8 @@ SCENARIO("hooks: activation notices that hook nothing answer 0 and leave the pan
                 {Channel::Notice, ADDIN_ACTIVATE, "code", 0, 0, 0},
                 {Channel::Notice, ADDIN_ACTIVATE, "text", 0, (LPARAM)tc, CompareL},
             };
-            const std::vector<Entry> log = f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
+            const std::vector<Entry> log =
+                f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
             CHECK_SEQUENCE(Logged(log), told, (Roles{{"code", cc}, {"text", tc}}), c.Name);
             if (!log.empty())
                 result = log.back().Result;
@@ -243,7 +258,12 @@ SCENARIO("hooks: ADDIN_PROCCHANGE follows a procedure replaced beneath PaneProc,
     Beneath = ChainProbe();
     Beneath.Next = own;
 
-    struct Case { const char* Name; HWND Window; WNDPROC Old; LRESULT Result; } cases[] = {
+    struct Case {
+        const char* Name;
+        HWND Window;
+        WNDPROC Old;
+        LRESULT Result;
+    } cases[] = {
         {"pane A, a procedure it does not hold", a, AboveProc, 0},
         {"not a pane", f.ide.Main(), own, 0},
         {"pane A, its saved procedure", a, own, 1},
@@ -268,7 +288,8 @@ SCENARIO("hooks: ADDIN_PROCCHANGE follows a procedure replaced beneath PaneProc,
     SetWindowLongPtrA(b, GWLP_WNDPROC, (LONG_PTR)own);
 }
 
-SCENARIO("hooks: a window activated twice, or hooked with a pair still hooked, never makes PaneProc call itself")
+SCENARIO("hooks: a window activated twice, or hooked with a pair still hooked, never makes "
+         "PaneProc call itself")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -301,7 +322,8 @@ SCENARIO("hooks: a window activated twice, or hooked with a pair still hooked, n
     CheckReachesEditorOnce(f, PaneA(ed3), "old pair: pane A");
 }
 
-SCENARIO("hooks: close with another procedure above PaneProc leaves that pane alone, and its chain still reaches the pane")
+SCENARIO("hooks: close with another procedure above PaneProc leaves that pane alone, and its chain "
+         "still reaches the pane")
 {
     // The add-in stays pinned after this close: a module of its own, so that
     // later scenarios still load a fresh one.
@@ -388,10 +410,10 @@ void GainWithoutEditor(NoEditor what)
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "WordglintStandinNoRecord";
     RegisterClassA(&wc);
-    const HWND window = CreateWindowExA(0, "WordglintStandinNoRecord", "", WS_CHILD, 0, 0, 10, 10, f.ide.Main(),
-                                        nullptr, wc.hInstance, nullptr);
-    const HWND editor = CreateWindowExA(0, "WordglintStandinNoRecord", "", WS_CHILD, 0, 0, 10, 10, f.ide.Main(),
-                                        nullptr, wc.hInstance, nullptr);
+    const HWND window = CreateWindowExA(0, "WordglintStandinNoRecord", "", WS_CHILD, 0, 0, 10, 10,
+                                        f.ide.Main(), nullptr, wc.hInstance, nullptr);
+    const HWND editor = CreateWindowExA(0, "WordglintStandinNoRecord", "", WS_CHILD, 0, 0, 10, 10,
+                                        f.ide.Main(), nullptr, wc.hInstance, nullptr);
     REQUIRE(window && editor);
     SetWindowLongPtrA(window, GWLP_USERDATA, what == NoUserData ? 0 : (LONG_PTR)editor);
     // The current editor is a code editor, so the notice is one to hook on.
@@ -405,7 +427,8 @@ void GainWithoutEditor(NoEditor what)
 
 }  // namespace
 
-SCENARIO("hooks: a gaining window without an editor, or an editor without a record, hooks nothing and answers 0")
+SCENARIO("hooks: a gaining window without an editor, or an editor without a record, hooks nothing "
+         "and answers 0")
 {
     // Each in a process of its own: an add-in that follows the null crashes.
     for (int row = 0; row < 2; ++row)
@@ -426,7 +449,10 @@ const UINT ProbeMessage = WM_APP + 0x58;
 struct ModuleRange {
     const char* Base = nullptr;
     size_t Size = 0;
-    bool Contains(const void* p) const { return Base && (const char*)p >= Base && (const char*)p < Base + Size; }
+    bool Contains(const void* p) const
+    {
+        return Base && (const char*)p >= Base && (const char*)p < Base + Size;
+    }
 };
 
 ModuleRange RangeOf(HMODULE module)
@@ -439,22 +465,51 @@ ModuleRange RangeOf(HMODULE module)
     return range;
 }
 
-enum Act { On, Off, Lose, Gain, GainAgain, LoseTextCurrent, Close, Unload, SharePaneA, GainTextOnly, GainClosed, FreeOnly };
+enum Act {
+    On,
+    Off,
+    Lose,
+    Gain,
+    GainAgain,
+    LoseTextCurrent,
+    Close,
+    Unload,
+    SharePaneA,
+    GainTextOnly,
+    GainClosed,
+    FreeOnly
+};
 struct Step {
     Act What;
     int Sub;    // the other add-in, for On and Off
     char Pane;  // 'A', 'B' or '*' (both), for On and Off
 };
-Step OnP(int k, char pane) { return Step{On, k, pane}; }
-Step OffP(int k, char pane) { return Step{Off, k, pane}; }
-Step Do(Act what) { return Step{what, 0, 0}; }
+Step OnP(int k, char pane)
+{
+    return Step{On, k, pane};
+}
+Step OffP(int k, char pane)
+{
+    return Step{Off, k, pane};
+}
+Step Do(Act what)
+{
+    return Step{what, 0, 0};
+}
 
 const char* ActName(const Step& s)
 {
-    static const char* const names[] = {"hooks", "unhooks", "lose", "gain", "gain again",
-                                        "lose, text editor current", "close", "close and unload",
+    static const char* const names[] = {"hooks",
+                                        "unhooks",
+                                        "lose",
+                                        "gain",
+                                        "gain again",
+                                        "lose, text editor current",
+                                        "close",
+                                        "close and unload",
                                         "the editor's record names pane A as pane B too",
-                                        "a text editor gains, no losing notice", "gain after the close",
+                                        "a text editor gains, no losing notice",
+                                        "gain after the close",
                                         "unload without another close"};
     return names[s.What];
 }
@@ -467,7 +522,8 @@ struct Row {
 const std::vector<Row>& ChainRows()
 {
     static const std::vector<Row> rows = {
-        {"X above pane A at the loss, then the window gains again", {OnP(0, 'A'), Do(Lose), Do(Gain)}},
+        {"X above pane A at the loss, then the window gains again",
+         {OnP(0, 'A'), Do(Lose), Do(Gain)}},
         {"gaining twice with X above pane A", {OnP(0, 'A'), Do(GainAgain), Do(GainAgain)}},
         {"X covers pane B at a release and leaves; gain and lose again",
          {OnP(0, 'B'), Do(Lose), OffP(0, 'B'), Do(Gain), Do(Lose)}},
@@ -478,16 +534,22 @@ const std::vector<Row>& ChainRows()
         {"X on both panes across a loss and a gain",
          {OnP(0, '*'), Do(Lose), Do(Gain), OffP(0, 'A'), Do(Lose), OffP(0, 'B'), Do(Gain)}},
         {"two others, the lower one leaving first",
-         {OnP(0, '*'), OnP(1, '*'), Do(Lose), OffP(0, '*'), Do(Gain), OffP(1, 'A'), Do(Lose), OffP(1, 'B')}},
+         {OnP(0, '*'), OnP(1, '*'), Do(Lose), OffP(0, '*'), Do(Gain), OffP(1, 'A'), Do(Lose),
+          OffP(1, 'B')}},
         {"three others on pane A leaving out of order around a close",
-         {OnP(0, 'A'), OnP(1, 'A'), OnP(2, 'A'), OffP(1, 'A'), Do(Lose), OffP(0, 'A'), Do(Gain), Do(Close)}},
+         {OnP(0, 'A'), OnP(1, 'A'), OnP(2, 'A'), OffP(1, 'A'), Do(Lose), OffP(0, 'A'), Do(Gain),
+          Do(Close)}},
         {"X leaves before the loss", {OnP(0, 'A'), OffP(0, 'A'), Do(Lose)}},
-        {"X leaves after the loss, then the add-in closes", {OnP(0, 'A'), Do(Lose), OffP(0, 'A'), Do(Close)}},
-        {"X hooked beneath PaneProc leaves while hooked", {Do(Lose), OnP(0, '*'), Do(Gain), OffP(0, '*'), Do(Lose)}},
+        {"X leaves after the loss, then the add-in closes",
+         {OnP(0, 'A'), Do(Lose), OffP(0, 'A'), Do(Close)}},
+        {"X hooked beneath PaneProc leaves while hooked",
+         {Do(Lose), OnP(0, '*'), Do(Gain), OffP(0, '*'), Do(Lose)}},
         // A hostile editor: one window in both places of its record.
-        {"an editor naming pane A twice, X above pane A at the loss", {OnP(0, 'A'), Do(Lose), Do(SharePaneA), Do(Gain)}},
+        {"an editor naming pane A twice, X above pane A at the loss",
+         {OnP(0, 'A'), Do(Lose), Do(SharePaneA), Do(Gain)}},
         // The host tells only of the text editor's gain, not of the code window's loss.
-        {"a text editor gains without a losing notice", {Do(GainTextOnly), Do(Gain), Do(GainTextOnly)}},
+        {"a text editor gains without a losing notice",
+         {Do(GainTextOnly), Do(Gain), Do(GainTextOnly)}},
         // The host sends one more gain between its close and its unload.
         {"a gain between the close and the unload", {Do(Close), Do(GainClosed), Do(FreeOnly)}},
     };
@@ -511,7 +573,8 @@ void RunRow(const Row& row)
     // on the code panes with the text editor's positions, it shows.
     const HWND text = f.OpenText("notes, eax\r", "notes.txt");
     const HWND ed = f.OpenCode("mov eax, eax\rpush eax\r", "one.asm");
-    const HWND child = Fixture::ChildOf(ed), other = Fixture::ChildOf(ed2), textChild = Fixture::ChildOf(text);
+    const HWND child = Fixture::ChildOf(ed), other = Fixture::ChildOf(ed2),
+               textChild = Fixture::ChildOf(text);
     Ed(ed).SetSplit(true);
     // The positions are pane A's, the pane every row hooks (one editor names
     // it in both places of its record).
@@ -527,7 +590,8 @@ void RunRow(const Row& row)
 
     auto note = [&](size_t i, const std::string& what) {
         return std::string(row.Name) + ", step " + std::to_string(i + 1) +
-               (i < row.Steps.size() ? std::string(" (") + ActName(row.Steps[i]) + ")" : std::string(" (end)")) +
+               (i < row.Steps.size() ? std::string(" (") + ActName(row.Steps[i]) + ")"
+                                     : std::string(" (end)")) +
                ": " + what;
     };
     // After every step: no null procedure, the module mapped while called,
@@ -537,7 +601,8 @@ void RunRow(const Row& row)
         if (!GetModuleHandleA(base.c_str())) {
             for (int p = 0; p < 2; ++p) {
                 // A procedure of the chain that lies in the unloaded module.
-                WNDPROC called = range.Contains((void*)ProcOf(panes[p])) ? ProcOf(panes[p]) : nullptr;
+                WNDPROC called =
+                    range.Contains((void*)ProcOf(panes[p])) ? ProcOf(panes[p]) : nullptr;
                 for (int k = 0; k < OtherAddinCount; ++k) {
                     const auto it = Other(k).Below.find(panes[p]);
                     if (it != Other(k).Below.end() && range.Contains((void*)it->second)) {
@@ -547,24 +612,29 @@ void RunRow(const Row& row)
                 }
                 if (range.Contains((void*)ProcOf(panes[p])))
                     SetWindowLongPtrA(panes[p], GWLP_WNDPROC, (LONG_PTR)own);
-                CHECK_EQ_AT(called, (WNDPROC)nullptr,
-                            note(i, std::string("pane ") + "AB"[p] + " calls into the unloaded module"));
+                CHECK_EQ_AT(
+                    called, (WNDPROC) nullptr,
+                    note(i, std::string("pane ") + "AB"[p] + " calls into the unloaded module"));
             }
         }
         for (int p = 0; p < 2; ++p) {
             const std::string pane = std::string("pane ") + "AB"[p];
-            CHECK_NE(ProcOf(panes[p]), (WNDPROC)nullptr, note(i, pane + " has a procedure"));
+            CHECK_NE(ProcOf(panes[p]), (WNDPROC) nullptr, note(i, pane + " has a procedure"));
             f.ide.Rec().Clear();
             SendMessageA(panes[p], ProbeMessage, 0, 0);
-            CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, ProbeMessage, panes[p]), (size_t)1, note(i, pane + " probe"));
+            CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, ProbeMessage, panes[p]), (size_t)1,
+                        note(i, pane + " probe"));
             f.ide.Rec().Clear();
             InvalidateRect(panes[p], nullptr, FALSE);
             UpdateWindow(panes[p]);
-            CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, WM_PAINT, panes[p]), (size_t)1, note(i, pane + " paint"));
+            CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, WM_PAINT, panes[p]), (size_t)1,
+                        note(i, pane + " paint"));
         }
         for (int k = 0; k < OtherAddinCount; ++k) {
-            CHECK_EQ_AT(Other(k).Loops, 0, note(i, "a chain loops through other " + std::to_string(k)));
-            CHECK_EQ_AT(Other(k).Strays, 0, note(i, "other " + std::to_string(k) + " got a pane it does not hold"));
+            CHECK_EQ_AT(Other(k).Loops, 0,
+                        note(i, "a chain loops through other " + std::to_string(k)));
+            CHECK_EQ_AT(Other(k).Strays, 0,
+                        note(i, "other " + std::to_string(k) + " got a pane it does not hold"));
             Other(k).Loops = 0;
             Other(k).Strays = 0;
         }
@@ -577,7 +647,8 @@ void RunRow(const Row& row)
     auto checkGivenBack = [&](size_t i) {
         for (int p = 0; p < 2; ++p)
             if (!AnyOtherHolds(panes[p]))
-                CHECK_EQ_AT(ProcOf(panes[p]), own, note(i, std::string("pane ") + "AB"[p] + " given back"));
+                CHECK_EQ_AT(ProcOf(panes[p]), own,
+                            note(i, std::string("pane ") + "AB"[p] + " given back"));
     };
 
     for (size_t i = 0; i < row.Steps.size(); ++i) {
@@ -600,12 +671,13 @@ void RunRow(const Row& row)
             break;
         case Gain:
             f.ide.Handles().EditWindow = ed;
-            CHECK_EQ_AT(f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)other, (LPARAM)child), (LRESULT)1,
-                        note(i, "answer"));
+            CHECK_EQ_AT(f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)other, (LPARAM)child),
+                        (LRESULT)1, note(i, "answer"));
             inChain = true;
             break;
         case GainAgain:
-            CHECK_EQ_AT(f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child), (LRESULT)1, note(i, "answer"));
+            CHECK_EQ_AT(f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child), (LRESULT)1,
+                        note(i, "answer"));
             inChain = true;
             break;
         case LoseTextCurrent:
@@ -623,9 +695,7 @@ void RunRow(const Row& row)
             f.ide.UnloadAddin();
             inChain = loaded = false;
             break;
-        case SharePaneA:
-            record->PaneB = panes[0];
-            break;
+        case SharePaneA: record->PaneB = panes[0]; break;
         case GainTextOnly:
             f.ide.Handles().EditWindow = text;
             f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
@@ -665,7 +735,8 @@ void RunRow(const Row& row)
 
 }  // namespace
 
-SCENARIO("chains: other subclassers in any order; every pane message reaches the pane once, never a loop or a null procedure")
+SCENARIO("chains: other subclassers in any order; every pane message reaches the pane once, never "
+         "a loop or a null procedure")
 {
     // Each row in a child process: an add-in whose chain loops overflows the
     // stack, and one unloaded under a live chain crashes; that fails the row.
@@ -717,9 +788,12 @@ void MakeFakeEditor(FakeEditor& e, HWND parent)
     wc.lpszClassName = "WordglintStandinFakeEditor";
     RegisterClassA(&wc);
     for (HWND& p : e.Panes)
-        p = CreateWindowExA(0, "WordglintStandinFakePane", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, instance, nullptr);
-    e.Editor = CreateWindowExA(0, "WordglintStandinFakeEditor", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, instance, nullptr);
-    e.Child = CreateWindowExA(0, "WordglintStandinFakeEditor", "", WS_CHILD, 0, 0, 10, 10, parent, nullptr, instance, nullptr);
+        p = CreateWindowExA(0, "WordglintStandinFakePane", "", WS_CHILD, 0, 0, 10, 10, parent,
+                            nullptr, instance, nullptr);
+    e.Editor = CreateWindowExA(0, "WordglintStandinFakeEditor", "", WS_CHILD, 0, 0, 10, 10, parent,
+                               nullptr, instance, nullptr);
+    e.Child = CreateWindowExA(0, "WordglintStandinFakeEditor", "", WS_CHILD, 0, 0, 10, 10, parent,
+                              nullptr, instance, nullptr);
     e.Record.PaneA = e.Panes[0];
     e.Record.PaneB = e.Panes[1];
     SetWindowLongPtrA(e.Editor, 0, (LONG_PTR)&e.Record);
@@ -743,7 +817,9 @@ void FullTable()
         MakeFakeEditor(e, f.ide.Main());
         REQUIRE(e.Panes[0] && e.Panes[1] && e.Editor && e.Child);
     }
-    auto gain = [&](FakeEditor& e) { return f.ide.Notify(e.Child, ADDIN_ACTIVATE, 0, (LPARAM)e.Child); };
+    auto gain = [&](FakeEditor& e) {
+        return f.ide.Notify(e.Child, ADDIN_ACTIVATE, 0, (LPARAM)e.Child);
+    };
     auto lose = [&](FakeEditor& e) { f.ide.Notify(e.Child, ADDIN_ACTIVATE, (WPARAM)e.Child, 0); };
     // Every pane's own procedure gets a probe once, with its answer back.
     auto probeAll = [&](const std::string& when) {
@@ -752,7 +828,8 @@ void FullTable()
                 const HWND pane = eds[k].Panes[p];
                 FakeProbes[pane] = 0;
                 const LRESULT got = SendMessageA(pane, ProbeMessage, 0, 0);
-                const std::string note = when + ", editor " + std::to_string(k) + " pane " + "AB"[p];
+                const std::string note =
+                    when + ", editor " + std::to_string(k) + " pane " + "AB"[p];
                 CHECK_EQ_AT(FakeProbes[pane], 1, note);
                 CHECK_EQ_AT(got, FakeAnswer, note);
             }
@@ -774,8 +851,10 @@ void FullTable()
 
     // A new pair is not hooked while the table is full.
     CHECK_EQ_AT(gain(eds[8]), (LRESULT)0, "new pair, table full");
-    CHECK_EQ_AT(ProcOf(eds[8].Panes[0]), (WNDPROC)FakePaneProc, "new pair, table full: pane A left alone");
-    CHECK_EQ_AT(ProcOf(eds[8].Panes[1]), (WNDPROC)FakePaneProc, "new pair, table full: pane B left alone");
+    CHECK_EQ_AT(ProcOf(eds[8].Panes[0]), (WNDPROC)FakePaneProc,
+                "new pair, table full: pane A left alone");
+    CHECK_EQ_AT(ProcOf(eds[8].Panes[1]), (WNDPROC)FakePaneProc,
+                "new pair, table full: pane B left alone");
     probeAll("after a new pair's gain, table full");
 
     // A stranded pair taken up again needs no entry: adopting frees its own.
@@ -811,7 +890,8 @@ void FullTable()
 
 }  // namespace
 
-SCENARIO("chains: a full table of stranded panes; new pairs wait, stranded ones are taken up again, every message still reaches its pane")
+SCENARIO("chains: a full table of stranded panes; new pairs wait, stranded ones are taken up "
+         "again, every message still reaches its pane")
 {
     RunInChild("full table row", 0, "full table");
 }

@@ -75,11 +75,13 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
     PROCESS_INFORMATION pi = {};
     std::vector<char> line(command.begin(), command.end());
     line.push_back(0);
-    const BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    const BOOL started =
+        CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
     CloseHandle(writeEnd);
     if (!started) {
         CloseHandle(readEnd);
-        return Check(false, __FILE__, __LINE__, note + ": child not started, error " + std::to_string(GetLastError()));
+        return Check(false, __FILE__, __LINE__,
+                     note + ": child not started, error " + std::to_string(GetLastError()));
     }
     // The child's own watchdog bounds it; this scenario's clock waits for it.
     RunningChild = pi.hProcess;
@@ -102,7 +104,8 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
             continue;
         }
         if (GetTickCount() - start > timeoutMs) {
-            output += "FAIL the child still ran after " + std::to_string(timeoutMs / 1000) + " s (hung?)\n";
+            output += "FAIL the child still ran after " + std::to_string(timeoutMs / 1000) +
+                      " s (hung?)\n";
             TerminateProcess(pi.hProcess, 124);
             break;
         }
@@ -129,19 +132,22 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
         while (!text.empty() && text.back() == '\r')
             text.pop_back();
         int p = 0, q = 0;
-        if (sscanf(text.c_str(), "%d passed, %d failed", &p, &q) == 2 && text.find(" passed, ") != std::string::npos) {
+        if (sscanf(text.c_str(), "%d passed, %d failed", &p, &q) == 2 &&
+            text.find(" passed, ") != std::string::npos) {
             passed = p;
             failed = q;
         } else if (text.compare(0, 5, "FAIL ") == 0) {
             printf("FAIL [%s] (%s) %s\n", CurrentName, note.c_str(), text.c_str() + 5);
-        } else if (!text.empty() && text.compare(0, 5, "ok   ") != 0 && text.compare(0, 7, "FAILED ") != 0) {
+        } else if (!text.empty() && text.compare(0, 5, "ok   ") != 0 &&
+                   text.compare(0, 7, "FAILED ") != 0) {
             printf("%s\n", text.c_str());  // what the child's scenarios print of their own
         }
         from = to + 1;
     }
     if (passed < 0)
         return Check(false, __FILE__, __LINE__,
-                     note + ": the child ended (exit code " + std::to_string(exitCode) + ") without its count");
+                     note + ": the child ended (exit code " + std::to_string(exitCode) +
+                         ") without its count");
     // The child's own runner check ("a scenario matched") is one of its passes.
     Passed += passed;
     Failed += failed;
@@ -153,7 +159,8 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
 static LONG WINAPI OnCrash(EXCEPTION_POINTERS* info)
 {
     printf("FAIL [%s] crashed: exception 0x%08lX at %p; the run ends here\n", CurrentName,
-           (unsigned long)info->ExceptionRecord->ExceptionCode, info->ExceptionRecord->ExceptionAddress);
+           (unsigned long)info->ExceptionRecord->ExceptionCode,
+           info->ExceptionRecord->ExceptionAddress);
     ++Failed;
     PrintCounts();
     ExitProcess(3);
@@ -187,7 +194,8 @@ static bool Selected(const std::string& name)
         return true;
     for (size_t from = 0;;) {
         const size_t bar = only.find('|', from);
-        const std::string part = only.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+        const std::string part =
+            only.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
         if (!part.empty() && name.find(part) != std::string::npos)
             return true;
         if (bar == std::string::npos)

@@ -37,12 +37,12 @@ struct ScenarioRegistrar {
 
 // Settings of the run, set from the command line.
 struct RunSettings {
-    std::string DllPath;    // the add-in under test
-    std::string TempDir;    // where fresh settings files go (Windows path, ends in '\')
-    std::string Only;       // run only scenarios whose name contains this (or one of
-                            // several texts separated by '|')
+    std::string DllPath;        // the add-in under test
+    std::string TempDir;        // where fresh settings files go (Windows path, ends in '\')
+    std::string Only;           // run only scenarios whose name contains this (or one of
+                                // several texts separated by '|')
     int ScenarioSeconds = 120;  // a scenario still running after this ends the run
-    int Row = -1;           // for a scenario run in a child process: the row it runs
+    int Row = -1;               // for a scenario run in a child process: the row it runs
 };
 RunSettings& Settings();
 
@@ -55,12 +55,27 @@ template <class T> std::string Show(const T& v)
     s << v;
     return s.str();
 }
-inline std::string Show(const std::string& v) { return "\"" + v + "\""; }
-inline std::string Show(const char* v) { return v ? Show(std::string(v)) : "(null)"; }
-inline std::string Show(HWND v) { return Show((const void*)v); }
+inline std::string Show(const std::string& v)
+{
+    return "\"" + v + "\"";
+}
+inline std::string Show(const char* v)
+{
+    return v ? Show(std::string(v)) : "(null)";
+}
+inline std::string Show(HWND v)
+{
+    return Show((const void*)v);
+}
 // A stream prints a function pointer as 1; a procedure is told by its address.
-inline std::string Show(WNDPROC v) { return Show((const void*)v); }
-inline std::string Show(bool v) { return v ? "true" : "false"; }
+inline std::string Show(WNDPROC v)
+{
+    return Show((const void*)v);
+}
+inline std::string Show(bool v)
+{
+    return v ? "true" : "false";
+}
 template <class A, class B> std::string Show(const std::pair<A, B>& v)
 {
     return "(" + Show(v.first) + ", " + Show(v.second) + ")";
@@ -79,21 +94,31 @@ bool CheckEqual(const A& a, const B& b, const char* as, const char* bs, const ch
 {
     const bool ok = a == b;
     return Check(ok, file, line,
-                 ok ? "" : std::string(as) + " == " + bs + " (got " + Show(a) + ", want " + Show(b) + ")" + context);
+                 ok ? ""
+                    : std::string(as) + " == " + bs + " (got " + Show(a) + ", want " + Show(b) +
+                          ")" + context);
 }
 
 // A note (a table row, say) added to a failure line.
-inline std::string Note() { return ""; }
-inline std::string Note(const std::string& note) { return " [" + note + "]"; }
+inline std::string Note()
+{
+    return "";
+}
+inline std::string Note(const std::string& note)
+{
+    return " [" + note + "]";
+}
 
 // A comparison of two values; the failure line shows both.
 template <class A, class B, class Compare>
-bool CheckCompare(const A& a, const B& b, Compare compare, const char* op, const char* as, const char* bs,
-                  const char* file, int line, const std::string& context)
+bool CheckCompare(const A& a, const B& b, Compare compare, const char* op, const char* as,
+                  const char* bs, const char* file, int line, const std::string& context)
 {
     const bool ok = compare(a, b);
     return Check(ok, file, line,
-                 ok ? "" : std::string(as) + " " + op + " " + bs + " (got " + Show(a) + " and " + Show(b) + ")" + context);
+                 ok ? ""
+                    : std::string(as) + " " + op + " " + bs + " (got " + Show(a) + " and " +
+                          Show(b) + ")" + context);
 }
 
 // Runs the selected scenarios; returns the process exit code.
@@ -104,31 +129,37 @@ int RunScenarios();
 // add-in at fault) fails those checks and not the whole run. The child's
 // counts are added to this run's, its failure lines relayed; a child that
 // ends without its count line counts as one failure. True when it passed.
-bool RunInChild(const std::string& only, int row, const std::string& note, DWORD timeoutMs = 120000);
+bool RunInChild(const std::string& only, int row, const std::string& note,
+                DWORD timeoutMs = 120000);
 
 }  // namespace standin
 
 #define STANDIN_CAT2(a, b) a##b
 #define STANDIN_CAT(a, b) STANDIN_CAT2(a, b)
-#define SCENARIO(name)                                                                    \
-    static void STANDIN_CAT(scenario_, __LINE__)();                                       \
-    static ::standin::ScenarioRegistrar STANDIN_CAT(registrar_, __LINE__)(                \
-        name, STANDIN_CAT(scenario_, __LINE__), __FILE__);                                \
+#define SCENARIO(name)                                                                             \
+    static void STANDIN_CAT(scenario_, __LINE__)();                                                \
+    static ::standin::ScenarioRegistrar STANDIN_CAT(registrar_, __LINE__)(                         \
+        name, STANDIN_CAT(scenario_, __LINE__), __FILE__);                                         \
     static void STANDIN_CAT(scenario_, __LINE__)()
 
 #define CHECK(cond) ::standin::Check(!!(cond), __FILE__, __LINE__, #cond)
 #define CHECK_EQ(a, b) ::standin::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__)
 // As CHECK_EQ, with a note (a table row, say) added to the failure line.
-#define CHECK_EQ_AT(a, b, note) ::standin::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__, " [" + std::string(note) + "]")
+#define CHECK_EQ_AT(a, b, note)                                                                    \
+    ::standin::CheckEqual((a), (b), #a, #b, __FILE__, __LINE__, " [" + std::string(note) + "]")
 // The other comparisons, each with an optional note: CHECK_NE(a, b) or
 // CHECK_NE(a, b, note).
-#define STANDIN_COMPARE(a, b, op, ...)                                                              \
-    ::standin::CheckCompare((a), (b), [](const auto& x, const auto& y) { return x op y; }, #op, #a, #b, \
-                            __FILE__, __LINE__, ::standin::Note(__VA_ARGS__))
+#define STANDIN_COMPARE(a, b, op, ...)                                                             \
+    ::standin::CheckCompare((a), (b), [](const auto& x, const auto& y) { return x op y; }, #op,    \
+                            #a, #b, __FILE__, __LINE__, ::standin::Note(__VA_ARGS__))
 #define CHECK_NE(a, b, ...) STANDIN_COMPARE(a, b, !=, ##__VA_ARGS__)
 #define CHECK_LT(a, b, ...) STANDIN_COMPARE(a, b, <, ##__VA_ARGS__)
 #define CHECK_LE(a, b, ...) STANDIN_COMPARE(a, b, <=, ##__VA_ARGS__)
 #define CHECK_GT(a, b, ...) STANDIN_COMPARE(a, b, >, ##__VA_ARGS__)
 #define CHECK_GE(a, b, ...) STANDIN_COMPARE(a, b, >=, ##__VA_ARGS__)
 // Ends the scenario when a precondition fails (the failure is counted).
-#define REQUIRE(cond) do { if (!CHECK(cond)) return; } while (0)
+#define REQUIRE(cond)                                                                              \
+    do {                                                                                           \
+        if (!CHECK(cond))                                                                          \
+            return;                                                                                \
+    } while (0)

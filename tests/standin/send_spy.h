@@ -39,7 +39,8 @@ private:
         const CWPSTRUCT* m = (const CWPSTRUCT*)lParam;
         SendSpy* self = current_;
         if (code == HC_ACTION && self &&
-            std::find(self->messages_.begin(), self->messages_.end(), m->message) != self->messages_.end()) {
+            std::find(self->messages_.begin(), self->messages_.end(), m->message) !=
+                self->messages_.end()) {
             Sent s = {m->hwnd, m->message, m->wParam, m->lParam, ProcOf(m->hwnd), {-1, -1}};
             if (m->message == EM_GETTEXTRANGE && m->lParam)
                 s.Range = ((const TEXTRANGEA*)m->lParam)->chrg;

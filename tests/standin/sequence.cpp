@@ -12,7 +12,8 @@ std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries)
     return out;
 }
 
-std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries, const std::vector<UINT>& messages)
+std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries,
+                                  const std::vector<UINT>& messages)
 {
     std::vector<LoggedMessage> out;
     for (const LoggedMessage& m : Logged(entries))
@@ -61,8 +62,10 @@ static bool Matches(const LoggedMessage& got, const Expected& want, const Roles&
     if (got.Where != want.Where || got.Message != want.Message)
         return false;
     if (want.Role) {
-        const auto role = std::find_if(roles.begin(), roles.end(),
-                                       [&](const std::pair<std::string, HWND>& r) { return r.first == want.Role; });
+        const auto role =
+            std::find_if(roles.begin(), roles.end(), [&](const std::pair<std::string, HWND>& r) {
+                return r.first == want.Role;
+            });
         if (role == roles.end() || role->second != got.Window)
             return false;
     }
@@ -80,16 +83,18 @@ static std::string Show(const Expected& e)
         snprintf(l, sizeof l, "0x%lX", (unsigned long)e.LParam);
     if (e.Flags & CompareResult)
         snprintf(r, sizeof r, " -> %ld", (long)e.Result);
-    return std::string(ChannelName(e.Where)) + " " + MessageName(e.Message) + " " + (e.Role ? e.Role : "*") +
-           " w " + w + " l " + l + r + (e.Flags & Optional ? " (optional)" : "");
+    return std::string(ChannelName(e.Where)) + " " + MessageName(e.Message) + " " +
+           (e.Role ? e.Role : "*") + " w " + w + " l " + l + r +
+           (e.Flags & Optional ? " (optional)" : "");
 }
 
 static std::string Show(const LoggedMessage& m, const Roles& roles)
 {
     char rest[96];
-    snprintf(rest, sizeof rest, " w 0x%lX l 0x%lX -> %ld", (unsigned long)m.WParam, (unsigned long)m.LParam,
-             (long)m.Result);
-    return std::string(ChannelName(m.Where)) + " " + MessageName(m.Message) + " " + RoleOf(m.Window, roles) + rest;
+    snprintf(rest, sizeof rest, " w 0x%lX l 0x%lX -> %ld", (unsigned long)m.WParam,
+             (unsigned long)m.LParam, (long)m.Result);
+    return std::string(ChannelName(m.Where)) + " " + MessageName(m.Message) + " " +
+           RoleOf(m.Window, roles) + rest;
 }
 
 bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* expected, size_t count,
@@ -108,8 +113,9 @@ bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* exp
             Check(true, file, line, "");
             ++e;
         } else {
-            why = a < actual.size() ? "differs at expected " + std::to_string(e) + ", actual " + std::to_string(a)
-                                    : "expected " + std::to_string(e) + " is missing";
+            why = a < actual.size()
+                      ? "differs at expected " + std::to_string(e) + ", actual " + std::to_string(a)
+                      : "expected " + std::to_string(e) + " is missing";
             break;
         }
     }
@@ -130,7 +136,8 @@ bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* exp
         std::string text = std::string("      ") + number + (i < count ? Show(expected[i]) : "");
         if (text.size() < 61)
             text.resize(61, ' ');
-        report += text + " " + (i < actual.size() ? Show(actual[i], roles) : "") + (i + 1 < rows ? "\n" : "");
+        report += text + " " + (i < actual.size() ? Show(actual[i], roles) : "") +
+                  (i + 1 < rows ? "\n" : "");
     }
     return Check(false, file, line, report);
 }

@@ -5,7 +5,8 @@
 //   const Expected activation[] = {
 //       {Channel::Sent, PANE_SETTYPOGRAPHY, "A", 2, 2, CompareW | CompareL},
 //       {Channel::Sent, PANE_GETTYPOGRAPHY, "A", 1, 1, CompareW | CompareL},
-//       {Channel::Sent, PANE_SETEDITSTYLE, "A", StyleBits, StyleMask, CompareW | CompareL | Optional},
+//       {Channel::Sent, PANE_SETEDITSTYLE, "A", StyleBits, StyleMask, CompareW | CompareL |
+//       Optional},
 //   };
 //   CHECK_SEQUENCE(Logged(spy.Log), activation, Roles{{"A", paneA}, {"B", paneB}});
 #pragma once
@@ -53,7 +54,8 @@ struct LoggedMessage {
 std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries);
 // Only the entries whose message is one of `messages`, on whatever channel:
 // a notice and what the add-in sent the editor while handling it, say.
-std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries, const std::vector<UINT>& messages);
+std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries,
+                                  const std::vector<UINT>& messages);
 std::vector<LoggedMessage> Logged(const std::vector<Sent>& sent);
 
 std::string Show(Channel where);
@@ -80,5 +82,6 @@ inline bool CheckSequence(const std::vector<LoggedMessage>& actual,
 }  // namespace standin
 
 // CHECK_SEQUENCE(actual, expected, roles) or CHECK_SEQUENCE(actual, expected, roles, note)
-#define CHECK_SEQUENCE(actual, expected, roles, ...) \
-    ::standin::CheckSequence((actual), (expected), (roles), __FILE__, __LINE__, ::standin::Note(__VA_ARGS__))
+#define CHECK_SEQUENCE(actual, expected, roles, ...)                                               \
+    ::standin::CheckSequence((actual), (expected), (roles), __FILE__, __LINE__,                    \
+                             ::standin::Note(__VA_ARGS__))

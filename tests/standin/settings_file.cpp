@@ -34,14 +34,16 @@ SCENARIO("settings file: installation writes the eight colour keys to the settin
     withStringBack[3].second = "255";
     const Case cases[] = {
         {"no settings file", "", DefaultKeys()},
-        {"only StringBack=255 stored", "[Other]\r\nKeep=1\r\n[WORDGLINT]\r\nStringBack=255\r\n", withStringBack},
+        {"only StringBack=255 stored", "[Other]\r\nKeep=1\r\n[WORDGLINT]\r\nStringBack=255\r\n",
+         withStringBack},
     };
     for (const Case& c : cases) {
         FixtureOptions o;
         o.IniContent = c.Before;
         Fixture f(o);
         REQUIRE(f.Ready);
-        std::vector<std::pair<std::string, std::string>> after = IniSection(f.SettingsFile, "WORDGLINT");
+        std::vector<std::pair<std::string, std::string>> after =
+            IniSection(f.SettingsFile, "WORDGLINT");
         // Stored keys keep their place; the rest follow in slot order.
         std::sort(after.begin(), after.end());
         auto want = c.After;
@@ -49,7 +51,8 @@ SCENARIO("settings file: installation writes the eight colour keys to the settin
         CHECK_EQ_AT(after.size(), (size_t)8, c.Name);
         CHECK_EQ_AT(after, want, c.Name);
         if (c.Before.empty())
-            CHECK_EQ_AT(IniSection(f.SettingsFile, "WORDGLINT"), DefaultKeys(), std::string(c.Name) + ": slot order");
+            CHECK_EQ_AT(IniSection(f.SettingsFile, "WORDGLINT"), DefaultKeys(),
+                        std::string(c.Name) + ": slot order");
         else
             CHECK_EQ_AT(IniSection(f.SettingsFile, "Other").size(), (size_t)1, c.Name);
     }
@@ -61,9 +64,14 @@ const std::vector<COLORREF> Defaults(DefaultColors, DefaultColors + 8);
 
 }  // namespace
 
-SCENARIO("settings file: each stored value is read as the profile reads integers and written back as a signed decimal")
+SCENARIO("settings file: each stored value is read as the profile reads integers and written back "
+         "as a signed decimal")
 {
-    struct Case { const char* Key; const char* Stored; const char* Written; } cases[] = {
+    struct Case {
+        const char* Key;
+        const char* Stored;
+        const char* Written;
+    } cases[] = {
         {"WordText", "4294967295", "-1"},
         {"WordBack", "-1", "-1"},
         {"StringText", "2147483648", "-2147483648"},
@@ -84,16 +92,21 @@ SCENARIO("settings file: each stored value is read as the profile reads integers
     REQUIRE(keys.size() == 8);
     for (size_t i = 0; i < 8; ++i) {
         CHECK_EQ_AT(keys[i].first, std::string(cases[i].Key), cases[i].Stored);
-        CHECK_EQ_AT(keys[i].second, std::string(cases[i].Written), std::string(cases[i].Key) + "=" + cases[i].Stored);
+        CHECK_EQ_AT(keys[i].second, std::string(cases[i].Written),
+                    std::string(cases[i].Key) + "=" + cases[i].Stored);
     }
 }
 
-SCENARIO("settings file: the stored colours are the ones in use, even when the file cannot be written; no file there gives the defaults")
+SCENARIO("settings file: the stored colours are the ones in use, even when the file cannot be "
+         "written; no file there gives the defaults")
 {
     // Locked: held open without write sharing, which holds even for an
     // administrator (a read-only attribute does not stop root under Wine).
     enum Kind { Plain, Locked, MissingFolder };
-    struct Case { const char* Name; Kind What; } cases[] = {
+    struct Case {
+        const char* Name;
+        Kind What;
+    } cases[] = {
         {"a writable file", Plain},
         {"a file locked against writing", Locked},
         {"a path in a missing folder", MissingFolder},
@@ -114,7 +127,8 @@ SCENARIO("settings file: the stored colours are the ones in use, even when the f
             REQUIRE(WriteFile(path, stored));
         HANDLE lock = INVALID_HANDLE_VALUE;
         if (c.What == Locked) {
-            lock = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+            lock = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               0, nullptr);
             REQUIRE(lock != INVALID_HANDLE_VALUE);
         }
         lstrcpynA(f.ide.Data().SettingsFile, path.c_str(), MAX_PATH);
@@ -136,19 +150,19 @@ SCENARIO("settings file: the stored colours are the ones in use, even when the f
     }
 }
 
-SCENARIO("settings file: other sections, comments and keys survive; keys of the same name elsewhere are not read")
+SCENARIO("settings file: other sections, comments and keys survive; keys of the same name "
+         "elsewhere are not read")
 {
-    const std::string before =
-        "; the host's settings\r\n"
-        "[Editor]\r\n"
-        "WordText=5\r\n"
-        "TabSize=8\r\n"
-        "[WORDGLINT]\r\n"
-        "Extra=keep me\r\n"
-        "StringBack=255\r\n"
-        "[Zebra]\r\n"
-        "; a comment\r\n"
-        "CaseBack=7\r\n";
+    const std::string before = "; the host's settings\r\n"
+                               "[Editor]\r\n"
+                               "WordText=5\r\n"
+                               "TabSize=8\r\n"
+                               "[WORDGLINT]\r\n"
+                               "Extra=keep me\r\n"
+                               "StringBack=255\r\n"
+                               "[Zebra]\r\n"
+                               "; a comment\r\n"
+                               "CaseBack=7\r\n";
     FixtureOptions o;
     o.IniContent = before;
     Fixture f(o);

@@ -12,8 +12,9 @@ namespace standin {
 
 const char* const DialogTitle = "Wordglint settings";
 
-// Eight colours apart from the defaults, the editor's and the system's; text dark, backgrounds light.
-const std::vector<COLORREF> Picks = {RGB(200, 30, 40),  RGB(250, 240, 110), RGB(20, 90, 160),
+// Eight colours apart from the defaults, the editor's and the system's; text dark, backgrounds
+// light.
+const std::vector<COLORREF> Picks = {RGB(200, 30, 40),   RGB(250, 240, 110), RGB(20, 90, 160),
                                      RGB(170, 230, 200), RGB(120, 40, 130),  RGB(240, 190, 150),
                                      RGB(60, 100, 20),   RGB(190, 200, 250)};
 

@@ -38,10 +38,19 @@ struct Random {
 // Source text: instructions, comments, case variants, substrings, long lines.
 std::string SourceText(Random& r, int lines)
 {
-    static const char* const parts[] = {
-        "mov eax, ebx", "push hWnd", "invoke SendMessage, hWnd, WM_SETTEXT, 0, addr szText",
-        "xor EAX, eax", "lea esi, [eax+4]", "; eax holds the count", "call CountLines", "xeaxy Eaxy",
-        "mov a&b, 1", "cmp ecx, 0Ah", "jne @@loop", "hwnd HWND hWnd", "db \"eax\", 0"};
+    static const char* const parts[] = {"mov eax, ebx",
+                                        "push hWnd",
+                                        "invoke SendMessage, hWnd, WM_SETTEXT, 0, addr szText",
+                                        "xor EAX, eax",
+                                        "lea esi, [eax+4]",
+                                        "; eax holds the count",
+                                        "call CountLines",
+                                        "xeaxy Eaxy",
+                                        "mov a&b, 1",
+                                        "cmp ecx, 0Ah",
+                                        "jne @@loop",
+                                        "hwnd HWND hWnd",
+                                        "db \"eax\", 0"};
     std::string text;
     for (int l = 0; l < lines; ++l) {
         text += std::string(r.Below(3) * 4, ' ');
@@ -56,7 +65,9 @@ std::string SourceText(Random& r, int lines)
 // The identifier around a character, as a double-click takes it.
 CHARRANGE WordAt(const std::string& text, LONG at)
 {
-    auto word = [&](LONG i) { return isalnum((unsigned char)text[i]) || text[i] == '&' || text[i] == '@'; };
+    auto word = [&](LONG i) {
+        return isalnum((unsigned char)text[i]) || text[i] == '&' || text[i] == '@';
+    };
     LONG from = at, to = at;
     while (from > 0 && word(from - 1))
         --from;
@@ -73,10 +84,10 @@ const UINT ProbeMessage = WM_APP + 0x57;
 struct Soak {
     Fixture& F;
     Random R;
-    std::string Dll;        // a private copy: a close may leave it pinned
+    std::string Dll;  // a private copy: a close may leave it pinned
     HWND Eds[3], Children[3], Panes[6];
     std::unique_ptr<ImportSpy> Spy;
-    GdiLedger Retired;      // call counts of the ledgers of earlier installs
+    GdiLedger Retired;  // call counts of the ledgers of earlier installs
     int Passes = 0;
 
     Soak(Fixture& f, uint32_t seed) : F(f), R{seed} {}
@@ -104,7 +115,8 @@ struct SoakOp {
 // milliseconds, a pane's paint tens and a window switch or a reinstall
 // hundreds: the dear ones are the fewer.
 const SoakOp SoakOps[] = {
-    {"select word", 600, [](Soak& s) {
+    {"select word", 600,
+     [](Soak& s) {
          const HWND ed = s.Current();
          const CHARRANGE w = WordAt(Ed(ed).Text(), s.R.Below((int)Ed(ed).Text().size()));
          if (s.R.OneIn(2))
@@ -112,19 +124,23 @@ const SoakOp SoakOps[] = {
          else
              Select(ed, w.cpMax, w.cpMin);
      }},
-    {"select any", 200, [](Soak& s) {
+    {"select any", 200,
+     [](Soak& s) {
          const LONG at = s.R.Below((int)Ed(s.Current()).Text().size() + 1);
          const LONG span = s.R.OneIn(8) ? 60 + s.R.Below(10) : s.R.Below(6);
          Select(s.Current(), at, at + span);
      }},
-    {"selection notice", 6500, [](Soak& s) {
+    {"selection notice", 6500,
+     [](Soak& s) {
          // The host's notice for any editor, of any selection type.
          const HWND target = s.Eds[s.R.Below(3)];
          const LONG n = (LONG)Ed(target).Text().size();
          const CHARRANGE w = WordAt(Ed(target).Text(), s.R.Below(n));
          LONG cpMin = w.cpMin;
-         LONG cpMax = s.R.OneIn(3) ? std::min<LONG>(n, cpMin + (s.R.OneIn(4) ? 64 + s.R.Below(4) : s.R.Below(8)))
-                                   : w.cpMax;
+         LONG cpMax =
+             s.R.OneIn(3)
+                 ? std::min<LONG>(n, cpMin + (s.R.OneIn(4) ? 64 + s.R.Below(4) : s.R.Below(8)))
+                 : w.cpMax;
          if (s.R.OneIn(2))
              std::swap(cpMin, cpMax);
          if (s.R.OneIn(50))
@@ -133,7 +149,8 @@ const SoakOp SoakOps[] = {
          NotifySelection(s.F.ide, target, cpMin, cpMax, type);
      }},
     {"switch", 16, [](Soak& s) { s.F.ide.Activate(s.Children[s.R.OneIn(4) ? 2 : s.R.Below(2)]); }},
-    {"switch, text editor current first", 8, [](Soak& s) {
+    {"switch, text editor current first", 8,
+     [](Soak& s) {
          // The host makes the text editor current before it tells of the loss.
          const HWND from = s.ActiveChild();
          s.F.ide.Handles().EditWindow = s.Eds[2];
@@ -141,19 +158,26 @@ const SoakOp SoakOps[] = {
          s.F.ide.Notify(s.Children[2], ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)s.Children[2]);
          s.F.ide.Activate(s.Children[2]);
      }},
-    {"gain again", 1500, [](Soak& s) {
-         s.F.ide.Notify(s.ActiveChild(), ADDIN_ACTIVATE, (WPARAM)s.Children[s.R.Below(3)], (LPARAM)s.ActiveChild());
+    {"gain again", 1500,
+     [](Soak& s) {
+         s.F.ide.Notify(s.ActiveChild(), ADDIN_ACTIVATE, (WPARAM)s.Children[s.R.Below(3)],
+                        (LPARAM)s.ActiveChild());
      }},
-    {"lose only", 300, [](Soak& s) {
-         s.F.ide.Notify(s.ActiveChild(), ADDIN_ACTIVATE, (WPARAM)s.ActiveChild(), (LPARAM)s.Children[s.R.Below(3)]);
+    {"lose only", 300,
+     [](Soak& s) {
+         s.F.ide.Notify(s.ActiveChild(), ADDIN_ACTIVATE, (WPARAM)s.ActiveChild(),
+                        (LPARAM)s.Children[s.R.Below(3)]);
      }},
-    {"proc-change notice", 1400, [](Soak& s) {
+    {"proc-change notice", 1400,
+     [](Soak& s) {
          // A procedure replaced somewhere the add-in has not saved.
          s.F.ide.Notify(s.Panes[s.R.Below(6)], ADDIN_PROCCHANGE, (WPARAM)DefWindowProcA,
                         (LPARAM)OtherProc(s.R.Below(OtherAddinCount)));
      }},
-    {"other hooks", 1500, [](Soak& s) { OtherHook(s.R.Below(OtherAddinCount), s.Panes[s.R.Below(6)]); }},
-    {"other unhooks", 1500, [](Soak& s) {
+    {"other hooks", 1500,
+     [](Soak& s) { OtherHook(s.R.Below(OtherAddinCount), s.Panes[s.R.Below(6)]); }},
+    {"other unhooks", 1500,
+     [](Soak& s) {
          // Any of them, from any pane it holds: not in stack order.
          const int k = s.R.Below(OtherAddinCount);
          if (!Other(k).Below.empty()) {
@@ -162,7 +186,8 @@ const SoakOp SoakOps[] = {
              OtherUnhook(s.F.ide, k, it->first);
          }
      }},
-    {"close and install again", 10, [](Soak& s) {
+    {"close and install again", 10,
+     [](Soak& s) {
          s.Retire();
          s.F.ide.UnloadAddin();
          if (s.F.ide.LoadAddin(s.Dll)) {
@@ -175,27 +200,35 @@ const SoakOp SoakOps[] = {
          if (s.R.OneIn(2))
              s.F.ide.Notify(s.ActiveChild(), ADDIN_ACTIVATE, 0, (LPARAM)s.ActiveChild());
      }},
-    {"scroll", 100, [](Soak& s) {
+    {"scroll", 100,
+     [](Soak& s) {
          const HWND ed = s.Current();
-         ScrollTo(ed, s.R.Below(2), s.R.Below(Ed(ed).LineCount()), s.R.OneIn(3) ? s.R.Below(120) : 0);
+         ScrollTo(ed, s.R.Below(2), s.R.Below(Ed(ed).LineCount()),
+                  s.R.OneIn(3) ? s.R.Below(120) : 0);
      }},
     {"split", 16, [](Soak& s) { Ed(s.Current()).SetSplit(!Ed(s.Current()).Split()); }},
-    {"menu build", 20, [](Soak& s) {
+    {"menu build", 20,
+     [](Soak& s) {
          if (s.R.OneIn(4))
              s.F.ide.SendMenuBuild();
          else
              s.F.ide.RebuildMenu();
      }},
-    {"command notice", 1900, [](Soak& s) {
-         const WPARAM id = s.R.OneIn(2) ? MAKEWPARAM(s.F.ide.LastMenuId(), 1) : CMD_ABOUT + s.R.Below(4);
+    {"command notice", 1900,
+     [](Soak& s) {
+         const WPARAM id =
+             s.R.OneIn(2) ? MAKEWPARAM(s.F.ide.LastMenuId(), 1) : CMD_ABOUT + s.R.Below(4);
          s.F.ide.Notify(s.F.ide.Main(), ADDIN_COMMAND, id, 0);
      }},
-    {"settings dialog", 0, [](Soak& s) {
-         DialogDriver close("Wordglint settings", [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
+    {"settings dialog", 0,
+     [](Soak& s) {
+         DialogDriver close("Wordglint settings",
+                            [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); });
          s.F.ide.Notify(s.F.ide.Main(), ADDIN_COMMAND, s.F.ide.LastMenuId(), 0);
      }},
     {"paint editor", 90, [](Soak& s) { PaintNow(s.Current()); }},
-    {"paint pane", 2100, [](Soak& s) {
+    {"paint pane", 2100,
+     [](Soak& s) {
          const HWND pane = s.R.OneIn(2) ? PaneA(s.Current()) : PaneB(s.Current());
          InvalidateRect(pane, nullptr, FALSE);
          UpdateWindow(pane);
@@ -205,7 +238,8 @@ const int SoakOpCount = (int)(sizeof SoakOps / sizeof SoakOps[0]);
 
 }  // namespace
 
-SCENARIO("soak: 20,000 random notices, actions, paints and other subclassers; no crash, recursion, lost message or leak")
+SCENARIO("soak: 20,000 random notices, actions, paints and other subclassers; no crash, recursion, "
+         "lost message or leak")
 {
     // In a process of its own: an add-in at fault may overflow the stack.
     RunInChild("soak run", 0, "the soak", 900000);
@@ -254,7 +288,8 @@ SCENARIO("soak run: the soak above, when run as its child")
     std::string firstProblem;
     auto problem = [&](int step, int op, const std::string& what) {
         if (++problems <= 5)
-            firstProblem += " / step " + std::to_string(step) + " (" + SoakOps[op].Name + "): " + what;
+            firstProblem +=
+                " / step " + std::to_string(step) + " (" + SoakOps[op].Name + "): " + what;
     };
     // Whatever happened, each pane's own procedure gets a message exactly
     // once, no chain loops or holds a null procedure, and whatever the
@@ -274,7 +309,8 @@ SCENARIO("soak run: the soak above, when run as its child")
         log.Clear();
         for (int k = 0; k < OtherAddinCount; ++k) {
             if (Other(k).Loops || Other(k).Strays)
-                problem(step, op, "a chain loops through, or strays into, other add-in " + std::to_string(k));
+                problem(step, op,
+                        "a chain loops through, or strays into, other add-in " + std::to_string(k));
             Other(k).Loops = 0;
             Other(k).Strays = 0;
         }
@@ -323,11 +359,13 @@ SCENARIO("soak run: the soak above, when run as its child")
     int ran = 0;
     printf("soak: %d operations in %lu ms (seed 0x5EED2024):", operations, (unsigned long)elapsed);
     for (int op = 0; op < SoakOpCount; ++op) {
-        printf("%s %s %d (%lu ms)", op ? "," : "", SoakOps[op].Name, done[op], (unsigned long)spent[op]);
+        printf("%s %s %d (%lu ms)", op ? "," : "", SoakOps[op].Name, done[op],
+               (unsigned long)spent[op]);
         ran += done[op];
     }
-    printf("\nsoak: %d paint passes, %d with a word, %d drew (%d occurrences); %d brushes made\n", s.Passes,
-           s.Retired.GetDcCalls, s.Retired.RegionCalls, s.Retired.DrawCalls, s.Retired.BrushCalls);
+    printf("\nsoak: %d paint passes, %d with a word, %d drew (%d occurrences); %d brushes made\n",
+           s.Passes, s.Retired.GetDcCalls, s.Retired.RegionCalls, s.Retired.DrawCalls,
+           s.Retired.BrushCalls);
     CHECK_EQ(ran, operations);
 
     // The others leave in the order they came; the last close finds nothing
@@ -347,7 +385,10 @@ SCENARIO("soak: the ledger sees a region, a device context or a font selection t
     // The leak check above is only worth something if a leak shows in it.
     // Faults injected into the add-in's own calls (through its patched
     // import table) must show up as objects held afterwards.
-    struct Row { const char* Name; int Regions, Releases, FontRestores; } rows[] = {
+    struct Row {
+        const char* Name;
+        int Regions, Releases, FontRestores;
+    } rows[] = {
         {"no fault", 0, 0, 0},
         {"one region per pass not deleted", 3, 0, 0},
         {"one device context not released", 0, 1, 0},

@@ -25,8 +25,8 @@ struct View {
 
 std::string Str(const RECT& r)
 {
-    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) + "," +
-           std::to_string(r.bottom) + ")";
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + ")";
 }
 
 // A window's client area, or its whole window, in the control's client coordinates.
@@ -65,7 +65,8 @@ RECT InkBox(const Snapshot& shot, const RECT& area)
 
 }  // namespace
 
-SCENARIO("editor: EM_POSFROMCHAR and EM_CHARFROMPOS invert each other in the focused pane, at rest and scrolled")
+SCENARIO("editor: EM_POSFROMCHAR and EM_CHARFROMPOS invert each other in the focused pane, at rest "
+         "and scrolled")
 {
     Fixture f(NoAddin());
     const HWND ed = f.OpenCode(Mixed);
@@ -95,11 +96,14 @@ SCENARIO("editor: EM_POSFROMCHAR and EM_CHARFROMPOS invert each other in the foc
             // A character scrolled out to the left lies under the gutter: the
             // point gives its line's first column in view.
             const LONG line = e.LineFromChar(i);
-            const LONG want = p.x < e.TextLeft() ? e.LineStart(line) + std::min<LONG>(v.Left, e.LineLength(line)) : i;
+            const LONG want = p.x < e.TextLeft()
+                                  ? e.LineStart(line) + std::min<LONG>(v.Left, e.LineLength(line))
+                                  : i;
             if (back != want || inside != want || (sameLine && next.x - p.x != e.CharWidth()))
-                firstMismatch = "index " + std::to_string(i) + ": at (" + std::to_string(p.x) + "," +
-                                std::to_string(p.y) + ") back " + std::to_string(back) + ", inside " +
-                                std::to_string(inside) + ", next x " + std::to_string(next.x);
+                firstMismatch = "index " + std::to_string(i) + ": at (" + std::to_string(p.x) +
+                                "," + std::to_string(p.y) + ") back " + std::to_string(back) +
+                                ", inside " + std::to_string(inside) + ", next x " +
+                                std::to_string(next.x);
         }
         CHECK_EQ_AT(firstMismatch, std::string(), at);
     }
@@ -108,8 +112,12 @@ SCENARIO("editor: a character is drawn in the cell EM_POSFROMCHAR gives, in eith
 {
     Fixture f(NoAddin());
     // A page of blanks with one mark; the mark's ink must fall in its cell.
-    struct Case { int Line, Col; View V; } cases[] = {
-        {0, 0, {0, 0, 0}}, {3, 7, {0, 0, 0}}, {6, 12, {0, 2, 4}}, {2, 3, {1, 0, 0}}, {5, 9, {1, 3, 6}},
+    struct Case {
+        int Line, Col;
+        View V;
+    } cases[] = {
+        {0, 0, {0, 0, 0}}, {3, 7, {0, 0, 0}}, {6, 12, {0, 2, 4}},
+        {2, 3, {1, 0, 0}}, {5, 9, {1, 3, 6}},
     };
     std::string text;
     for (int l = 0; l < 12; ++l)
@@ -143,13 +151,17 @@ SCENARIO("editor: EM_GETTEXTRANGE copies cpMin to cpMax-1 and a NUL, and no more
 {
     Fixture f(NoAddin());
     const HWND ed = f.OpenCode("abcdef\r\nghij");  // held as "abcdef\rghij", 11 characters
-    struct Case { LONG Min, Max; const char* Want; LONG Count; } cases[] = {
+    struct Case {
+        LONG Min, Max;
+        const char* Want;
+        LONG Count;
+    } cases[] = {
         {0, 3, "abc", 3},
         {2, 2, "", 0},
-        {4, -1, "ef\rghij", 7},       // -1: to the end
+        {4, -1, "ef\rghij", 7},  // -1: to the end
         {0, -1, "abcdef\rghij", 11},
-        {9, 50, "ij", 2},             // past the end: up to the end
-        {5, 3, nullptr, 0},           // reversed: nothing copied
+        {9, 50, "ij", 2},    // past the end: up to the end
+        {5, 3, nullptr, 0},  // reversed: nothing copied
         {-1, 2, nullptr, 0},
     };
     for (const Case& c : cases) {
@@ -174,12 +186,15 @@ SCENARIO("editor: CR LF, LF and CR all end a line as one CR; EM_LINEINDEX and EM
     char text[32] = "";
     CHECK_EQ((LONG)SendMessageA(ed, WM_GETTEXT, sizeof text, (LPARAM)text), 11L);
     CHECK_EQ(std::string(text), std::string("ab\rcd\ref\rgh"));  // lines start at 0, 3, 6, 9
-    const LONG fromChar[][2] = {{0, 0}, {2, 0}, {3, 1}, {5, 1}, {6, 2}, {8, 2}, {9, 3}, {11, 3}, {99, 3}};
+    const LONG fromChar[][2] = {{0, 0}, {2, 0}, {3, 1},  {5, 1}, {6, 2},
+                                {8, 2}, {9, 3}, {11, 3}, {99, 3}};
     for (const auto& c : fromChar)
-        CHECK_EQ_AT((LONG)SendMessageA(ed, EM_LINEFROMCHAR, c[0], 0), c[1], "char " + std::to_string(c[0]));
+        CHECK_EQ_AT((LONG)SendMessageA(ed, EM_LINEFROMCHAR, c[0], 0), c[1],
+                    "char " + std::to_string(c[0]));
     const LONG index[][2] = {{0, 0}, {1, 3}, {2, 6}, {3, 9}, {4, -1}};
     for (const auto& c : index)
-        CHECK_EQ_AT((LONG)SendMessageA(ed, EM_LINEINDEX, c[0], 0), c[1], "line " + std::to_string(c[0]));
+        CHECK_EQ_AT((LONG)SendMessageA(ed, EM_LINEINDEX, c[0], 0), c[1],
+                    "line " + std::to_string(c[0]));
     CHECK_EQ((LONG)SendMessageA(ed, EM_GETLINECOUNT, 0, 0), 4L);
     // -1 means the line of the selection.
     Select(ed, 7, 7);
@@ -187,7 +202,8 @@ SCENARIO("editor: CR LF, LF and CR all end a line as one CR; EM_LINEINDEX and EM
     CHECK_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, (WPARAM)-1, 0), 2L);
 }
 
-SCENARIO("editor: unsplit, pane B is the whole view and active; split, A over a 6-pixel splitter over B; EM_GETRECT is the focused pane's area in the control's coordinates")
+SCENARIO("editor: unsplit, pane B is the whole view and active; split, A over a 6-pixel splitter "
+         "over B; EM_GETRECT is the focused pane's area in the control's coordinates")
 {
     Fixture f(NoAddin());
     std::string text;
@@ -217,7 +233,8 @@ SCENARIO("editor: unsplit, pane B is the whole view and active; split, A over a 
     e.SetSplit(true, paneAHeight);
     PumpMessages();
     CHECK_EQ(Str(WindowIn(ed, a)), Str(RECT{0, 0, view.right, paneAHeight}));
-    CHECK_EQ(Str(WindowIn(ed, b)), Str(RECT{0, paneAHeight + Editor::SplitterHeight, view.right, view.bottom}));
+    CHECK_EQ(Str(WindowIn(ed, b)),
+             Str(RECT{0, paneAHeight + Editor::SplitterHeight, view.right, view.bottom}));
 
     const View views[] = {{0, 10, 0}, {1, 50, 7}};
     for (const View& v : views) {
@@ -259,7 +276,8 @@ SCENARIO("editor: unsplit, pane B is the whole view and active; split, A over a 
     CHECK_EQ(Str(EditorRect(ed)), Str(ClientIn(ed, b)));
 }
 
-SCENARIO("editor: a folded block: its characters at the next shown line's y and their own x, never under a point, inside the page")
+SCENARIO("editor: a folded block: its characters at the next shown line's y and their own x, never "
+         "under a point, inside the page")
 {
     Fixture f(NoAddin());
     // 80 lines of 20 blanks; a mark on a hidden line and on the first shown after the block.
@@ -289,8 +307,8 @@ SCENARIO("editor: a folded block: its characters at the next shown line's y and 
         for (LONG col = 0; col < lineLength; col += 4) {
             const POINTL p = PosFromChar(ed, e.LineStart(l) + col);
             if (p.x != e.TextLeft() + col * cw || p.y != row * lh)
-                firstMismatch = "line " + std::to_string(l) + " col " + std::to_string(col) + ": at (" +
-                                std::to_string(p.x) + "," + std::to_string(p.y) + ")";
+                firstMismatch = "line " + std::to_string(l) + " col " + std::to_string(col) +
+                                ": at (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
         }
     }
     CHECK_EQ(firstMismatch, std::string());
@@ -306,7 +324,9 @@ SCENARIO("editor: a folded block: its characters at the next shown line's y and 
 
     // The page between the corners runs through the hidden lines.
     const RECT rc = EditorRect(ed);
-    const LONG first = (LONG)SendMessageA(ed, EM_LINEINDEX, SendMessageA(ed, EM_LINEFROMCHAR, CharFromPos(ed, rc.left, rc.top), 0), 0);
+    const LONG first = (LONG)SendMessageA(
+        ed, EM_LINEINDEX, SendMessageA(ed, EM_LINEFROMCHAR, CharFromPos(ed, rc.left, rc.top), 0),
+        0);
     const LONG last = CharFromPos(ed, rc.right, rc.bottom);
     CHECK_EQ(first, e.LineStart(top));
     CHECK_EQ(e.LineFromChar(last), (LONG)(top + rc.bottom / lh + hidden));
@@ -358,14 +378,18 @@ SCENARIO("editor: selection by script, mouse and keyboard; EM_GETSELTEXT copies 
     CHECK_EQ(sel(), (std::vector<LONG>{19, 25}));  // the word "Buffer"
 }
 
-SCENARIO("editor: EDITOR_REFRESH 1 invalidates both panes, painted by the message loop; the panes answer 0x04CA to 0x04CC")
+SCENARIO("editor: EDITOR_REFRESH 1 invalidates both panes, painted by the message loop; the panes "
+         "answer 0x04CA to 0x04CC")
 {
     Fixture f(NoAddin());
     const HWND ed = f.OpenCode("mov eax, 1\r");
     Ed(ed).SetSplit(true);  // both panes with an area to paint
     PaintNow(f.ide.Main());
     Recorder& rec = f.ide.Rec();
-    struct Case { WPARAM W; size_t Paints; } cases[] = {{1, 1}, {0, 0}};
+    struct Case {
+        WPARAM W;
+        size_t Paints;
+    } cases[] = {{1, 1}, {0, 0}};
     for (const Case& c : cases) {
         rec.Clear();
         SendMessageA(ed, EDITOR_REFRESH, c.W, 0);
@@ -382,7 +406,8 @@ SCENARIO("editor: EDITOR_REFRESH 1 invalidates both panes, painted by the messag
     CHECK_EQ((LONG)SendMessageA(a, PANE_GETTYPOGRAPHY, 1, 1), 0L);
     CHECK_EQ((LONG)SendMessageA(a, PANE_SETEDITSTYLE, 1, 1), 1L);
 }
-SCENARIO("editor: scroll bars and the wheel scroll their own pane; the control answers for the pane last focused")
+SCENARIO("editor: scroll bars and the wheel scroll their own pane; the control answers for the "
+         "pane last focused")
 {
     Fixture f(NoAddin());
     std::string text;

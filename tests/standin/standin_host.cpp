@@ -26,7 +26,8 @@ struct Told {
 
 std::ostream& operator<<(std::ostream& s, const Told& t)
 {
-    return s << "editor " << (const void*)t.Editor << " " << t.Min << "," << t.Max << " type " << t.Type;
+    return s << "editor " << (const void*)t.Editor << " " << t.Min << "," << t.Max << " type "
+             << t.Type;
 }
 
 // The probe: asks nothing at install, returns a chosen mask, and copies what
@@ -49,8 +50,8 @@ LRESULT WINAPI ProbeProc(HWND, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == ADDIN_SELCHANGE) {
         const BYTE* source = (const BYTE*)wParam;
         const BYTE* sel = (const BYTE*)lParam;
-        Probe.Sels.push_back({*(const HWND*)(source + 4), *(const LONG*)(sel + 12), *(const LONG*)(sel + 16),
-                              *(const WORD*)(sel + 20)});
+        Probe.Sels.push_back({*(const HWND*)(source + 4), *(const LONG*)(sel + 12),
+                              *(const LONG*)(sel + 16), *(const WORD*)(sel + 20)});
     }
     if (message == ADDIN_CLOSE) {
         const HostHandles& h = Ide::Current()->Handles();
@@ -81,7 +82,8 @@ SCENARIO("host: the three queries and the fields at their offsets")
     const void* handles = (const void*)SendMessageA(main, HOST_GETHANDLES, 0, 0);
     const void* data = (const void*)SendMessageA(main, HOST_GETDATA, 0, 0);
     REQUIRE(handles && data);
-    CHECK_EQ((const void*)SendMessageA(main, HOST_GETHANDLES, 0, 0), handles);  // one record for life
+    CHECK_EQ((const void*)SendMessageA(main, HOST_GETHANDLES, 0, 0),
+             handles);  // one record for life
     CHECK_EQ(At<HWND>(handles, 0x04), main);
     CHECK_EQ(At<HMENU>(handles, 0x14), GetMenu(main));
     CHECK_EQ(At<HWND>(handles, 0x10), (HWND) nullptr);  // no editor open yet
@@ -149,14 +151,15 @@ SCENARIO("host: the menu has item 10043 with a submenu, and separators")
 
 SCENARIO("host: notices follow the hook mask; ADDIN_PROCCHANGE goes whatever the mask")
 {
-    const UINT notices[] = {ADDIN_COMMAND, ADDIN_CLOSE, ADDIN_MENUBUILD, ADDIN_SELCHANGE, ADDIN_ACTIVATE};
+    const UINT notices[] = {ADDIN_COMMAND, ADDIN_CLOSE, ADDIN_MENUBUILD, ADDIN_SELCHANGE,
+                            ADDIN_ACTIVATE};
     const uint32_t masks[] = {0, 1u << 18, 1u << 19 | 1u << 2, 0x000C0016, 0xFFFFFFFF};
     for (uint32_t mask : masks) {
         Fixture f(NoAddin());
         InstallProbe(f.ide, mask);
         const HWND ed = f.OpenCode("mov eax, 1\r\n");  // activation
-        Select(ed, 4, 7);                               // selection
-        f.ide.RebuildMenu();                            // menu build
+        Select(ed, 4, 7);                              // selection
+        f.ide.RebuildMenu();                           // menu build
         SendMessageA(f.ide.Main(), WM_COMMAND, CMD_ABOUT, 0);
         const HWND pane = PaneA(ed);
         f.ide.ReplacePaneProc(pane, ProcOf(pane), ProcOf(pane));
@@ -171,9 +174,11 @@ SCENARIO("host: notices follow the hook mask; ADDIN_PROCCHANGE goes whatever the
             else
                 CHECK_EQ_AT(told, (size_t)0, note);
         }
-        CHECK_EQ_AT(f.ide.Rec().Count(Channel::Notice, ADDIN_PROCCHANGE), (size_t)1, std::string("mask ") + hex);
+        CHECK_EQ_AT(f.ide.Rec().Count(Channel::Notice, ADDIN_PROCCHANGE), (size_t)1,
+                    std::string("mask ") + hex);
         if ((mask >> (ADDIN_CLOSE - ADDIN_NOTICEBASE)) & 1) {
-            const std::string note = std::string("mask ") + hex + ": ADDIN_CLOSE before the windows go";
+            const std::string note =
+                std::string("mask ") + hex + ": ADDIN_CLOSE before the windows go";
             CHECK_EQ_AT(Probe.MainAtClose, TRUE, note + ", the main window");
             CHECK_EQ_AT(Probe.EditorAtClose, TRUE, note + ", the current editor");
         }
@@ -193,7 +198,9 @@ SCENARIO("host: switching windows tells the losing window, then the gaining one"
     const unsigned wl = CompareW | CompareL;
     std::vector<Entry> n = rec.Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
     // The current editor when the host sent the i-th notice (not a parameter).
-    auto editWindowAt = [&n](size_t i) { return i < n.size() ? n[i].EditWindowAtCall : (HWND) nullptr; };
+    auto editWindowAt = [&n](size_t i) {
+        return i < n.size() ? n[i].EditWindowAtCall : (HWND) nullptr;
+    };
     const Expected opened[] = {{Channel::Notice, ADDIN_ACTIVATE, "one", 0, (LPARAM)c1, wl}};
     CHECK_SEQUENCE(Logged(n), opened, (Roles{{"one", c1}}));
     CHECK_EQ(editWindowAt(0), e1);
@@ -224,7 +231,8 @@ SCENARIO("host: switching windows tells the losing window, then the gaining one"
     CHECK_EQ(f.ide.Handles().EditWindow, (HWND) nullptr);
 }
 
-SCENARIO("host: every selection notice, a caret move's too, sends ADDIN_SELCHANGE of type 1 with the editor at +4")
+SCENARIO("host: every selection notice, a caret move's too, sends ADDIN_SELCHANGE of type 1 with "
+         "the editor at +4")
 {
     Fixture f(NoAddin());
     InstallProbe(f.ide, 1u << 18);
@@ -246,7 +254,9 @@ SCENARIO("host: every selection notice, a caret move's too, sends ADDIN_SELCHANG
         {"shift+right", [&] { PressKey(pane, VK_RIGHT, true); }, {{5, 6}}},
         {"right", [&] { PressKey(pane, VK_RIGHT); }, {{7, 7}}},
         {"drag", [&] { DragChars(pane, 15, 19); }, {{15, 15}, {15, 19}}},
-        {"double-click in a word", [&] { DoubleClickChar(pane, 21); }, {{21, 21}, {21, 21}, {19, 25}}},
+        {"double-click in a word",
+         [&] { DoubleClickChar(pane, 21); },
+         {{21, 21}, {21, 21}, {19, 25}}},
     };
     for (const Case& c : cases) {
         Probe.Sels.clear();
@@ -260,7 +270,8 @@ SCENARIO("host: every selection notice, a caret move's too, sends ADDIN_SELCHANG
             notices.push_back({Channel::Notice, ADDIN_SELCHANGE, "main", 0, 0, 0});
             told.push_back({ed, r.cpMin, r.cpMax, SELTYPE_TEXT});
         }
-        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice)), notices, (Roles{{"main", f.ide.Main()}}), c.How);
+        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice)), notices,
+                       (Roles{{"main", f.ide.Main()}}), c.How);
         CHECK_EQ_AT(Probe.Sels, told, c.How);
     }
 }
