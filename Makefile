@@ -3,7 +3,7 @@ SHELL := /bin/bash
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: all setup dll standin scenarios native native-asan fuzz-targets demo test bench fuzz dist clean
+.PHONY: all setup dll standin scenarios format native native-asan fuzz-targets demo test bench fuzz dist clean
 
 all: dll
 
@@ -60,6 +60,10 @@ fuzz: fuzz-targets
 # The release archive, dist/Wordglint-<version>.zip.
 dist: dll
 	@bash scripts/dist.sh
+
+# The tree in the style of .clang-format (apt-get install clang-format).
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.h' '*.inc')
 
 clean:
 	rm -rf $(BUILD) dist demo.png
