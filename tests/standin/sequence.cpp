@@ -97,35 +97,45 @@ static std::string Show(const LoggedMessage& m, const Roles& roles)
            RoleOf(m.Window, roles) + rest;
 }
 
-bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* expected, size_t count,
-                   const Roles& roles, const char* file, int line, const std::string& context)
+SequenceMatch MatchSequence(const std::vector<LoggedMessage>& actual, const Expected* expected,
+                            size_t count, const Roles& roles)
 {
-    // As in Wine's tests, each expected message compared is a check of its
-    // own; the first difference fails and ends the comparison.
+    // As in Wine's tests: the first difference ends the comparison.
+    SequenceMatch m;
     size_t a = 0, e = 0;
-    std::string why;
     while (e < count) {
         if (a < actual.size() && Matches(actual[a], expected[e], roles)) {
-            Check(true, file, line, "");
             ++a;
             ++e;
         } else if (expected[e].Flags & Optional) {
-            Check(true, file, line, "");
             ++e;
         } else {
-            why = a < actual.size()
-                      ? "differs at expected " + std::to_string(e) + ", actual " + std::to_string(a)
-                      : "expected " + std::to_string(e) + " is missing";
+            m.Why = a < actual.size() ? "differs at expected " + std::to_string(e) + ", actual " +
+                                            std::to_string(a)
+                                      : "expected " + std::to_string(e) + " is missing";
             break;
         }
     }
-    if (why.empty() && a < actual.size())
-        why = "actual " + std::to_string(a) + " is not expected";
-    if (why.empty())
+    if (m.Why.empty() && a < actual.size())
+        m.Why = "actual " + std::to_string(a) + " is not expected";
+    m.Matched = m.Why.empty();
+    m.Compared = e;
+    m.Actual = a;
+    m.Expected = e;
+    return m;
+}
+
+bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* expected, size_t count,
+                   const Roles& roles, const char* file, int line, const std::string& context)
+{
+    const SequenceMatch m = MatchSequence(actual, expected, count, roles);
+    for (size_t i = 0; i < m.Compared; ++i)
+        Check(true, file, line, "");
+    if (m.Matched)
         return count > 0 || Check(true, file, line, "");
     // Both logs whole, row by row; '>' marks the row where they part.
-    const size_t at = std::min(a, e);
-    std::string report = "message sequence " + why + context + "\n";
+    const size_t at = std::min(m.Actual, m.Expected);
+    std::string report = "message sequence " + m.Why + context + "\n";
     std::string head = "          expected";
     head.resize(62, ' ');
     report += head + "actual\n";

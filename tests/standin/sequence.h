@@ -60,9 +60,26 @@ std::vector<LoggedMessage> Logged(const std::vector<Sent>& sent);
 
 std::string Show(Channel where);
 
-// True when `actual` matches `expected` in order, nothing left over on either
-// side but optional expected messages. Each expected message compared counts
-// as a check (an empty sequence as one).
+// How `actual` compares with `expected`: whether they match in order, with
+// nothing left over on either side but optional expected messages, and if
+// not, the rows where they part and why.
+struct SequenceMatch {
+    bool Matched = false;
+    size_t Compared = 0;  // expected messages compared and found
+    size_t Actual = 0, Expected = 0;
+    std::string Why;
+};
+SequenceMatch MatchSequence(const std::vector<LoggedMessage>& actual, const Expected* expected,
+                            size_t count, const Roles& roles);
+template <size_t N>
+SequenceMatch MatchSequence(const std::vector<LoggedMessage>& actual, const Expected (&expected)[N],
+                            const Roles& roles)
+{
+    return MatchSequence(actual, expected, N, roles);
+}
+
+// MatchSequence as checks: each expected message compared counts as one (an
+// empty sequence as one); a mismatch prints both logs.
 bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* expected, size_t count,
                    const Roles& roles, const char* file, int line, const std::string& context);
 
