@@ -8,7 +8,7 @@ std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries)
 {
     std::vector<LoggedMessage> out;
     for (const Entry& e : entries)
-        out.push_back({e.Where, e.Window, e.Message, e.WParam, e.LParam, e.Result});
+        out.push_back({e.Where, e.Window, e.Message, e.WParam, e.LParam, e.Result, e.Done});
     return out;
 }
 
@@ -26,7 +26,7 @@ std::vector<LoggedMessage> Logged(const std::vector<Sent>& sent)
 {
     std::vector<LoggedMessage> out;
     for (const Sent& s : sent)
-        out.push_back({Channel::Sent, s.Window, s.Message, s.WParam, s.LParam, 0});
+        out.push_back({Channel::Sent, s.Window, s.Message, s.WParam, s.LParam, 0, false});
     return out;
 }
 
@@ -71,7 +71,7 @@ static bool Matches(const LoggedMessage& got, const Expected& want, const Roles&
     }
     return (!(want.Flags & CompareW) || got.WParam == want.WParam) &&
            (!(want.Flags & CompareL) || got.LParam == want.LParam) &&
-           (!(want.Flags & CompareResult) || got.Result == want.Result);
+           (!(want.Flags & CompareResult) || (got.Answered && got.Result == want.Result));
 }
 
 static std::string Show(const Expected& e)
@@ -91,37 +91,91 @@ static std::string Show(const Expected& e)
 static std::string Show(const LoggedMessage& m, const Roles& roles)
 {
     char rest[96];
-    snprintf(rest, sizeof rest, " w 0x%lX l 0x%lX -> %ld", (unsigned long)m.WParam,
-             (unsigned long)m.LParam, (long)m.Result);
+    snprintf(rest, sizeof rest, " w 0x%lX l 0x%lX", (unsigned long)m.WParam,
+             (unsigned long)m.LParam);
+    // A send hook's log has no answers; a recorder entry none while handled.
+    char answer[32] = "";
+    if (!m.Answered && m.Where != Channel::Sent)
+        snprintf(answer, sizeof answer, " -> (not answered)");
+    else if (m.Answered)
+        snprintf(answer, sizeof answer, " -> %ld", (long)m.Result);
     return std::string(ChannelName(m.Where)) + " " + MessageName(m.Message) + " " +
-           RoleOf(m.Window, roles) + rest;
+           RoleOf(m.Window, roles) + rest + answer;
 }
+
+static bool KnownRole(const char* role, const Roles& roles)
+{
+    if (!role)
+        return true;
+    for (const auto& r : roles)
+        if (r.first == role)
+            return true;
+    return false;
+}
+
+namespace {
+
+// The search for a way to match: each row either takes the next message or,
+// when optional, is left out. Trying both keeps an optional row from taking
+// a message that a later required row needs. A pair (actual, expected) found
+// not to match is not tried again.
+struct Search {
+    const std::vector<LoggedMessage>& Actual;
+    const Expected* Rows;
+    size_t Count;
+    const Roles& RoleList;
+    std::vector<char> Failed;
+    size_t FurthestActual = 0, FurthestExpected = 0;
+
+    bool From(size_t a, size_t e)
+    {
+        if (e > FurthestExpected || (e == FurthestExpected && a > FurthestActual)) {
+            FurthestActual = a;
+            FurthestExpected = e;
+        }
+        if (e == Count)
+            return a == Actual.size();
+        char& failed = Failed[a * (Count + 1) + e];
+        if (failed)
+            return false;
+        if (a < Actual.size() && Matches(Actual[a], Rows[e], RoleList) && From(a + 1, e + 1))
+            return true;
+        if ((Rows[e].Flags & Optional) && From(a, e + 1))
+            return true;
+        failed = 1;
+        return false;
+    }
+};
+
+}  // namespace
 
 SequenceMatch MatchSequence(const std::vector<LoggedMessage>& actual, const Expected* expected,
                             size_t count, const Roles& roles)
 {
-    // As in Wine's tests: the first difference ends the comparison.
     SequenceMatch m;
-    size_t a = 0, e = 0;
-    while (e < count) {
-        if (a < actual.size() && Matches(actual[a], expected[e], roles)) {
-            ++a;
-            ++e;
-        } else if (expected[e].Flags & Optional) {
-            ++e;
-        } else {
-            m.Why = a < actual.size() ? "differs at expected " + std::to_string(e) + ", actual " +
-                                            std::to_string(a)
-                                      : "expected " + std::to_string(e) + " is missing";
-            break;
+    for (size_t e = 0; e < count; ++e) {
+        if (!KnownRole(expected[e].Role, roles)) {
+            m.Expected = e;
+            m.Why = "expected " + std::to_string(e) + " names the role \"" + expected[e].Role +
+                    "\", which the roles do not";
+            return m;
         }
     }
-    if (m.Why.empty() && a < actual.size())
-        m.Why = "actual " + std::to_string(a) + " is not expected";
-    m.Matched = m.Why.empty();
-    m.Compared = e;
-    m.Actual = a;
-    m.Expected = e;
+    Search search = {actual, expected, count, roles,
+                     std::vector<char>((actual.size() + 1) * (count + 1), 0)};
+    m.Matched = search.From(0, 0);
+    m.Actual = search.FurthestActual;
+    m.Expected = search.FurthestExpected;
+    m.Compared = m.Expected;
+    if (m.Matched)
+        return m;
+    if (m.Expected == count)
+        m.Why = "actual " + std::to_string(m.Actual) + " is not expected";
+    else if (m.Actual < actual.size())
+        m.Why = "differs at expected " + std::to_string(m.Expected) + ", actual " +
+                std::to_string(m.Actual);
+    else
+        m.Why = "expected " + std::to_string(m.Expected) + " is missing";
     return m;
 }
 
@@ -133,8 +187,7 @@ bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* exp
         Check(true, file, line, "");
     if (m.Matched)
         return count > 0 || Check(true, file, line, "");
-    // Both logs whole, row by row; '>' marks the row where they part.
-    const size_t at = std::min(m.Actual, m.Expected);
+    // Both logs whole, row by row; '>' marks the row of each where they part.
     std::string report = "message sequence " + m.Why + context + "\n";
     std::string head = "          expected";
     head.resize(62, ' ');
@@ -142,12 +195,12 @@ bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* exp
     const size_t rows = std::max(count, actual.size());
     for (size_t i = 0; i < rows; ++i) {
         char number[16];
-        snprintf(number, sizeof number, "%c %3zu  ", i == at ? '>' : ' ', i);
+        snprintf(number, sizeof number, "%c %3zu  ", i == m.Expected ? '>' : ' ', i);
         std::string text = std::string("      ") + number + (i < count ? Show(expected[i]) : "");
         if (text.size() < 61)
             text.resize(61, ' ');
-        report += text + " " + (i < actual.size() ? Show(actual[i], roles) : "") +
-                  (i + 1 < rows ? "\n" : "");
+        report += text + (i == m.Actual ? ">" : " ") +
+                  (i < actual.size() ? Show(actual[i], roles) : "") + (i + 1 < rows ? "\n" : "");
     }
     return Check(false, file, line, report);
 }

@@ -25,7 +25,7 @@ namespace standin {
 enum SequenceFlags : unsigned {
     CompareW = 1,       // wParam
     CompareL = 2,       // lParam
-    CompareResult = 4,  // the answer
+    CompareResult = 4,  // the answer (a message without one never matches)
     Optional = 8,       // may be missing (then the next expected one is tried)
 };
 
@@ -50,6 +50,8 @@ struct LoggedMessage {
     WPARAM WParam;
     LPARAM LParam;
     LRESULT Result;
+    bool Answered;  // Result holds the answer (not for a message still being handled, nor
+                    // for one a send hook saw before any answer)
 };
 std::vector<LoggedMessage> Logged(const std::vector<Entry>& entries);
 // Only the entries whose message is one of `messages`, on whatever channel:
@@ -62,7 +64,8 @@ std::string Show(Channel where);
 
 // How `actual` compares with `expected`: whether they match in order, with
 // nothing left over on either side but optional expected messages, and if
-// not, the rows where they part and why.
+// not, the rows where they part and why. A role that `roles` does not name
+// is a mistake in the table and never matches, even on an optional row.
 struct SequenceMatch {
     bool Matched = false;
     size_t Compared = 0;  // expected messages compared and found
