@@ -35,6 +35,7 @@ check "INSTALL.txt ends every line in CR LF" \
 check "INSTALL.txt names the version, the settings section and how to remove it" \
     'grep -q "Wordglint $version" "$install" && grep -q "\[WORDGLINT\]" "$install" && grep -q "^Remove" "$install"'
 
-# The host's view of the archive's DLL: installation, menu, selection, paint.
-run_counted bash tests/suites/standin.sh --dll "$unpacked/Wordglint.dll" --only "install:|menu: the add-in|dispatch: a selection notice|paint: the four styles"
+# The host's view of the archive's DLL: installation and the keys it writes, menu,
+# selection, paint.
+run_counted bash tests/suites/standin.sh --dll "$unpacked/Wordglint.dll" --only "install:|settings file: installation|menu: the add-in|dispatch: a selection notice|paint: the four styles"
 finish
