@@ -1,4 +1,5 @@
 #include "sequence.h"
+#include "send_spy.h"
 #include <algorithm>
 #include <cstdio>
 

@@ -11,14 +11,14 @@
 //   CHECK_SEQUENCE(Logged(spy.Log), activation, Roles{{"A", paneA}, {"B", paneB}});
 #pragma once
 #include "runner.h"
-#include "send_spy.h"
 #include "recorder.h"
-#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace standin {
+
+struct Sent;  // a send hook's log entry (send_spy.h)
 
 // Which parts of a logged message must equal the expected one's. The channel
 // and the message always must; the window must when a role is named.

@@ -2,6 +2,7 @@
 // take every log a table allows and refuse every other, whatever the
 // optional rows, the roles and the answers.
 #include "sequence.h"
+#include "send_spy.h"
 
 using namespace standin;
 
