@@ -88,7 +88,8 @@ SCENARIO("sequence: optional rows may be missing anywhere, and never take a mess
     }
 }
 
-SCENARIO("sequence: windows by role, answers only where one was given, empty tables and logs")
+SCENARIO("sequence: windows by role, values only where compared, answers only where given, empty "
+         "tables and logs")
 {
     const UINT X = PANE_SETEDITSTYLE;
     const Case cases[] = {
@@ -115,8 +116,17 @@ SCENARIO("sequence: windows by role, answers only where one was given, empty tab
          false},
         {"wParam not compared",
          Log({ToPane(WindowA, X, 2)}),
-         {{Channel::Pane, X, "A", 1, 0, 0}},
+         {{Channel::Pane, X, "A", 0, 0, 0}},
          true},
+        // A value written in a row but not compared is a mistake in the table.
+        {"a wParam given without CompareW",
+         Log({ToPane(WindowA, X, 1)}),
+         {{Channel::Pane, X, "A", 1, 0, 0}},
+         false},
+        {"an answer given without CompareResult",
+         Log({ToPane(WindowA, X, 0, 1)}),
+         {{Channel::Pane, X, "A", 0, 0, 0, 1}},
+         false},
         {"the answer compared",
          Log({ToPane(WindowA, X, 0, 1)}),
          {{Channel::Pane, X, "A", 0, 0, CompareResult, 0}},
