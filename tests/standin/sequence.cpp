@@ -154,11 +154,20 @@ SequenceMatch MatchSequence(const std::vector<LoggedMessage>& actual, const Expe
                             size_t count, const Roles& roles)
 {
     SequenceMatch m;
+    // Mistakes in the table: a window no role names, a value that would not
+    // be compared (a check that could never fail on it).
     for (size_t e = 0; e < count; ++e) {
-        if (!KnownRole(expected[e].Role, roles)) {
+        const Expected& row = expected[e];
+        std::string mistake;
+        if (!KnownRole(row.Role, roles))
+            mistake = "names the role \"" + std::string(row.Role) + "\", which the roles do not";
+        else if ((row.WParam && !(row.Flags & CompareW)) ||
+                 (row.LParam && !(row.Flags & CompareL)) ||
+                 (row.Result && !(row.Flags & CompareResult)))
+            mistake = "gives a value without the flag to compare it";
+        if (!mistake.empty()) {
             m.Expected = e;
-            m.Why = "expected " + std::to_string(e) + " names the role \"" + expected[e].Role +
-                    "\", which the roles do not";
+            m.Why = "expected " + std::to_string(e) + " " + mistake;
             return m;
         }
     }

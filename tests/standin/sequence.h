@@ -64,8 +64,9 @@ std::string Show(Channel where);
 
 // How `actual` compares with `expected`: whether they match in order, with
 // nothing left over on either side but optional expected messages, and if
-// not, the rows where they part and why. A role that `roles` does not name
-// is a mistake in the table and never matches, even on an optional row.
+// not, the rows where they part and why. A role that `roles` does not name,
+// or a wParam, lParam or answer given without its Compare flag, is a mistake
+// in the table and fails the match, even on an optional row.
 struct SequenceMatch {
     bool Matched = false;
     size_t Compared = 0;  // expected messages compared and found
