@@ -16,8 +16,6 @@ namespace {
 const char* const PickerTitle = "Color";
 enum { PickerRed = 706, PickerGreen = 707, PickerBlue = 708 };
 
-const std::vector<COLORREF> Defaults(DefaultColors, DefaultColors + 8);
-
 // Presses a pick button; in the colour picker that opens, notes the colour it
 // starts from, then enters `colour` and presses OK, or cancels.
 struct PickSeen {

@@ -1,10 +1,6 @@
 // The add-in's menu item in the host's menu, as menus are built, rebuilt and
 // closed, and its command.
 #include "fixture.h"
-#include "pixels.h"
-#include "status_bar.h"
-#include "test_data.h"
-#include "send_spy.h"
 #include "sequence.h"
 
 using namespace standin;

@@ -152,7 +152,13 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
     Passed += passed;
     Failed += failed;
     fflush(stdout);
-    return failed == 0 && exitCode == 0;
+    // A child that passed yet ended badly crashed after its count: at the
+    // add-in's unload or the process's end.
+    if (failed == 0 && exitCode != 0)
+        return Check(false, __FILE__, __LINE__,
+                     note + ": the child passed, then ended with exit code " +
+                         std::to_string(exitCode));
+    return failed == 0;
 }
 
 // A crash inside a scenario (in the add-in, say) still ends with a count.

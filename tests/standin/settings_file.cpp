@@ -58,12 +58,6 @@ SCENARIO("settings file: installation writes the eight colour keys to the settin
     }
 }
 
-namespace {
-
-const std::vector<COLORREF> Defaults(DefaultColors, DefaultColors + 8);
-
-}  // namespace
-
 SCENARIO("settings file: each stored value is read as the profile reads integers and written back "
          "as a signed decimal")
 {

@@ -3,6 +3,7 @@
 #pragma once
 #include "fixture.h"
 #include "pixels.h"
+#include "test_data.h"
 #include <functional>
 #include <string>
 #include <utility>
@@ -11,6 +12,9 @@
 namespace standin {
 
 const char* const DialogTitle = "Wordglint settings";
+
+// The eight default colours, in slot order, as the samples and InUse give them.
+const std::vector<COLORREF> Defaults(DefaultColors, DefaultColors + 8);
 
 // Eight colours apart from the defaults, the editor's and the system's; text dark, backgrounds
 // light.

@@ -13,10 +13,16 @@ cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 exe=build/win32/tests/standin/WordglintScenarios.exe
 dll=dist/Wordglint.dll
-if [ "${1:-}" = --dll ]; then
-    dll=$2
-    shift 2
-fi
+args=()
+while [ $# -gt 0 ]; do
+    if [ "$1" = --dll ] && [ $# -ge 2 ]; then
+        dll=$2
+        shift 2
+    else
+        args+=("$1")
+        shift
+    fi
+done
 for f in "$exe" "$dll"; do
     if [ ! -f "$f" ]; then
         echo "FAIL: $f is missing (make scenarios builds it)"
@@ -28,7 +34,7 @@ done
 
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" "$(winpath "$dll")" "$@" 2>&1 | tr -d '\r' >"$log"
+bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" "$(winpath "$dll")" "${args[@]}" 2>&1 | tr -d '\r' >"$log"
 status=${PIPESTATUS[0]}
 grep -vE '^[0-9]+ passed, [0-9]+ failed$' "$log"
 counts=$(counts_in "$log")
