@@ -16,6 +16,14 @@ struct ChildArgs {
     bool Code;
 };
 
+std::string ProgramFolder()
+{
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    const std::string file = path;
+    return file.substr(0, file.find_last_of("\\/") + 1);
+}
+
 void Ide::Register(HINSTANCE instance)
 {
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_BAR_CLASSES};

@@ -21,6 +21,10 @@ enum : UINT {
     TEXT_EDITOR_ID = 2,
 };
 
+// The folder of the running program, with a trailing backslash: the build
+// tree's DLL is found from it.
+std::string ProgramFolder();
+
 class Ide {
 public:
     static void Register(HINSTANCE instance);

@@ -17,18 +17,10 @@
 
 using namespace standin;
 
-static std::string ExeDir()
-{
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir = path;
-    return dir.substr(0, dir.find_last_of("\\/") + 1);
-}
-
 // The DLL beside the build tree: build\win32\standin\ -> dist\.
 static std::string DefaultDll()
 {
-    return ExeDir() + "..\\..\\..\\dist\\Wordglint.dll";
+    return ProgramFolder() + "..\\..\\..\\dist\\Wordglint.dll";
 }
 
 // The first whole-word occurrence of `word` at or after `from`.
@@ -68,7 +60,7 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
         return 2;
     }
     Ide ide;
-    if (!ide.Create(ExeDir() + "WordglintIde.ini", 1000, 720)) {
+    if (!ide.Create(ProgramFolder() + "WordglintIde.ini", 1000, 720)) {
         printf("demo: %s\n", ide.Error().c_str());
         return 2;
     }

@@ -50,15 +50,6 @@ std::vector<Entry> Recorder::Select(Channel where, HWND window,
     return out;
 }
 
-std::vector<UINT> Recorder::Messages(Channel where, HWND window,
-                                     const std::vector<UINT>& messages) const
-{
-    std::vector<UINT> out;
-    for (const Entry& e : Select(where, window, messages))
-        out.push_back(e.Message);
-    return out;
-}
-
 size_t Recorder::Count(Channel where, UINT message, HWND window) const
 {
     return Select(where, window, {message}).size();

@@ -34,8 +34,6 @@ public:
     // those whose message is in `messages`.
     std::vector<Entry> Select(Channel where, HWND window = nullptr,
                               const std::vector<UINT>& messages = {}) const;
-    std::vector<UINT> Messages(Channel where, HWND window = nullptr,
-                               const std::vector<UINT>& messages = {}) const;
     size_t Count(Channel where, UINT message, HWND window = nullptr) const;
 
     bool Enabled = true;

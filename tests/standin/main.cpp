@@ -13,18 +13,10 @@
 
 using namespace standin;
 
-static std::string ExeDir()
-{
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string dir = path;
-    return dir.substr(0, dir.find_last_of("\\/") + 1);
-}
-
 // The DLL beside the build tree: build\win32\tests\standin\ -> dist\.
 static std::string DefaultDll()
 {
-    return ExeDir() + "..\\..\\..\\..\\dist\\Wordglint.dll";
+    return ProgramFolder() + "..\\..\\..\\..\\dist\\Wordglint.dll";
 }
 
 int main(int argc, char** argv)
