@@ -227,6 +227,8 @@ LRESULT Ide::Notify(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!proc_ || !Wants(message))
         return 0;
+    if (NoticeObserver)
+        NoticeObserver(hWin, message, wParam, lParam);
     const size_t at = recorder_.Start(Channel::Notice, hWin, message, wParam, lParam);
     const LRESULT result = proc_(hWin, message, wParam, lParam);
     recorder_.Finish(at, result);

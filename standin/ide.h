@@ -5,6 +5,7 @@
 #include "editor.h"
 #include "host_records.h"
 #include "recorder.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,9 @@ public:
     // always); returns its result, or 0 when it was not sent.
     LRESULT Notify(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam);
     bool Wants(UINT message) const;
+    // Sees each notice just before the add-in gets it, whoever sent it (a
+    // test's model of what the add-in should hold follows them).
+    std::function<void(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)> NoticeObserver;
 
     // Windows. A code window's editor has control identifier 1, a text one 2.
     HWND OpenWindow(const std::string& title, const std::string& text, bool code = true);

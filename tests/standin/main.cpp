@@ -1,6 +1,8 @@
 // WordglintScenarios.exe: the scenarios, run in the stand-in IDE against the
 // add-in DLL.
 //   WordglintScenarios.exe [DLL] [--only TEXT] [--row N] [--scenario-seconds S]
+//       [--seed N] [--steps N] [--pages N] [--script FILE] [--shrink-seconds S]
+// The last five size the generators' runs (protocol steps, pages).
 // DLL is a Windows path (Wine maps Z:\ to the Unix root).
 #include "runner.h"
 #include "ide.h"
@@ -35,9 +37,20 @@ int main(int argc, char** argv)
             Settings().Row = atoi(argv[++i]);
         else if (a == "--scenario-seconds" && more)
             Settings().ScenarioSeconds = atoi(argv[++i]);
+        else if (a == "--seed" && more)
+            Settings().Seed = (uint32_t)strtoul(argv[++i], nullptr, 0);
+        else if (a == "--steps" && more)
+            Settings().Steps = atoi(argv[++i]);
+        else if (a == "--pages" && more)
+            Settings().Pages = atoi(argv[++i]);
+        else if (a == "--script" && more)
+            Settings().Script = argv[++i];
+        else if (a == "--shrink-seconds" && more)
+            Settings().ShrinkSeconds = atoi(argv[++i]);
         else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
             printf("usage: WordglintScenarios.exe [DLL] [--only TEXT] [--row N] "
-                   "[--scenario-seconds S]\n");
+                   "[--scenario-seconds S] [--seed N] [--steps N] [--pages N] [--script FILE] "
+                   "[--shrink-seconds S]\n");
             return 2;
         } else
             dll = a;

@@ -55,17 +55,19 @@ static void PrintCounts()
     fflush(stdout);
 }
 
-bool RunInChild(const std::string& only, int row, const std::string& note, DWORD timeoutMs)
+ChildOutput RunChild(const std::string& arguments, DWORD timeoutMs)
 {
+    ChildOutput out;
     char exe[MAX_PATH] = "";
     GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string command = std::string("\"") + exe + "\" \"" + Settings().DllPath + "\" --only \"" +
-                          only + "\" --row " + std::to_string(row) + " --scenario-seconds " +
-                          std::to_string(timeoutMs / 1000);
+    const std::string command =
+        std::string("\"") + exe + "\" \"" + Settings().DllPath + "\" " + arguments;
     SECURITY_ATTRIBUTES sa = {sizeof sa, nullptr, TRUE};
     HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0))
-        return Check(false, __FILE__, __LINE__, note + ": no pipe for the child");
+    if (!CreatePipe(&readEnd, &writeEnd, &sa, 0)) {
+        out.Text = "no pipe for the child";
+        return out;
+    }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOA si = {};
     si.cb = sizeof si;
@@ -80,16 +82,16 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
     CloseHandle(writeEnd);
     if (!started) {
         CloseHandle(readEnd);
-        return Check(false, __FILE__, __LINE__,
-                     note + ": child not started, error " + std::to_string(GetLastError()));
+        out.Text = "child not started, error " + std::to_string(GetLastError());
+        return out;
     }
+    out.Started = true;
     // The child's own watchdog bounds it; this scenario's clock waits for it.
     RunningChild = pi.hProcess;
     ScenarioStart = GetTickCount();
     ChildAllowanceMs = timeoutMs + 30000;
     // Read until the child closes its end (it exits, or crashes), or the time
     // is up: a child hung in silence ends here, not in a read that never returns.
-    std::string output;
     char buffer[4096];
     DWORD got = 0;
     const DWORD start = GetTickCount();
@@ -100,12 +102,12 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
         if (waiting > 0) {
             if (!::ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0)
                 break;
-            output.append(buffer, got);
+            out.Text.append(buffer, got);
             continue;
         }
         if (GetTickCount() - start > timeoutMs) {
-            output += "FAIL the child still ran after " + std::to_string(timeoutMs / 1000) +
-                      " s (hung?)\n";
+            out.Text += "FAIL the child still ran after " + std::to_string(timeoutMs / 1000) +
+                        " s (hung?)\n";
             TerminateProcess(pi.hProcess, 124);
             break;
         }
@@ -114,13 +116,35 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
     CloseHandle(readEnd);
     if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0)
         TerminateProcess(pi.hProcess, 124);
-    DWORD exitCode = 0;
-    GetExitCodeProcess(pi.hProcess, &exitCode);
+    GetExitCodeProcess(pi.hProcess, &out.ExitCode);
     RunningChild = nullptr;
     ChildAllowanceMs = 0;
     ScenarioStart = GetTickCount();
     CloseHandle(pi.hProcess);
     CloseHandle(pi.hThread);
+    return out;
+}
+
+bool RunInChild(const std::string& only, int row, const std::string& note, DWORD timeoutMs)
+{
+    // The generators' sizes go along, so that a long run asked for is run.
+    const RunSettings& s = Settings();
+    std::string sizes;
+    if (s.Seed)
+        sizes += " --seed " + std::to_string(s.Seed);
+    if (s.Steps)
+        sizes += " --steps " + std::to_string(s.Steps);
+    if (s.Pages)
+        sizes += " --pages " + std::to_string(s.Pages);
+    sizes += " --shrink-seconds " + std::to_string(s.ShrinkSeconds);
+    const ChildOutput child =
+        RunChild("--only \"" + only + "\" --row " + std::to_string(row) + " --scenario-seconds " +
+                     std::to_string(timeoutMs / 1000) + sizes,
+                 timeoutMs);
+    if (!child.Started)
+        return Check(false, __FILE__, __LINE__, note + ": " + child.Text);
+    const std::string& output = child.Text;
+    const DWORD exitCode = child.ExitCode;
 
     int passed = -1, failed = -1;
     size_t from = 0;
@@ -162,11 +186,18 @@ bool RunInChild(const std::string& only, int row, const std::string& note, DWORD
 }
 
 // A crash inside a scenario (in the add-in, say) still ends with a count.
+static char CrashNote[512];
+
+void SetCrashNote(const std::string& note)
+{
+    lstrcpynA(CrashNote, note.c_str(), sizeof CrashNote);
+}
+
 static LONG WINAPI OnCrash(EXCEPTION_POINTERS* info)
 {
-    printf("FAIL [%s] crashed: exception 0x%08lX at %p; the run ends here\n", CurrentName,
+    printf("FAIL [%s] crashed: exception 0x%08lX at %p%s%s; the run ends here\n", CurrentName,
            (unsigned long)info->ExceptionRecord->ExceptionCode,
-           info->ExceptionRecord->ExceptionAddress);
+           info->ExceptionRecord->ExceptionAddress, CrashNote[0] ? " " : "", CrashNote);
     ++Failed;
     PrintCounts();
     ExitProcess(3);
@@ -181,8 +212,8 @@ static DWORD WINAPI Watchdog(void*)
         Sleep(500);
         const DWORD limit = (DWORD)Settings().ScenarioSeconds * 1000 + ChildAllowanceMs;
         if (ScenarioRunning && GetTickCount() - ScenarioStart > limit) {
-            printf("FAIL [%s] still running after %lu s (hung?); the run ends here\n", CurrentName,
-                   (unsigned long)(limit / 1000));
+            printf("FAIL [%s] still running after %lu s (hung?)%s%s; the run ends here\n",
+                   CurrentName, (unsigned long)(limit / 1000), CrashNote[0] ? " " : "", CrashNote);
             ++Failed;
             PrintCounts();
             if (RunningChild)

@@ -11,6 +11,7 @@
 //   }
 #pragma once
 #include <windows.h>
+#include <stdint.h>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -43,6 +44,13 @@ struct RunSettings {
                                 // several texts separated by '|')
     int ScenarioSeconds = 120;  // a scenario still running after this ends the run
     int Row = -1;               // for a scenario run in a child process: the row it runs
+    // The generators: a seed (0: their own fixed one), how many steps or
+    // pages, a file of steps to replay in place of generated ones, and how
+    // long a failure may be shrunk.
+    uint32_t Seed = 0;
+    int Steps = 0, Pages = 0;
+    std::string Script;
+    int ShrinkSeconds = 300;
 };
 RunSettings& Settings();
 
@@ -131,6 +139,20 @@ int RunScenarios();
 // ends without its count line counts as one failure. True when it passed.
 bool RunInChild(const std::string& only, int row, const std::string& note,
                 DWORD timeoutMs = 120000);
+
+// A child process of this program run with `arguments` after the DLL; its
+// whole output and exit code, nothing counted. A child still running after
+// `timeoutMs` is ended (exit code 124).
+struct ChildOutput {
+    std::string Text;
+    DWORD ExitCode = 0;
+    bool Started = false;
+};
+ChildOutput RunChild(const std::string& arguments, DWORD timeoutMs);
+
+// Said by the run's crash handler with its FAIL line: where a long run was
+// when it crashed (a generator's step, say). Empty: nothing.
+void SetCrashNote(const std::string& note);
 
 }  // namespace standin
 

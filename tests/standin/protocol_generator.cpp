@@ -1,0 +1,798 @@
+// Generated runs over the whole interface the add-in has with its host:
+// installations (again, without an unload), every notice with arguments from
+// their legal ranges in any order the interface allows (a gain before the
+// loss, a non-code editor current, notices after the close), selection
+// notices during a paint pass, other subclassers coming and going out of
+// stack order and procedures set straight back, windows closed at any
+// point, the bar's parts changed by the host, close and unload.
+//
+// A model of what the add-in should hold follows every notice the host
+// delivers; after each step the invariants are checked against it. A
+// failing run is shrunk, each try in a process of its own (an add-in at
+// fault may crash the IDE), and the shortest failing sequence printed with
+// the command that replays it.
+#include "generator.h"
+#include "import_spy.h"
+#include "other_addins.h"
+#include "pixels.h"
+#include "status_bar.h"
+#include <commctrl.h>
+#include <cstdio>
+#include <memory>
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+using namespace standin;
+
+namespace {
+
+const UINT ProbeMessage = WM_APP + 0x58;
+
+struct Window {
+    HWND Child, Editor;
+    HWND Panes[2];
+    bool Code;
+};
+
+// What the add-in should hold, from what it is told.
+struct Model {
+    bool Loaded = false, Closed = false;
+    UINT MenuId = 0;
+    std::string Word;
+    LONG SelStart = 0;
+    HWND Hooked = nullptr;     // the editor whose panes it subclasses
+    std::set<HWND> Cut;        // panes of it that another program cut it out of
+    std::vector<UINT> MenuItems;  // commands of the "Wordglint" items in the menu
+    bool StatusShown = false;
+    std::string StatusText;
+    std::vector<int> HostParts{Ide::HostParts, Ide::HostParts + 4};
+
+    void Release()
+    {
+        Hooked = nullptr;
+        Cut.clear();
+        StatusShown = false;
+    }
+};
+
+struct World;
+struct Op {
+    const char* Name;
+    int Weight;
+    void (*Run)(World&, Random&);
+};
+
+struct World {
+    Fixture& F;
+    std::string Dll;
+    std::vector<Window> Windows;
+    std::unique_ptr<ImportSpy> Spy;
+    Model M;
+    std::string Problem;  // the first invariant broken, empty while none is
+    int NextTitle = 0;
+    bool DialogWanted = false, DialogSeen = false;
+    int Passes = 0, Draws = 0;
+
+    explicit World(Fixture& f) : F(f) {}
+    HWND Current() const { return F.ide.Handles().EditWindow; }
+    void Fail(const std::string& what)
+    {
+        if (Problem.empty())
+            Problem = what;
+    }
+    const Window* WindowOfEditor(HWND editor) const
+    {
+        for (const Window& w : Windows)
+            if (w.Editor == editor)
+                return &w;
+        return nullptr;
+    }
+    std::string TextOf(HWND editor) const
+    {
+        return WindowOfEditor(editor) ? Ed(editor).Text() : std::string();
+    }
+
+    void Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        switch (message) {
+        case ADDIN_ACTIVATE: {
+            if (!hWin)
+                break;
+            if ((HWND)wParam == hWin) {
+                if (M.Hooked && M.Hooked == Ide::EditorOf(hWin))
+                    M.Release();
+                break;
+            }
+            M.Release();
+            const HWND current = Current();
+            const HWND gaining = (HWND)lParam;
+            const HWND editor = gaining ? Ide::EditorOf(gaining) : nullptr;
+            if (!M.Closed && current && GetWindowLongA(current, GWL_ID) == 1 &&
+                WindowOfEditor(editor))
+                M.Hooked = editor;
+            break;
+        }
+        case ADDIN_CLOSE:
+            M.Release();
+            M.Closed = true;
+            for (size_t i = 0; M.MenuId && i < M.MenuItems.size(); ++i)
+                if (M.MenuItems[i] == M.MenuId) {
+                    M.MenuItems.erase(M.MenuItems.begin() + i);
+                    break;
+                }
+            M.MenuId = 0;
+            break;
+        case ADDIN_MENUBUILD:
+            if (!M.Closed)
+                M.MenuItems.push_back(M.MenuId);
+            break;
+        case ADDIN_COMMAND:
+            DialogWanted = !M.Closed && LOWORD(wParam) == M.MenuId && HIWORD(wParam) == 0;
+            break;
+        case ADDIN_SELCHANGE: {
+            const SelChangeSource* source = (const SelChangeSource*)wParam;
+            const SelChangeRecord* sel = (const SelChangeRecord*)lParam;
+            const ModelSelection m =
+                ModelNotice(TextOf(source->Editor), sel->SelType, sel->CpMin, sel->CpMax);
+            if (m.Changed) {
+                M.Word = m.Word;
+                M.SelStart = m.SelStart;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+
+    // ---- the add-in's life -----------------------------------------------------
+
+    void Install()
+    {
+        // A second installation gives back whatever is hooked, as a close does.
+        M.Release();
+        M.Closed = false;
+        M.Loaded = true;
+        M.MenuId = F.ide.LastMenuId() + 1;  // the host's next command identifier
+    }
+
+    bool Load()
+    {
+        const bool pinned = GetModuleHandleA(BaseName().c_str()) != nullptr;
+        if (!pinned) {
+            M.Word.clear();
+            M.SelStart = 0;
+        }
+        Install();
+        if (!F.ide.LoadAddin(Dll)) {
+            Fail("the add-in did not load again: " + F.ide.Error());
+            M.Loaded = false;
+            return false;
+        }
+        Spy.reset(new ImportSpy(F.ide.Module(), &F.ide.Rec()));
+        return true;
+    }
+
+    void Unload(bool close)
+    {
+        Spy.reset();
+        F.ide.UnloadAddin(close);
+        M.Loaded = false;
+        M.Release();
+        // Whatever is held is held no more once the module is gone; a pinned
+        // one keeps its state, and is installed again by the next load.
+        const bool chained = AnyChainHoldsAddin();
+        const bool loaded = GetModuleHandleA(BaseName().c_str()) != nullptr;
+        if (chained && !loaded)
+            Fail("unloaded while a pane's chain still calls into it");
+        bool othersAnywhere = false;
+        for (const Window& w : Windows)
+            for (HWND pane : w.Panes)
+                othersAnywhere = othersAnywhere || AnyOtherHolds(pane);
+        if (loaded && !chained && !othersAnywhere)
+            Fail("still loaded after its unload, though no chain holds it");
+    }
+
+    std::string BaseName() const
+    {
+        const size_t slash = Dll.find_last_of("\\/");
+        return slash == std::string::npos ? Dll : Dll.substr(slash + 1);
+    }
+
+    // ---- chains -------------------------------------------------------------------
+
+    // The procedure beneath the other add-ins at the top of a pane's chain:
+    // the pane's own, or something else (the add-in's).
+    WNDPROC BeneathOthers(HWND pane) const
+    {
+        WNDPROC proc = ProcOf(pane);
+        for (int hops = 0; hops < 8; ++hops) {
+            int holder = -1;
+            for (int k = 0; k < OtherAddinCount; ++k)
+                if (proc == OtherProc(k) && OtherHolds(k, pane))
+                    holder = k;
+            if (holder < 0)
+                break;
+            proc = Other(holder).Below.at(pane);
+        }
+        return proc;
+    }
+    bool ChainHoldsAddin(const Window& w, int p) const
+    {
+        return BeneathOthers(w.Panes[p]) != Ed(w.Editor).OwnPaneProc();
+    }
+    bool AnyChainHoldsAddin() const
+    {
+        for (const Window& w : Windows)
+            for (int p = 0; p < 2; ++p)
+                if (ChainHoldsAddin(w, p))
+                    return true;
+        return false;
+    }
+
+    // ---- windows --------------------------------------------------------------------
+
+    void Open(bool code)
+    {
+        static const char* const lines[] = {"mov eax, ebx", "push hWnd", "xor EAX, eax",
+                                            "lea esi, [eax+4]", "; eax holds the count",
+                                            "xeaxy Eaxy", "mov a&b, 1", "hwnd HWND hWnd",
+                                            "db \"eax\", 0", "a-b\ta*b A-B"};
+        Random r(0x1234u + NextTitle);
+        std::string text;
+        const int n = NextTitle % 3 == 0 ? 420 : 40;
+        for (int l = 0; l < n; ++l)
+            text += std::string(lines[r.Below(10)]) + " " + lines[r.Below(10)] + "\r";
+        const std::string title = (code ? "code" : "notes") + std::to_string(NextTitle++);
+        const HWND child = F.ide.OpenWindow(code ? title + ".asm" : title + ".txt", text, code);
+        PumpMessages();
+        Window w = {child, Ide::EditorOf(child), {nullptr, nullptr}, code};
+        w.Panes[0] = PaneA(w.Editor);
+        w.Panes[1] = PaneB(w.Editor);
+        Windows.push_back(w);
+    }
+
+    void Close(size_t index)
+    {
+        const Window w = Windows[index];
+        F.ide.CloseWindow(w.Child);
+        PumpMessages();
+        Windows.erase(Windows.begin() + index);
+        // The others forget the panes that are gone.
+        for (int k = 0; k < OtherAddinCount; ++k)
+            for (HWND pane : w.Panes)
+                Other(k).Below.erase(pane);
+        if (M.Hooked == w.Editor)
+            M.Release();
+        if (!IsWindow(Current()))
+            F.ide.Handles().EditWindow = nullptr;
+    }
+
+    // ---- after every step ------------------------------------------------------------
+
+    void PaintAndCheck()
+    {
+        if (!Problem.empty())
+            return;
+        const HWND current = Current();
+        const GdiLedger before = Spy ? Spy->Live() : GdiLedger();
+        if (current && WindowOfEditor(current)) {
+            PaintNow(current);
+            ExpectPaint(current);
+        }
+        if (Spy) {
+            const GdiLedger after = Spy->Live();
+            const int drew = after.DrawCalls - before.DrawCalls;
+            Draws += drew;
+            if (drew > 0 && !Drawable(current))
+                Fail("drew on a page that is not to be highlighted");
+            if (after.Dcs || after.Regions || after.Brushes)
+                Fail("GDI objects held after the step");
+            int hidden = 0;
+            for (const CaretCall& c : Spy->CaretCalls()) {
+                hidden += c.Show ? -1 : 1;
+                Passes += !c.Show;
+            }
+            if (hidden)
+                Fail("the caret hidden " + std::to_string(hidden) + " more times than shown");
+            Spy->ClearCaretCalls();
+        }
+        CheckPanes();
+        CheckStatus();
+        CheckMenu();
+        if (DialogSeen != DialogWanted)
+            Fail(DialogSeen ? "a dialog opened outside the add-in's command"
+                            : "the add-in's command opened no dialog");
+        DialogSeen = DialogWanted = false;
+    }
+
+    // A pass over the current editor's panes can highlight them.
+    bool Drawable(HWND current) const
+    {
+        return M.Loaded && !M.Closed && current && M.Hooked == current &&
+               GetWindowLongA(current, GWL_ID) == 1 && !M.Word.empty();
+    }
+
+    void ExpectPaint(HWND current)
+    {
+        if (!M.Loaded || M.Closed || M.Hooked != current || GetWindowLongA(current, GWL_ID) != 1)
+            return;
+        const ModelPage page = PageOf(current);
+        if (M.Cut.count(page.PaneWindow))
+            return;  // its pass never runs
+        if (M.Word.empty()) {
+            M.StatusShown = false;
+            return;
+        }
+        if (!page.Holdable()) {
+            M.StatusShown = false;
+            return;
+        }
+        std::string text;
+        TextRange(current, page.First, page.Last, text);
+        M.StatusShown = true;
+        M.StatusText = CountsText(ModelScan(text, page.First, (uint32_t)(page.Last - page.First),
+                                            M.Word, M.SelStart));
+    }
+
+    void CheckPanes()
+    {
+        Recorder& log = F.ide.Rec();
+        log.Clear();
+        for (const Window& w : Windows)
+            for (HWND pane : w.Panes) {
+                if (!ProcOf(pane)) {
+                    Fail("a pane without a procedure");
+                    return;
+                }
+                SendMessageA(pane, ProbeMessage, 0, 0);
+            }
+        for (const Window& w : Windows)
+            for (HWND pane : w.Panes) {
+                const size_t arrived = log.Count(Channel::Pane, ProbeMessage, pane);
+                if (arrived != 1)
+                    Fail("a message to a pane reached its own procedure " +
+                         std::to_string(arrived) + " times");
+            }
+        log.Clear();
+        for (int k = 0; k < OtherAddinCount; ++k) {
+            if (Other(k).Loops || Other(k).Strays)
+                Fail("a chain loops through, or strays into, other add-in " + std::to_string(k));
+            Other(k).Loops = Other(k).Strays = 0;
+        }
+        if (const Window* w = WindowOfEditor(M.Hooked))
+            for (int p = 0; p < 2; ++p)
+                if (!M.Cut.count(w->Panes[p]) && !ChainHoldsAddin(*w, p))
+                    Fail(std::string("pane ") + (p ? "B" : "A") +
+                         " of the window that should be hooked is not");
+    }
+
+    void CheckStatus()
+    {
+        const std::vector<int> parts = StatusParts(F.ide.StatusBar());
+        if (M.StatusShown) {
+            const std::string text = StatusText(F.ide.StatusBar(), 4);
+            const bool hostKept = parts.size() == 5 &&
+                                  std::equal(M.HostParts.begin(), M.HostParts.begin() + 3,
+                                             parts.begin()) &&
+                                  parts[4] == -1;
+            if (!hostKept || text != M.StatusText)
+                Fail("status bar " + Show(parts) + " \"" + text + "\", for the add-in's part with \"" +
+                     M.StatusText + "\" after the host's " + Show(M.HostParts));
+        } else if (parts != M.HostParts) {
+            Fail("status bar " + Show(parts) + ", for the host's own " + Show(M.HostParts));
+        }
+    }
+
+    void CheckMenu()
+    {
+        std::vector<UINT> items;
+        for (const MenuItem& item : MenuItems(SubmenuOf(F.ide.Menu(), ADDIN_MENUITEM)))
+            if (item.Text == "Wordglint")
+                items.push_back(item.Id);
+        std::vector<UINT> want = M.MenuItems;
+        std::sort(items.begin(), items.end());
+        std::sort(want.begin(), want.end());
+        if (items != want)
+            Fail("menu items " + Show(items) + " for " + Show(want));
+    }
+};
+
+HWND PickPane(World& w, Random& r)
+{
+    const Window& win = w.Windows[r.Below((int)w.Windows.size())];
+    return win.Panes[r.Below(2)];
+}
+
+// A selection range over an editor's text: a word, any short range, or one
+// too long for a word.
+void PickRange(Random& r, const std::string& text, LONG& from, LONG& to)
+{
+    const LONG n = (LONG)text.size();
+    from = r.Below(n + 1);
+    to = from;
+    while (to < n && (isalnum((unsigned char)text[to]) || text[to] == '&' || text[to] == '-'))
+        ++to;
+    if (r.OneIn(3))
+        to = std::min(n, from + r.Below(8));
+    if (r.OneIn(10))
+        to = from + 64 + r.Below(4);
+    if (r.OneIn(2))
+        std::swap(from, to);
+    if (r.OneIn(40))
+        from = -1 - r.Below(4);
+}
+
+const Op Ops[] = {
+    {"select in the editor", 300,
+     [](World& w, Random& r) {
+         const HWND ed = w.Current();
+         if (!w.WindowOfEditor(ed))
+             return;
+         LONG a, b;
+         PickRange(r, Ed(ed).Text(), a, b);
+         Select(ed, std::max<LONG>(0, a), std::max<LONG>(0, b));
+     }},
+    {"selection notice", 500,
+     [](World& w, Random& r) {
+         const Window& win = w.Windows[r.Below((int)w.Windows.size())];
+         LONG a, b;
+         PickRange(r, Ed(win.Editor).Text(), a, b);
+         const WORD type = (WORD)(r.OneIn(4) ? r.Below(3) : SELTYPE_TEXT);
+         NotifySelection(w.F.ide, win.Editor, a, b, type);
+     }},
+    {"switch windows", 60,
+     [](World& w, Random& r) { w.F.ide.Activate(w.Windows[r.Below((int)w.Windows.size())].Child); }},
+    {"activation notices in any order", 300,
+     [](World& w, Random& r) {
+         // The host tells of a switch from `from` to `to`: the loss, the gain,
+         // or both in either order, with the current editor changed before,
+         // between or after them.
+         const Window& to = w.Windows[r.Below((int)w.Windows.size())];
+         const Window& from = w.Windows[r.Below((int)w.Windows.size())];
+         const int order = r.Below(4);  // loss+gain, gain+loss, gain alone, loss alone
+         const int currentAt = r.Below(3);
+         auto tellLoss = [&] {
+             w.F.ide.Notify(from.Child, ADDIN_ACTIVATE, (WPARAM)from.Child, (LPARAM)to.Child);
+         };
+         auto tellGain = [&] {
+             w.F.ide.Notify(to.Child, ADDIN_ACTIVATE, (WPARAM)from.Child, (LPARAM)to.Child);
+         };
+         auto makeCurrent = [&] { w.F.ide.Handles().EditWindow = to.Editor; };
+         if (currentAt == 0)
+             makeCurrent();
+         if (order == 0 || order == 3)
+             tellLoss();
+         else
+             tellGain();
+         if (currentAt == 1)
+             makeCurrent();
+         if (order == 0)
+             tellGain();
+         else if (order == 1)
+             tellLoss();
+         if (currentAt == 2)
+             makeCurrent();
+     }},
+    {"activation notice without a window", 30,
+     [](World& w, Random& r) {
+         const Window& to = w.Windows[r.Below((int)w.Windows.size())];
+         w.F.ide.Notify(nullptr, ADDIN_ACTIVATE, r.OneIn(2) ? 0 : (WPARAM)to.Child, (LPARAM)to.Child);
+     }},
+    {"other hooks", 300,
+     [](World& w, Random& r) { OtherHook(r.Below(OtherAddinCount), PickPane(w, r)); }},
+    {"other unhooks", 300,
+     [](World& w, Random& r) {
+         const int k = r.Below(OtherAddinCount);
+         if (Other(k).Below.empty())
+             return;
+         auto it = Other(k).Below.begin();
+         std::advance(it, r.Below((int)Other(k).Below.size()));
+         OtherUnhook(w.F.ide, k, it->first);
+     }},
+    {"procedure set straight back to the pane's own", 60,
+     [](World& w, Random& r) {
+         const Window& win = w.Windows[r.Below((int)w.Windows.size())];
+         const HWND pane = win.Panes[r.Below(2)];
+         SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)Ed(win.Editor).OwnPaneProc());
+         for (int k = 0; k < OtherAddinCount; ++k)
+             Other(k).Below.erase(pane);
+         if (w.M.Hooked == win.Editor)
+             w.M.Cut.insert(pane);
+     }},
+    {"procedure-change notice of another chain", 100,
+     [](World& w, Random& r) {
+         w.F.ide.Notify(PickPane(w, r), ADDIN_PROCCHANGE, (WPARAM)DefWindowProcA,
+                        (LPARAM)OtherProc(r.Below(OtherAddinCount)));
+     }},
+    {"menu built", 60,
+     [](World& w, Random& r) {
+         if (r.OneIn(3))
+             w.F.ide.SendMenuBuild();
+         else {
+             w.M.MenuItems.clear();  // a new menu
+             w.F.ide.RebuildMenu();
+         }
+     }},
+    {"command", 100,
+     [](World& w, Random& r) {
+         const UINT id = w.F.ide.LastMenuId();
+         const WPARAM commands[] = {id, id, MAKEWPARAM(id, 1), 0, CMD_ABOUT, MAKEWPARAM(0, 1)};
+         DialogDriver cancel("Wordglint settings", [&w](HWND dialog) {
+             w.DialogSeen = true;
+             SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+         });
+         w.F.ide.Notify(w.F.ide.Main(), ADDIN_COMMAND, r.Pick(commands), 0);
+     }},
+    {"close notice", 20, [](World& w, Random&) { w.F.ide.Notify(w.F.ide.Main(), ADDIN_CLOSE, 0, 0); }},
+    {"installed again", 25,
+     [](World& w, Random&) {
+         if (!w.M.Loaded)
+             return;
+         auto install = (InstallAddinFn)(void*)GetProcAddress(w.F.ide.Module(), "InstallAddin");
+         auto proc = (AddinProcFn)(void*)GetProcAddress(w.F.ide.Module(), "AddinProc");
+         w.Install();
+         w.F.ide.InstallAddin(install, proc);
+     }},
+    {"unloaded", 15,
+     [](World& w, Random& r) {
+         if (w.M.Loaded)
+             w.Unload(!w.M.Closed || r.OneIn(2));
+     }},
+    {"loaded", 60,
+     [](World& w, Random&) {
+         if (!w.M.Loaded)
+             w.Load();
+     }},
+    {"window closed", 15,
+     [](World& w, Random& r) {
+         if (w.Windows.size() > 1)
+             w.Close(r.Below((int)w.Windows.size()));
+     }},
+    {"window opened", 15,
+     [](World& w, Random& r) {
+         if (w.Windows.size() < 4)
+             w.Open(!r.OneIn(3));
+     }},
+    {"split or focus", 60,
+     [](World& w, Random& r) {
+         const HWND ed = w.Current();
+         if (!w.WindowOfEditor(ed))
+             return;
+         if (r.OneIn(2))
+             Ed(ed).SetSplit(!Ed(ed).Split(), r.OneIn(2) ? 0 : 30 + r.Below(100));
+         else if (Ed(ed).Split())
+             Ed(ed).FocusPane(r.Below(2));
+     }},
+    {"scroll", 60,
+     [](World& w, Random& r) {
+         const HWND ed = w.Current();
+         if (w.WindowOfEditor(ed))
+             ScrollTo(ed, r.Below(2), r.Below(Ed(ed).LineCount()), r.OneIn(3) ? r.Below(30) : 0);
+     }},
+    {"fold", 40,
+     [](World& w, Random& r) {
+         const HWND ed = w.Current();
+         if (!w.WindowOfEditor(ed))
+             return;
+         const LONG lines = Ed(ed).LineCount();
+         const LONG from = 1 + r.Below(lines);
+         Ed(ed).SetLinesHidden(from, from + r.Below(lines), !r.OneIn(3));
+     }},
+    {"host sets its own parts", 20,
+     [](World& w, Random& r) {
+         const int n = 3 + r.Below(4);
+         std::vector<int> edges;
+         for (int i = 0; i < n; ++i)
+             edges.push_back(i + 1 < n ? 60 + 70 * i + r.Below(40) : -1);
+         SendMessageA(w.F.ide.StatusBar(), SB_SETPARTS, n, (LPARAM)edges.data());
+         w.M.HostParts = edges;
+         w.M.StatusShown = false;
+     }},
+    {"selection notice during a paint", 40,
+     [](World& w, Random& r) {
+         const HWND ed = w.Current();
+         if (!w.WindowOfEditor(ed))
+             return;
+         LONG a, b;
+         PickRange(r, Ed(ed).Text(), a, b);
+         const UINT when = r.OneIn(2) ? EM_POSFROMCHAR : EM_GETTEXTRANGE;
+         bool sent = false;
+         Ide* ide = &w.F.ide;
+         Ed(ed).AnswerFilter = [=, &sent](UINT message, WPARAM, LPARAM, LRESULT answer) {
+             if (message == when && !sent) {
+                 sent = true;
+                 NotifySelection(*ide, ed, a, b);
+             }
+             return answer;
+         };
+         PaintNow(ed);
+         Ed(ed).AnswerFilter = nullptr;
+     }},
+    {"everything painted", 20, [](World& w, Random&) { PaintNow(w.F.ide.Main()); }},
+};
+const int OpCount = (int)(sizeof Ops / sizeof Ops[0]);
+
+struct Step {
+    int Op;
+    uint32_t Seed;
+};
+
+std::vector<Step> Generate(uint32_t seed, int count)
+{
+    int total = 0;
+    for (const Op& op : Ops)
+        total += op.Weight;
+    Random r(seed);
+    std::vector<Step> steps;
+    for (int i = 0; i < count; ++i) {
+        int pick = r.Below(total), op = 0;
+        while (pick >= Ops[op].Weight)
+            pick -= Ops[op++].Weight;
+        steps.push_back({op, r.Next()});
+    }
+    return steps;
+}
+
+std::string ScriptText(const std::vector<Step>& steps)
+{
+    std::string text;
+    for (const Step& s : steps)
+        text += std::to_string(s.Op) + " " + std::to_string(s.Seed) + "\n";
+    return text;
+}
+
+std::vector<Step> ParseScript(const std::string& text)
+{
+    std::vector<Step> steps;
+    size_t from = 0;
+    while (from < text.size()) {
+        size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        int op = 0;
+        unsigned long seed = 0;
+        if (sscanf(text.substr(from, end - from).c_str(), "%d %lu", &op, &seed) == 2 && op >= 0 &&
+            op < OpCount)
+            steps.push_back({op, (uint32_t)seed});
+        from = end + 1;
+    }
+    return steps;
+}
+
+// Runs the steps in this process; the index of the step after which an
+// invariant broke (and what), or -1.
+int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out = nullptr)
+{
+    FixtureOptions small;
+    small.Width = 420;
+    small.Height = 300;
+    small.LoadAddin = false;
+    Fixture f(small);
+    if (!f.Ready) {
+        problem = "no IDE";
+        return 0;
+    }
+    ResetOthers();
+    World w(f);
+    w.Dll = PrivateDllCopy("protocol" + std::to_string(GetTickCount()));
+    f.ide.NoticeObserver = [&w](HWND h, UINT m, WPARAM wp, LPARAM lp) { w.Observe(h, m, wp, lp); };
+    w.Open(true);
+    w.Open(true);
+    w.Open(false);
+    if (!w.Load()) {
+        problem = w.Problem;
+        return 0;
+    }
+    f.ide.Activate(w.Windows[0].Child);
+    PumpMessages();
+    w.PaintAndCheck();
+    int failedAt = -1;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Op& op = Ops[steps[i].Op];
+        SetCrashNote("at step " + std::to_string(i) + " (" + op.Name + ")");
+        Random r(steps[i].Seed);
+        op.Run(w, r);
+        w.PaintAndCheck();
+        if (!w.Problem.empty()) {
+            failedAt = (int)i;
+            problem = std::string(op.Name) + ": " + w.Problem;
+            break;
+        }
+    }
+    SetCrashNote("after the steps");
+    if (out)
+        *out = nullptr;
+    printf("protocol: %d steps, %d paint passes, %d occurrences drawn\n",
+           failedAt < 0 ? (int)steps.size() : failedAt + 1, w.Passes, w.Draws);
+    // The others leave; a close then gives every pane its own procedure back.
+    for (int k = 0; k < OtherAddinCount; ++k)
+        for (const Window& win : w.Windows)
+            for (HWND pane : win.Panes)
+                OtherUnhook(f.ide, k, pane);
+    f.ide.NoticeObserver = nullptr;
+    w.Spy.reset();
+    SetCrashNote("");
+    return failedAt;
+}
+
+std::string TempFile(const std::string& name)
+{
+    return Settings().TempDir + "wordglint-" + std::to_string(GetCurrentProcessId()) + "-" + name;
+}
+
+// Whether a child running `steps` fails, and its first failure line.
+bool ChildFails(const std::vector<Step>& steps, std::string* line = nullptr, int* at = nullptr)
+{
+    const std::string script = TempFile("protocol.txt");
+    WriteFile(script, ScriptText(steps));
+    const ChildOutput out =
+        RunChild("--only \"protocol run\" --row 0 --script \"" + script + "\"", 900000);
+    DeleteFileA(script.c_str());
+    const bool clean = out.Text.find("protocol: clean") != std::string::npos && out.ExitCode == 0;
+    if (!clean && line) {
+        const size_t fail = out.Text.find("FAIL");
+        const size_t from = fail == std::string::npos ? 0 : fail;
+        *line = out.Text.substr(from, out.Text.find('\n', from) - from);
+    }
+    if (!clean && at) {
+        const size_t s = out.Text.find("at step ");
+        *at = s == std::string::npos ? (int)steps.size() - 1 : atoi(out.Text.c_str() + s + 8);
+    }
+    return !clean;
+}
+
+}  // namespace
+
+SCENARIO("protocol: random runs over the whole interface with other subclassers; after every "
+         "step each pane's message arrives once, the status bar, menu, dialogs, module pin and "
+         "GDI objects as the model says")
+{
+    const uint32_t seed = Settings().Seed ? Settings().Seed : 0x0DDC0FFEu;
+    const int count = Settings().Steps ? Settings().Steps : 2500;
+    const std::vector<Step> steps = Generate(seed, count);
+    std::string line;
+    int at = -1;
+    const DWORD start = GetTickCount();
+    const bool failed = ChildFails(steps, &line, &at);
+    printf("protocol: %d steps of seed %lu in %lu ms\n", count, (unsigned long)seed,
+           (unsigned long)(GetTickCount() - start));
+    Check(!failed, __FILE__, __LINE__, "seed " + std::to_string(seed) + ": " + line);
+    if (!failed)
+        return;
+    // The shortest sequence that still fails, each try in a child of its own.
+    std::vector<Step> prefix(steps.begin(), steps.begin() + std::min(count, at + 1));
+    int tries = 0;
+    const std::vector<Step> shortest = Shrink<Step>(
+        prefix, [](const std::vector<Step>& s) { return ChildFails(s); }, Settings().ShrinkSeconds,
+        &tries);
+    std::string lastLine;
+    ChildFails(shortest, &lastLine);
+    printf("protocol: seed %lu failed at step %d; shrunk in %d tries to %u steps, failing with: %s\n",
+           (unsigned long)seed, at, tries, (unsigned)shortest.size(), lastLine.c_str());
+    for (size_t i = 0; i < shortest.size(); ++i)
+        printf("    %u. %s (seed %lu)\n", (unsigned)i, Ops[shortest[i].Op].Name,
+               (unsigned long)shortest[i].Seed);
+    const std::string kept = TempFile("protocol-shortest.txt");
+    WriteFile(kept, ScriptText(shortest));
+    printf("    replay: WordglintScenarios.exe DLL --only \"protocol run\" --row 0 --script %s\n",
+           kept.c_str());
+}
+
+SCENARIO("protocol run: the run above, when run as its child")
+{
+    if (Settings().Row < 0)
+        return;
+    const std::vector<Step> steps =
+        Settings().Script.empty()
+            ? Generate(Settings().Seed ? Settings().Seed : 0x0DDC0FFEu,
+                       Settings().Steps ? Settings().Steps : 2500)
+            : ParseScript(ReadFile(Settings().Script));
+    std::string problem;
+    const int at = RunSteps(steps, problem);
+    if (at >= 0 || !problem.empty()) {
+        Check(false, __FILE__, __LINE__, "at step " + std::to_string(at) + ": " + problem);
+        return;
+    }
+    printf("protocol: clean\n");
+}
