@@ -13,6 +13,7 @@ static char OccurrenceCopy[WordCapacity];
 static const UINT OccurrenceFormat = DT_MODIFYSTRING | DT_NOPREFIX;
 
 struct DrawContext {
+    const HighlightWordRecord* Word;  // the pass's own copy
     HDC Dc;
     HWND Editor;
     RECT Rect;      // the editor rectangle in the pane's client coordinates
@@ -69,7 +70,7 @@ static void DrawOccurrence(void* context, const Occurrence& occurrence)
     SetTextColor(draw.Dc, colors.Text);
     SetBkColor(draw.Dc, colors.Back);
 
-    const uint32_t length = HighlightWord.Length;
+    const uint32_t length = draw.Word->Length;
     for (uint32_t i = 0; i < length; ++i)
         OccurrenceCopy[i] = occurrence.Bytes[i];
     OccurrenceCopy[length] = 0;
@@ -125,9 +126,11 @@ static bool FindVisibleRange(HWND pane, HWND editor, VisibleRange& visible)
 
 // Fetches the range's text and draws its occurrences on the pane, clipped to
 // the editor rectangle, in the editor's font.
-static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible)
+static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
+                            const HighlightWordRecord& word)
 {
     DrawContext draw;
+    draw.Word = &word;
     draw.Editor = editor;
     draw.Rect = visible.Rect;
     draw.Dc = GetDC(pane);
@@ -153,7 +156,7 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible)
     draw.LineEnd = LineEndFrom(0, n);
     draw.LineChecked = false;
     const PageCounts counts = ScanPage(PageText, PageTextCapacity, n, visible.First, rangeLength,
-                                       HighlightWord, DrawOccurrence, &draw);
+                                       word, DrawOccurrence, &draw);
 
     SelectObject(draw.Dc, previousFont);
     DeleteObject(clip);
@@ -166,12 +169,15 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
     const HWND editor = AddinState.Handles->EditWindow;
     HideCaret(pane);
     const LRESULT result = PassToPane(pane, WM_PAINT, wParam, lParam);
-    if (HighlightWord.Length == 0) {
+    // The editor may tell of a new selection while it answers the pass: the
+    // pass keeps the word it started with.
+    const HighlightWordRecord word = HighlightWord;
+    if (word.Length == 0) {
         RestoreStatusParts(AddinState.StatusBar);
     } else {
         VisibleRange visible;
         if (FindVisibleRange(pane, editor, visible))
-            ReportPageCounts(AddinState.StatusBar, DrawRange(pane, editor, visible));
+            ReportPageCounts(AddinState.StatusBar, DrawRange(pane, editor, visible, word));
     }
     ShowCaret(pane);
     return result;
