@@ -8,9 +8,9 @@ enum { PageTextCapacity = 10240 };
 static char PageText[PageTextCapacity];
 static char OccurrenceCopy[WordCapacity];
 
-// DT_MODIFYSTRING as the editor's own text is drawn, plus DT_NOPREFIX so an
-// ampersand in an occurrence is drawn, not taken as a mnemonic prefix.
-static const UINT OccurrenceFormat = DT_MODIFYSTRING | DT_NOPREFIX;
+// One line at a time, left and top aligned, and DT_NOPREFIX so an ampersand
+// in an occurrence is drawn, not taken as a mnemonic prefix.
+static const UINT OccurrenceFormat = DT_SINGLELINE | DT_NOPREFIX;
 
 struct DrawContext {
     const HighlightWordRecord* Word;  // the pass's own copy
@@ -19,10 +19,12 @@ struct DrawContext {
     RECT Rect;      // the editor rectangle in the pane's client coordinates
     int32_t First;  // character index of the page's first byte
     uint32_t PageLength;
-    // The page line of the latest occurrence: its first byte and its CR (or
-    // the page's end), and whether the editor shows that line.
+    // The page line of the latest part drawn: its first byte, its CR (or the
+    // page's end), whether the editor shows that line and from which byte on
+    // (the first column in view).
     uint32_t LineStart;
     uint32_t LineEnd;
+    uint32_t LineShownFrom;
     bool LineChecked;
     bool LineShown;
 };
@@ -34,49 +36,82 @@ static uint32_t LineEndFrom(uint32_t offset, uint32_t pageLength)
     return offset;
 }
 
-// Whether the editor shows the occurrence's line where it reports the
-// occurrence to be. A folded line is reported at the y of the next shown
-// line, where the editor finds a character of another line. Asked once per
-// line, since all occurrences of a line share its y.
-static bool LineShownAt(DrawContext& draw, uint32_t offset, LONG y)
+// Whether the editor shows the line of the part at `offset`, which it
+// reports at height `y`, and from which byte on. A folded line is reported
+// at the y of the next shown line, where the editor finds a character of
+// another line. Asked once per line, since all parts of a line share its y.
+static bool LineShownAt(DrawContext& draw, uint32_t offset, LONG y, uint32_t& shownFrom)
 {
-    if (draw.LineChecked && offset <= draw.LineEnd)
-        return draw.LineShown;
-    while (offset > draw.LineEnd) {
-        draw.LineStart = draw.LineEnd + 1;
-        draw.LineEnd = LineEndFrom(draw.LineStart, draw.PageLength);
+    if (!draw.LineChecked || offset > draw.LineEnd) {
+        while (offset > draw.LineEnd) {
+            draw.LineStart = draw.LineEnd + 1;
+            draw.LineEnd = LineEndFrom(draw.LineStart, draw.PageLength);
+        }
+        // The rectangle's left edge gives the line's first column in view, so
+        // a line scrolled sideways keeps only what is in view.
+        POINTL probe = {draw.Rect.left, y};
+        const LONG shown = (LONG)SendMessageA(draw.Editor, EM_CHARFROMPOS, 0, (LPARAM)&probe);
+        // The page's last line may run on past the page.
+        const bool lastLine = draw.LineEnd >= draw.PageLength;
+        draw.LineShown = shown >= draw.First + (int32_t)draw.LineStart &&
+                         (lastLine || shown <= draw.First + (int32_t)draw.LineEnd);
+        draw.LineShownFrom = draw.LineShown ? (uint32_t)(shown - draw.First) : 0;
+        draw.LineChecked = true;
     }
-    // The rectangle's left edge, as for the page's first line: an occurrence
-    // scrolled partly out of view sideways keeps its line.
-    POINTL probe = {draw.Rect.left, y};
-    const LONG shown = (LONG)SendMessageA(draw.Editor, EM_CHARFROMPOS, 0, (LPARAM)&probe);
-    // The page's last line may run on past the page.
-    const bool lastLine = draw.LineEnd >= draw.PageLength;
-    draw.LineShown = shown >= draw.First + (int32_t)draw.LineStart &&
-                     (lastLine || shown <= draw.First + (int32_t)draw.LineEnd);
-    draw.LineChecked = true;
+    shownFrom = draw.LineShownFrom;
     return draw.LineShown;
 }
 
+static bool IsLineBreak(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// Draws bytes [from, to) of the page, all on one line, where the editor
+// shows them: at the first one's own position, and only what is in view.
+static void DrawPart(DrawContext& draw, uint32_t from, uint32_t to)
+{
+    POINTL at = {0, 0};
+    SendMessageA(draw.Editor, EM_POSFROMCHAR, (WPARAM)&at, draw.First + (int32_t)from);
+    uint32_t shownFrom;
+    if (!LineShownAt(draw, from, at.y, shownFrom) || shownFrom >= to)
+        return;
+    if (shownFrom > from) {
+        from = shownFrom;
+        SendMessageA(draw.Editor, EM_POSFROMCHAR, (WPARAM)&at, draw.First + (int32_t)from);
+    }
+    // The editor shows a tab as one blank cell.
+    const uint32_t count = to - from;
+    for (uint32_t i = 0; i < count; ++i) {
+        const char c = PageText[from + i];
+        OccurrenceCopy[i] = c == '\t' ? ' ' : c;
+    }
+    OccurrenceCopy[count] = 0;
+    RECT box = {at.x, at.y, draw.Rect.right, draw.Rect.bottom};
+    DrawTextA(draw.Dc, OccurrenceCopy, (int)count, &box, OccurrenceFormat);
+}
+
+// An occurrence is drawn in parts: a case-only match can span a line end (a
+// hyphen matches a CR), and what follows the line end lies on another line.
 static void DrawOccurrence(void* context, const Occurrence& occurrence)
 {
     DrawContext& draw = *(DrawContext*)context;
-    POINTL at = {0, 0};
-    SendMessageA(draw.Editor, EM_POSFROMCHAR, (WPARAM)&at, occurrence.CharIndex);
-    if (!LineShownAt(draw, occurrence.Offset, at.y))
-        return;
-
     const StylePair colors = StyleColors(ColorSet, occurrence.Style);
     SetTextColor(draw.Dc, colors.Text);
     SetBkColor(draw.Dc, colors.Back);
 
-    const uint32_t length = draw.Word->Length;
-    for (uint32_t i = 0; i < length; ++i)
-        OccurrenceCopy[i] = occurrence.Bytes[i];
-    OccurrenceCopy[length] = 0;
-
-    RECT box = {at.x, at.y, draw.Rect.right, draw.Rect.bottom};
-    DrawTextA(draw.Dc, OccurrenceCopy, (int)length, &box, OccurrenceFormat);
+    const uint32_t end = occurrence.Offset + draw.Word->Length;
+    for (uint32_t at = occurrence.Offset; at < end;) {
+        if (IsLineBreak(PageText[at])) {
+            ++at;
+            continue;
+        }
+        uint32_t stop = at;
+        while (stop < end && !IsLineBreak(PageText[stop]))
+            ++stop;
+        DrawPart(draw, at, stop);
+        at = stop;
+    }
 }
 
 static LONG SendEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
@@ -93,9 +128,14 @@ struct VisibleRange {
     LONG Last;
 };
 
-// False when the editor's positions are not this pane's, or the range is not
-// one the pass can hold; nothing is drawn then.
-static bool FindVisibleRange(HWND pane, HWND editor, VisibleRange& visible)
+enum RangeVerdict {
+    OtherPane,  // the editor's positions belong to the other pane of a split view
+    TooLarge,   // this pane's, but not a range the pass can hold
+    Holdable,
+};
+
+// Nothing is drawn unless the range is Holdable.
+static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visible)
 {
     // The rectangle comes in the control's client coordinates, the positions
     // in those of its active pane. Mapped into this pane, it overlaps this
@@ -110,7 +150,7 @@ static bool FindVisibleRange(HWND pane, HWND editor, VisibleRange& visible)
     const RECT& r = visible.Rect;
     if (r.left >= client.right || r.right <= client.left || r.top >= client.bottom ||
         r.bottom <= client.top)
-        return false;
+        return OtherPane;
 
     POINTL topLeft = {r.left, r.top};
     const LONG cornerChar = SendEditor(editor, EM_CHARFROMPOS, 0, (LPARAM)&topLeft);
@@ -121,7 +161,8 @@ static bool FindVisibleRange(HWND pane, HWND editor, VisibleRange& visible)
 
     // A negative end would make the range open-ended (to the end of the text).
     const uint32_t rangeLength = (uint32_t)visible.Last - (uint32_t)visible.First;
-    return rangeLength < PageTextCapacity && visible.First >= 0 && visible.Last >= 0;
+    return rangeLength < PageTextCapacity && visible.First >= 0 && visible.Last >= 0 ? Holdable
+                                                                                      : TooLarge;
 }
 
 // Fetches the range's text and draws its occurrences on the pane, clipped to
@@ -176,8 +217,16 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
         RestoreStatusParts(AddinState.StatusBar);
     } else {
         VisibleRange visible;
-        if (FindVisibleRange(pane, editor, visible))
+        switch (FindVisibleRange(pane, editor, visible)) {
+        case Holdable:
             ReportPageCounts(AddinState.StatusBar, DrawRange(pane, editor, visible, word));
+            break;
+        case TooLarge:
+            // The counts on show would be another page's.
+            RestoreStatusParts(AddinState.StatusBar);
+            break;
+        case OtherPane: break;
+        }
     }
     ShowCaret(pane);
     return result;

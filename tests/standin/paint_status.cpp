@@ -554,7 +554,8 @@ SCENARIO("paint: scrolled sideways, occurrences are clipped at the editor rectan
     CHECK_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(5, 5, 0));
 }
 
-SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,240 is not")
+SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,240 is not, and "
+         "the status bar gets the host's own parts back")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -598,8 +599,8 @@ SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,
     CHECK_GT(drawn.Count(SelectStyle.Back), 0);
     CHECK_GT(drawn.Count(WordStyle.Back), 0);
 
-    // One more character: other counts, nothing fetched, nothing drawn, and
-    // the status bar keeps what it showed.
+    // One more character: nothing fetched, nothing drawn, and the status bar
+    // gets the host's own parts back: the counts on show were another page's.
     std::string tooLarge = Page(10240, 8, {{0, "eax"}, {20, "eax"}});
     SetText(ed, tooLarge);
     REQUIRE(CharFromPos(ed, rect.right, rect.bottom) == 10240);
@@ -611,8 +612,7 @@ SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,
     const std::vector<Expected> nothing;
     CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor, nullptr, {EM_GETTEXTRANGE})), nothing,
                    editor);
-    CHECK_EQ(StatusText(bar, 4), counted);
-    CHECK_EQ(StatusParts(bar).size(), (size_t)5);
+    CHECK_EQ(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4));
     const Snapshot plain = Capture(e.Pane(1));
     CHECK_EQ(Highlighted(plain, Whole(plain)), 0);
     e.AnswerFilter = nullptr;
@@ -706,7 +706,8 @@ SCENARIO("paint: an editor claiming more text than the range holds: only the ran
     CHECK_GT(shot.Count(SelectStyle.Back), 0);
 }
 
-SCENARIO("paint: a visible range with a negative end is not drawn and leaves the status bar")
+SCENARIO("paint: a visible range with a negative end is not drawn; the status bar gets the host's "
+         "own parts back")
 {
     Fixture f;
     REQUIRE(f.Ready);
@@ -745,7 +746,8 @@ SCENARIO("paint: a visible range with a negative end is not drawn and leaves the
         ParkFocus(f.ide);
         PaintNow(ed);
         CHECK_EQ_AT(fetches, 0, row.Name);
-        CHECK_EQ_AT(StatusText(bar, 4), shown, row.Name);
+        CHECK_EQ_AT(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4),
+                    row.Name);
         for (int pane = 0; pane < 2; ++pane) {
             const Snapshot shot = Capture(e.Pane(pane));
             CHECK_EQ_AT(Highlighted(shot, Whole(shot)), 0,
