@@ -26,7 +26,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 
 extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
 {
+    // A host that loads the add-in again without unloading it: whatever is
+    // hooked is given back first, as the close gives it back, or its panes
+    // would be left calling a PaneProc that knows them no more.
+    ClosePanes();
     OpenPanes();
+    AddinState.Closed = false;
     AddinState.Handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
     AddinState.StatusBar = AddinState.Handles->StatusBar;
     AddinState.Data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
@@ -39,7 +44,7 @@ extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
 
 static LRESULT OnCommand(UINT id, UINT source)
 {
-    if (id != AddinState.MenuId || source != 0)
+    if (AddinState.Closed || id != AddinState.MenuId || source != 0)
         return 0;
     // One dialog at a time: a second would share the first one's working
     // colours and brushes.
@@ -54,6 +59,7 @@ static LRESULT OnCommand(UINT id, UINT source)
 static LRESULT OnClose()
 {
     ClosePanes();
+    AddinState.Closed = true;
     // The host unloads the module next. A pane still calling PaneProc from
     // beneath another procedure, or the settings dialog still open (the host
     // closed us from inside its modal loop), would then run unmapped code.
@@ -72,6 +78,8 @@ static LRESULT OnClose()
 
 static LRESULT OnMenuBuild()
 {
+    if (AddinState.Closed)
+        return 0;
     MENUITEMINFOA info = {};
     info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);  // the record before hbmpItem
     info.fMask = MIIM_SUBMENU;

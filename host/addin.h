@@ -9,6 +9,10 @@ struct AddinStateRecord {
     HostData* Data;
     UINT MenuId;     // 0 after close
     HWND StatusBar;  // copied at installation
+    // From the close to the next installation: no pane is hooked, no menu
+    // item added, no dialog opened, so that nothing is left calling into the
+    // module the host unloads next.
+    bool Closed;
 };
 extern AddinStateRecord AddinState;
 
@@ -37,8 +41,8 @@ extern StrandedPane StrandedPanes[StrandedCapacity];
 LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining);
 LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement);
 void ReleasePanes();
-void ClosePanes();         // at ADDIN_CLOSE: released, and none hooked until OpenPanes
-void OpenPanes();          // at installation: PaneHooks cleared, hooking allowed
+void ClosePanes();         // at ADDIN_CLOSE and before a second installation: all released
+void OpenPanes();          // at installation: PaneHooks cleared
 bool PanesStillChained();  // some pane still calls PaneProc from beneath another procedure
 void RestorePaneProc(HWND pane, WNDPROC saved);
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);

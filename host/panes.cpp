@@ -56,14 +56,15 @@ void RestorePaneProc(HWND pane, WNDPROC saved)
 }
 
 // Stranded panes whose upper procedures have left get their own back; panes
-// that no longer exist are dropped.
+// that no longer exist, or whose procedure was set straight back to the one
+// beneath PaneProc (cutting it out), are dropped.
 static void SweepStranded()
 {
     for (int i = 0; i < StrandedCapacity; ++i) {
         StrandedPane& entry = StrandedPanes[i];
         if (!entry.Pane)
             continue;
-        if (!IsWindow(entry.Pane)) {
+        if (!IsWindow(entry.Pane) || CurrentProc(entry.Pane) == entry.Own) {
             entry = StrandedPane{};
         } else if (CurrentProc(entry.Pane) == PaneProc) {
             SetWindowLongA(entry.Pane, GWL_WNDPROC, (LONG)entry.Own);
@@ -101,6 +102,10 @@ static WNDPROC HookPane(HWND pane)
     if (StrandedPane* entry = FindStranded(pane)) {
         const WNDPROC own = entry->Own;
         *entry = StrandedPane{};
+        // Another program set the pane's procedure straight back to the one
+        // beneath PaneProc, cutting PaneProc out: hooked afresh.
+        if (CurrentProc(pane) == own)
+            return (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
         return own;
     }
     if (CurrentProc(pane) == PaneProc)
@@ -108,32 +113,63 @@ static WNDPROC HookPane(HWND pane)
     return (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
 }
 
-// Set by the close: no pane is hooked again until the next installation, so
-// that a notice between the host's close and its unload leaves no chain
-// calling into the module it unloads.
-static bool Closed;
+static bool AnyPaneHooked()
+{
+    return (PaneHooks.SavedA && IsWindow(PaneHooks.PaneA)) ||
+           (PaneHooks.SavedB && IsWindow(PaneHooks.PaneB));
+}
+
+// The counts on show belong to a hooked editor's page; with none hooked
+// they are nobody's.
+static void AfterRelease()
+{
+    if (!AnyPaneHooked())
+        RestoreStatusParts(AddinState.StatusBar);
+}
 
 void ClosePanes()
 {
     ReleasePanes();
-    Closed = true;
+    AfterRelease();
 }
 
 void OpenPanes()
 {
     PaneHooks = PaneHooksRecord{};
-    Closed = false;
 }
+
+// Whether the panes hooked now are the losing window's own: the host may tell
+// of a gain before the loss, and the gain has hooked another editor's panes.
+static bool HookedPanesOf(HWND window)
+{
+    return (PaneHooks.SavedA && IsChild(window, PaneHooks.PaneA)) ||
+           (PaneHooks.SavedB && IsChild(window, PaneHooks.PaneB));
+}
+
+static LRESULT HookGaining(HWND gaining);
 
 LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining)
 {
     if (!hWin)
         return 0;
-    // Whatever the notice, the window hooked so far is no longer the one to
-    // draw on: a loss or a gain releases whatever is hooked, whatever editor
-    // is current by now.
+    if (losing == hWin) {
+        // The losing window's panes, whatever editor is current by now.
+        if (HookedPanesOf(hWin))
+            ReleasePanes();
+        AfterRelease();
+        return 0;
+    }
+    // A gain releases whatever is hooked: that window is no longer the one
+    // to draw on.
     ReleasePanes();
-    if (losing == hWin || Closed)
+    const LRESULT hooked = HookGaining(gaining);
+    AfterRelease();
+    return hooked;
+}
+
+static LRESULT HookGaining(HWND gaining)
+{
+    if (AddinState.Closed)
         return 0;
     if (GetWindowLongA(AddinState.Handles->EditWindow, GWL_ID) != 1)
         return 0;
@@ -218,12 +254,15 @@ LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 // handle is not mistaken for it.
 static void ForgetPane(HWND pane)
 {
+    const bool hooked = IsHookedPane(pane);
     if (pane == PaneHooks.PaneA)
         PaneHooks.SavedA = 0;
     if (pane == PaneHooks.PaneB)
         PaneHooks.SavedB = 0;
     if (StrandedPane* entry = FindStranded(pane))
         *entry = StrandedPane{};
+    if (hooked)
+        AfterRelease();
 }
 
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
