@@ -50,6 +50,9 @@ LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The paint pass of a hooked pane.
 LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam);
+// Whether `pane` is one of the panes of `editor` and that is a code editor:
+// only such a pane is highlighted.
+bool IsCodePaneOf(HWND pane, HWND editor);
 
 // The host's status bar.
 void ReportPageCounts(HWND bar, const PageCounts& counts);

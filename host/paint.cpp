@@ -205,9 +205,22 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
     return counts;
 }
 
+bool IsCodePaneOf(HWND pane, HWND editor)
+{
+    if (GetWindowLongA(editor, GWL_ID) != 1)
+        return false;
+    const EditorRecord* record = (const EditorRecord*)GetWindowLongA(editor, 0);
+    return record && (pane == record->PaneA || pane == record->PaneB);
+}
+
 LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
 {
+    // Only the current editor's own panes are drawn on, and only a code
+    // editor's: a gain told while another editor was current can have hooked
+    // a text editor, or one that is no longer the current one.
     const HWND editor = AddinState.Handles->EditWindow;
+    if (!IsCodePaneOf(pane, editor))
+        return PassToPane(pane, WM_PAINT, wParam, lParam);
     HideCaret(pane);
     const LRESULT result = PassToPane(pane, WM_PAINT, wParam, lParam);
     // The editor may tell of a new selection while it answers the pass: the

@@ -55,16 +55,24 @@ void RestorePaneProc(HWND pane, WNDPROC saved)
         Strand(pane, saved);
 }
 
+// Whether another program set a stranded pane's procedure straight back to
+// the one beneath PaneProc or to the pane's own (its class's), cutting
+// PaneProc out of the chain.
+static bool CutOut(const StrandedPane& entry)
+{
+    const WNDPROC now = CurrentProc(entry.Pane);
+    return now == entry.Own || now == (WNDPROC)GetClassLongA(entry.Pane, GCL_WNDPROC);
+}
+
 // Stranded panes whose upper procedures have left get their own back; panes
-// that no longer exist, or whose procedure was set straight back to the one
-// beneath PaneProc (cutting it out), are dropped.
+// that no longer exist, or that PaneProc was cut out of, are dropped.
 static void SweepStranded()
 {
     for (int i = 0; i < StrandedCapacity; ++i) {
         StrandedPane& entry = StrandedPanes[i];
         if (!entry.Pane)
             continue;
-        if (!IsWindow(entry.Pane) || CurrentProc(entry.Pane) == entry.Own) {
+        if (!IsWindow(entry.Pane) || CutOut(entry)) {
             entry = StrandedPane{};
         } else if (CurrentProc(entry.Pane) == PaneProc) {
             SetWindowLongA(entry.Pane, GWL_WNDPROC, (LONG)entry.Own);
@@ -101,10 +109,9 @@ static WNDPROC HookPane(HWND pane)
         return 0;
     if (StrandedPane* entry = FindStranded(pane)) {
         const WNDPROC own = entry->Own;
+        const bool cut = CutOut(*entry);
         *entry = StrandedPane{};
-        // Another program set the pane's procedure straight back to the one
-        // beneath PaneProc, cutting PaneProc out: hooked afresh.
-        if (CurrentProc(pane) == own)
+        if (cut)  // no longer in the chain: hooked afresh
             return (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
         return own;
     }
@@ -113,17 +120,18 @@ static WNDPROC HookPane(HWND pane)
     return (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
 }
 
-static bool AnyPaneHooked()
-{
-    return (PaneHooks.SavedA && IsWindow(PaneHooks.PaneA)) ||
-           (PaneHooks.SavedB && IsWindow(PaneHooks.PaneB));
-}
-
-// The counts on show belong to a hooked editor's page; with none hooked
-// they are nobody's.
+// The counts on show belong to the page of the current code editor, hooked;
+// with no such editor hooked they are nobody's.
 static void AfterRelease()
 {
-    if (!AnyPaneHooked())
+    if (!AddinState.Handles)
+        return;  // not installed yet: nothing on show
+    const HWND current = AddinState.Handles->EditWindow;
+    const bool codeHooked = (PaneHooks.SavedA && IsWindow(PaneHooks.PaneA) &&
+                             IsCodePaneOf(PaneHooks.PaneA, current)) ||
+                            (PaneHooks.SavedB && IsWindow(PaneHooks.PaneB) &&
+                             IsCodePaneOf(PaneHooks.PaneB, current));
+    if (!codeHooked)
         RestoreStatusParts(AddinState.StatusBar);
 }
 

@@ -89,12 +89,17 @@ PageCase RandomPage(Random& r)
     c.Split = r.OneIn(3);
     c.PaneAHeight = c.Split && r.OneIn(2) ? 40 + r.Below(120) : 0;
     c.Focused = c.Split ? r.Below(2) : 1;
-    if (big || r.OneIn(4)) {
+    if (big) {
+        // Most of the text folded under the first lines: a range of about the
+        // whole text with a dozen lines shown, around and past the limit.
+        c.FoldFrom = 2 + r.Below(3);
+        c.FoldTo = lines - 5 - r.Below(10);
+    } else if (r.OneIn(4)) {
         c.FoldFrom = 1 + r.Below(lines);
-        c.FoldTo = big ? c.FoldFrom + lines - 20 + r.Below(40) : c.FoldFrom + r.Below(8);
+        c.FoldTo = c.FoldFrom + r.Below(8);
     }
     for (int p = 0; p < 2; ++p) {
-        c.Top[p] = r.OneIn(2) ? 0 : r.Below(lines);
+        c.Top[p] = big || r.OneIn(2) ? 0 : r.Below(lines);
         c.Left[p] = r.OneIn(3) ? r.Below(30) : 0;
     }
     if (r.OneIn(5)) {
@@ -300,15 +305,16 @@ std::string TryPage(Fixture& f, HWND editor, const PageCase& c)
     }
     // The panes in view, painted through the add-in; each pictured before
     // anything else paints (a notice during the pass asks for a repaint).
-    const int firstPane = c.Split ? 0 : 1;
+    // With a notice during the pass, only the pane the pass draws on: the
+    // other would paint with the new word.
+    const int firstPane = c.NoticeFrom >= 0 ? page.Pane : c.Split ? 0 : 1;
+    const int lastPane = c.NoticeFrom >= 0 ? page.Pane : 1;
     Snapshot got[2];
-    for (int p = firstPane; p < 2; ++p) {
+    for (int p = firstPane; p <= lastPane; ++p) {
         InvalidateRect(e.Pane(p), nullptr, TRUE);
         UpdateWindow(e.Pane(p));
         GdiFlush();
         got[p] = Capture(e.Pane(p));
-        if (c.NoticeFrom >= 0)
-            break;  // the other pane would paint with the new word
     }
     e.AnswerFilter = nullptr;
     const std::vector<int> parts = StatusParts(f.ide.StatusBar());
@@ -317,7 +323,7 @@ std::string TryPage(Fixture& f, HWND editor, const PageCase& c)
     std::string problems;
     ModelCounts counts;
     const bool drawn = !held.Word.empty() && page.Holdable();
-    for (int p = firstPane; p < 2; ++p) {
+    for (int p = firstPane; p <= lastPane; ++p) {
         if (got[p].Width == 0)
             continue;
         const Snapshot own = OwnPainting(editor, p);
@@ -334,6 +340,7 @@ std::string TryPage(Fixture& f, HWND editor, const PageCase& c)
                         " for " + Hex(d.Want) + ";";
     }
     if (drawn) {
+        ExpectedCells(editor, page, held.Word, held.SelStart, counts);
         if (parts.size() != 5 || status != CountsText(counts))
             problems += " status bar: " + std::to_string(parts.size()) + " parts, \"" + status +
                         "\" for 5 parts, \"" + CountsText(counts) + "\";";

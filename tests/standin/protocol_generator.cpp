@@ -42,7 +42,11 @@ struct Model {
     std::string Word;
     LONG SelStart = 0;
     HWND Hooked = nullptr;     // the editor whose panes it subclasses
-    std::set<HWND> Cut;        // panes of it that another program cut it out of
+    // Panes another program cut the add-in out of while it held a record of
+    // them: with others hooked on top since, it cannot tell, and takes them
+    // for chained until it sees their own procedure on top again.
+    std::set<HWND> Lost;
+    bool StatusKnown = true;  // false: a pass that cannot run was due
     std::vector<UINT> MenuItems;  // commands of the "Wordglint" items in the menu
     bool StatusShown = false;
     std::string StatusText;
@@ -51,8 +55,8 @@ struct Model {
     void Release()
     {
         Hooked = nullptr;
-        Cut.clear();
         StatusShown = false;
+        StatusKnown = true;
     }
 };
 
@@ -73,13 +77,27 @@ struct World {
     int NextTitle = 0;
     bool DialogWanted = false, DialogSeen = false;
     int Passes = 0, Draws = 0;
+    bool Pinned = false;
 
     explicit World(Fixture& f) : F(f) {}
     HWND Current() const { return F.ide.Handles().EditWindow; }
     void Fail(const std::string& what)
     {
         if (Problem.empty())
-            Problem = what;
+            Problem = what + " [" + State() + "]";
+    }
+    std::string Name(HWND editor) const
+    {
+        for (size_t i = 0; i < Windows.size(); ++i)
+            if (Windows[i].Editor == editor)
+                return std::string(Windows[i].Code ? "code " : "text ") + std::to_string(i);
+        return editor ? "another window" : "none";
+    }
+    std::string State() const
+    {
+        return std::string(M.Loaded ? "loaded" : "unloaded") + (M.Closed ? ", closed" : "") +
+               ", current " + Name(Current()) + ", hooked " + Name(M.Hooked) + ", word \"" +
+               M.Word + "\"";
     }
     const Window* WindowOfEditor(HWND editor) const
     {
@@ -88,13 +106,43 @@ struct World {
                 return &w;
         return nullptr;
     }
-    std::string TextOf(HWND editor) const
+    static std::string TextOf(HWND editor)
     {
-        return WindowOfEditor(editor) ? Ed(editor).Text() : std::string();
+        const Editor* e = IsWindow(editor) ? Editor::From(editor) : nullptr;
+        return e ? e->Text() : std::string();
+    }
+
+    // The counts on show stay only while the current code editor is the one
+    // hooked: no other editor's page can be highlighted.
+    void AfterActivation()
+    {
+        const HWND current = Current();
+        if (!(M.Hooked && M.Hooked == current && GetWindowLongA(current, GWL_ID) == 1))
+            M.StatusShown = false, M.StatusKnown = true;
+    }
+
+    // What the add-in sees when it gives panes back: a lost pane with its
+    // own procedure on top again is known to be out of its chain.
+    void Sweep()
+    {
+        for (auto it = M.Lost.begin(); it != M.Lost.end();) {
+            const Window* w = nullptr;
+            for (const Window& win : Windows)
+                if (win.Panes[0] == *it || win.Panes[1] == *it)
+                    w = &win;
+            if (!w || ProcOf(*it) == Ed(w->Editor).OwnPaneProc())
+                it = M.Lost.erase(it);
+            else
+                ++it;
+        }
     }
 
     void Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
     {
+        if (message == ADDIN_CLOSE ||
+            (message == ADDIN_ACTIVATE && hWin &&
+             ((HWND)wParam != hWin || (M.Hooked && M.Hooked == Ide::EditorOf(hWin)))))
+            Sweep();
         switch (message) {
         case ADDIN_ACTIVATE: {
             if (!hWin)
@@ -102,15 +150,19 @@ struct World {
             if ((HWND)wParam == hWin) {
                 if (M.Hooked && M.Hooked == Ide::EditorOf(hWin))
                     M.Release();
+                AfterActivation();
                 break;
             }
             M.Release();
             const HWND current = Current();
             const HWND gaining = (HWND)lParam;
             const HWND editor = gaining ? Ide::EditorOf(gaining) : nullptr;
-            if (!M.Closed && current && GetWindowLongA(current, GWL_ID) == 1 &&
-                WindowOfEditor(editor))
+            // Any editor with a record: a window just opened is told of before
+            // the world knows of it.
+            if (!M.Closed && current && GetWindowLongA(current, GWL_ID) == 1 && editor &&
+                IsWindow(editor) && GetWindowLongPtrA(editor, 0))
                 M.Hooked = editor;
+            AfterActivation();
             break;
         }
         case ADDIN_CLOSE:
@@ -150,6 +202,8 @@ struct World {
     void Install()
     {
         // A second installation gives back whatever is hooked, as a close does.
+        if (M.Loaded)
+            Sweep();
         M.Release();
         M.Closed = false;
         M.Loaded = true;
@@ -189,8 +243,10 @@ struct World {
         for (const Window& w : Windows)
             for (HWND pane : w.Panes)
                 othersAnywhere = othersAnywhere || AnyOtherHolds(pane);
-        if (loaded && !chained && !othersAnywhere)
+        // A pin lasts as long as the process: only the first one is judged.
+        if (loaded && !chained && !othersAnywhere && !Pinned)
             Fail("still loaded after its unload, though no chain holds it");
+        Pinned = Pinned || loaded;
     }
 
     std::string BaseName() const
@@ -216,6 +272,24 @@ struct World {
             proc = Other(holder).Below.at(pane);
         }
         return proc;
+    }
+    // A pane's chain from the top, for failure lines.
+    std::string Chain(const Window& w, int p) const
+    {
+        const HWND pane = w.Panes[p];
+        std::string text;
+        WNDPROC proc = ProcOf(pane);
+        for (int hops = 0; hops < 8; ++hops) {
+            int holder = -1;
+            for (int k = 0; k < OtherAddinCount; ++k)
+                if (proc == OtherProc(k) && OtherHolds(k, pane))
+                    holder = k;
+            if (holder < 0)
+                break;
+            text += "other " + std::to_string(holder) + " > ";
+            proc = Other(holder).Below.at(pane);
+        }
+        return text + (proc == Ed(w.Editor).OwnPaneProc() ? "own" : Show(proc));
     }
     bool ChainHoldsAddin(const Window& w, int p) const
     {
@@ -277,7 +351,13 @@ struct World {
         const HWND current = Current();
         const GdiLedger before = Spy ? Spy->Live() : GdiLedger();
         if (current && WindowOfEditor(current)) {
-            PaintNow(current);
+            // The panes in view, now, and nothing else: the cheapest paint
+            // that runs the passes the model follows.
+            for (int p = 0; p < 2; ++p) {
+                const HWND pane = Ed(current).Pane(p);
+                InvalidateRect(pane, nullptr, FALSE);
+                UpdateWindow(pane);
+            }
             ExpectPaint(current);
         }
         if (Spy) {
@@ -318,8 +398,11 @@ struct World {
         if (!M.Loaded || M.Closed || M.Hooked != current || GetWindowLongA(current, GWL_ID) != 1)
             return;
         const ModelPage page = PageOf(current);
-        if (M.Cut.count(page.PaneWindow))
-            return;  // its pass never runs
+        if (M.Lost.count(page.PaneWindow)) {
+            M.StatusKnown = false;  // its pass never runs, or runs as a fresh hook
+            return;
+        }
+        M.StatusKnown = true;
         if (M.Word.empty()) {
             M.StatusShown = false;
             return;
@@ -362,13 +445,16 @@ struct World {
         }
         if (const Window* w = WindowOfEditor(M.Hooked))
             for (int p = 0; p < 2; ++p)
-                if (!M.Cut.count(w->Panes[p]) && !ChainHoldsAddin(*w, p))
+                if (!M.Lost.count(w->Panes[p]) && !ChainHoldsAddin(*w, p))
                     Fail(std::string("pane ") + (p ? "B" : "A") +
-                         " of the window that should be hooked is not");
+                         " of the window that should be hooked is not: " + Chain(*w, p) +
+                         "; the other pane " + Chain(*w, 1 - p));
     }
 
     void CheckStatus()
     {
+        if (!M.StatusKnown)
+            return;
         const std::vector<int> parts = StatusParts(F.ide.StatusBar());
         if (M.StatusShown) {
             const std::string text = StatusText(F.ide.StatusBar(), 4);
@@ -423,8 +509,11 @@ void PickRange(Random& r, const std::string& text, LONG& from, LONG& to)
         from = -1 - r.Below(4);
 }
 
+// Weights: about how often each comes. Under emulation a notice costs next
+// to nothing, a selection or a scroll some milliseconds, and a window switch,
+// a menu rebuilt or a window opened a few hundred: the dear ones are fewer.
 const Op Ops[] = {
-    {"select in the editor", 300,
+    {"select in the editor", 150,
      [](World& w, Random& r) {
          const HWND ed = w.Current();
          if (!w.WindowOfEditor(ed))
@@ -441,7 +530,7 @@ const Op Ops[] = {
          const WORD type = (WORD)(r.OneIn(4) ? r.Below(3) : SELTYPE_TEXT);
          NotifySelection(w.F.ide, win.Editor, a, b, type);
      }},
-    {"switch windows", 60,
+    {"switch windows", 12,
      [](World& w, Random& r) { w.F.ide.Activate(w.Windows[r.Below((int)w.Windows.size())].Child); }},
     {"activation notices in any order", 300,
      [](World& w, Random& r) {
@@ -488,33 +577,42 @@ const Op Ops[] = {
              return;
          auto it = Other(k).Below.begin();
          std::advance(it, r.Below((int)Other(k).Below.size()));
-         OtherUnhook(w.F.ide, k, it->first);
+         const HWND pane = it->first;
+         // Beneath the add-in's procedure, it can leave only by the host's
+         // notice to the add-in, which an unloaded add-in no longer gets.
+         bool held = ProcOf(pane) == OtherProc(k);
+         for (int j = 0; j < OtherAddinCount; ++j)
+             held = held || (OtherHolds(j, pane) && Other(j).Below.at(pane) == OtherProc(k));
+         if (!held && !w.M.Loaded)
+             return;
+         OtherUnhook(w.F.ide, k, pane);
      }},
     {"procedure set straight back to the pane's own", 60,
      [](World& w, Random& r) {
          const Window& win = w.Windows[r.Below((int)w.Windows.size())];
          const HWND pane = win.Panes[r.Below(2)];
+         const int p = pane == win.Panes[0] ? 0 : 1;
+         if (w.ChainHoldsAddin(win, p))
+             w.M.Lost.insert(pane);
          SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)Ed(win.Editor).OwnPaneProc());
          for (int k = 0; k < OtherAddinCount; ++k)
              Other(k).Below.erase(pane);
-         if (w.M.Hooked == win.Editor)
-             w.M.Cut.insert(pane);
      }},
     {"procedure-change notice of another chain", 100,
      [](World& w, Random& r) {
          w.F.ide.Notify(PickPane(w, r), ADDIN_PROCCHANGE, (WPARAM)DefWindowProcA,
                         (LPARAM)OtherProc(r.Below(OtherAddinCount)));
      }},
-    {"menu built", 60,
+    {"menu built", 20,
      [](World& w, Random& r) {
-         if (r.OneIn(3))
+         if (!r.OneIn(4))
              w.F.ide.SendMenuBuild();
          else {
              w.M.MenuItems.clear();  // a new menu
              w.F.ide.RebuildMenu();
          }
      }},
-    {"command", 100,
+    {"command", 40,
      [](World& w, Random& r) {
          const UINT id = w.F.ide.LastMenuId();
          const WPARAM commands[] = {id, id, MAKEWPARAM(id, 1), 0, CMD_ABOUT, MAKEWPARAM(0, 1)};
@@ -544,17 +642,17 @@ const Op Ops[] = {
          if (!w.M.Loaded)
              w.Load();
      }},
-    {"window closed", 15,
+    {"window closed", 4,
      [](World& w, Random& r) {
          if (w.Windows.size() > 1)
              w.Close(r.Below((int)w.Windows.size()));
      }},
-    {"window opened", 15,
+    {"window opened", 4,
      [](World& w, Random& r) {
          if (w.Windows.size() < 4)
              w.Open(!r.OneIn(3));
      }},
-    {"split or focus", 60,
+    {"split or focus", 16,
      [](World& w, Random& r) {
          const HWND ed = w.Current();
          if (!w.WindowOfEditor(ed))
@@ -564,13 +662,13 @@ const Op Ops[] = {
          else if (Ed(ed).Split())
              Ed(ed).FocusPane(r.Below(2));
      }},
-    {"scroll", 60,
+    {"scroll", 20,
      [](World& w, Random& r) {
          const HWND ed = w.Current();
          if (w.WindowOfEditor(ed))
              ScrollTo(ed, r.Below(2), r.Below(Ed(ed).LineCount()), r.OneIn(3) ? r.Below(30) : 0);
      }},
-    {"fold", 40,
+    {"fold", 12,
      [](World& w, Random& r) {
          const HWND ed = w.Current();
          if (!w.WindowOfEditor(ed))
@@ -587,9 +685,9 @@ const Op Ops[] = {
              edges.push_back(i + 1 < n ? 60 + 70 * i + r.Below(40) : -1);
          SendMessageA(w.F.ide.StatusBar(), SB_SETPARTS, n, (LPARAM)edges.data());
          w.M.HostParts = edges;
-         w.M.StatusShown = false;
+         w.M.StatusShown = false, w.M.StatusKnown = true;
      }},
-    {"selection notice during a paint", 40,
+    {"selection notice during a paint", 20,
      [](World& w, Random& r) {
          const HWND ed = w.Current();
          if (!w.WindowOfEditor(ed))
@@ -609,7 +707,7 @@ const Op Ops[] = {
          PaintNow(ed);
          Ed(ed).AnswerFilter = nullptr;
      }},
-    {"everything painted", 20, [](World& w, Random&) { PaintNow(w.F.ide.Main()); }},
+    {"everything painted", 4, [](World& w, Random&) { PaintNow(w.F.ide.Main()); }},
 };
 const int OpCount = (int)(sizeof Ops / sizeof Ops[0]);
 
@@ -665,8 +763,8 @@ std::vector<Step> ParseScript(const std::string& text)
 int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out = nullptr)
 {
     FixtureOptions small;
-    small.Width = 420;
-    small.Height = 300;
+    small.Width = 360;
+    small.Height = 260;
     small.LoadAddin = false;
     Fixture f(small);
     if (!f.Ready) {
@@ -688,12 +786,19 @@ int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out =
     PumpMessages();
     w.PaintAndCheck();
     int failedAt = -1;
+    std::vector<DWORD> spent(OpCount), checking(OpCount);
+    std::vector<int> done(OpCount);
     for (size_t i = 0; i < steps.size(); ++i) {
         const Op& op = Ops[steps[i].Op];
         SetCrashNote("at step " + std::to_string(i) + " (" + op.Name + ")");
         Random r(steps[i].Seed);
+        const DWORD t0 = GetTickCount();
         op.Run(w, r);
+        const DWORD t1 = GetTickCount();
         w.PaintAndCheck();
+        spent[steps[i].Op] += t1 - t0;
+        checking[steps[i].Op] += GetTickCount() - t1;
+        ++done[steps[i].Op];
         if (!w.Problem.empty()) {
             failedAt = (int)i;
             problem = std::string(op.Name) + ": " + w.Problem;
@@ -703,8 +808,13 @@ int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out =
     SetCrashNote("after the steps");
     if (out)
         *out = nullptr;
-    printf("protocol: %d steps, %d paint passes, %d occurrences drawn\n",
+    printf("protocol: %d steps, %d paint passes, %d occurrences drawn; by operation (times, ms "
+           "running, ms checking):",
            failedAt < 0 ? (int)steps.size() : failedAt + 1, w.Passes, w.Draws);
+    for (int op = 0; op < OpCount; ++op)
+        printf("%s %s %d/%lu/%lu", op ? "," : "", Ops[op].Name, done[op], (unsigned long)spent[op],
+               (unsigned long)checking[op]);
+    printf("\n");
     // The others leave; a close then gives every pane its own procedure back.
     for (int k = 0; k < OtherAddinCount; ++k)
         for (const Window& win : w.Windows)
@@ -721,13 +831,39 @@ std::string TempFile(const std::string& name)
     return Settings().TempDir + "wordglint-" + std::to_string(GetCurrentProcessId()) + "-" + name;
 }
 
+// What kind of failure a child's line tells of: a crash, a hang, or which
+// invariant broke (the words that open its text), so that shrinking keeps
+// to the failure it started from.
+std::string FailureKind(const std::string& line)
+{
+    if (line.find("crashed") != std::string::npos)
+        return "crash";
+    if (line.find("still running") != std::string::npos || line.find("still ran") != std::string::npos)
+        return "hang";
+    size_t at = line.find("at step ");
+    if (at == std::string::npos)
+        return line;
+    at = line.find(": ", at);                      // after the step number
+    at = at == std::string::npos ? at : line.find(": ", at + 2);  // after the operation
+    if (at == std::string::npos)
+        return line;
+    std::string kind;
+    for (size_t i = at + 2; i < line.size() && (isalpha((unsigned char)line[i]) || line[i] == ' ' ||
+                                                 line[i] == '\'');
+         ++i)
+        kind += line[i];
+    return kind;
+}
+
 // Whether a child running `steps` fails, and its first failure line.
 bool ChildFails(const std::vector<Step>& steps, std::string* line = nullptr, int* at = nullptr)
 {
     const std::string script = TempFile("protocol.txt");
     WriteFile(script, ScriptText(steps));
     const ChildOutput out =
-        RunChild("--only \"protocol run\" --row 0 --script \"" + script + "\"", 900000);
+        RunChild("--only \"protocol run\" --row 0 --scenario-seconds 3600 --script \"" + script +
+                     "\"",
+                 3600000);
     DeleteFileA(script.c_str());
     const bool clean = out.Text.find("protocol: clean") != std::string::npos && out.ExitCode == 0;
     if (!clean && line) {
@@ -763,9 +899,14 @@ SCENARIO("protocol: random runs over the whole interface with other subclassers;
     // The shortest sequence that still fails, each try in a child of its own.
     std::vector<Step> prefix(steps.begin(), steps.begin() + std::min(count, at + 1));
     int tries = 0;
+    const std::string kind = FailureKind(line);
     const std::vector<Step> shortest = Shrink<Step>(
-        prefix, [](const std::vector<Step>& s) { return ChildFails(s); }, Settings().ShrinkSeconds,
-        &tries);
+        prefix,
+        [&kind](const std::vector<Step>& s) {
+            std::string l;
+            return ChildFails(s, &l) && FailureKind(l) == kind;
+        },
+        Settings().ShrinkSeconds, &tries);
     std::string lastLine;
     ChildFails(shortest, &lastLine);
     printf("protocol: seed %lu failed at step %d; shrunk in %d tries to %u steps, failing with: %s\n",
