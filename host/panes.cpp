@@ -81,7 +81,7 @@ static void SweepStranded()
     }
 }
 
-void ReleasePanes()
+static void ReleaseHooked()
 {
     if (PaneHooks.SavedA) {
         RestorePaneProc(PaneHooks.PaneA, PaneHooks.SavedA);
@@ -91,6 +91,11 @@ void ReleasePanes()
         RestorePaneProc(PaneHooks.PaneB, PaneHooks.SavedB);
         PaneHooks.SavedB = 0;
     }
+}
+
+void ReleasePanes()
+{
+    ReleaseHooked();
     SweepStranded();
 }
 
@@ -163,7 +168,8 @@ LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining)
     if (losing == hWin) {
         // The losing window's panes, whatever editor is current by now.
         if (HookedPanesOf(hWin))
-            ReleasePanes();
+            ReleaseHooked();
+        SweepStranded();
         AfterRelease();
         return 0;
     }

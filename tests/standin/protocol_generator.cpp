@@ -139,9 +139,7 @@ struct World {
 
     void Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
     {
-        if (message == ADDIN_CLOSE ||
-            (message == ADDIN_ACTIVATE && hWin &&
-             ((HWND)wParam != hWin || (M.Hooked && M.Hooked == Ide::EditorOf(hWin)))))
+        if (message == ADDIN_CLOSE || (message == ADDIN_ACTIVATE && hWin))
             Sweep();
         switch (message) {
         case ADDIN_ACTIVATE: {
