@@ -186,3 +186,56 @@ SCENARIO("dispatch: a selection the editor refuses or gives short highlights not
         CHECK_EQ_AT(StatusParts(f.ide.StatusBar()).size(), (size_t)4, c.Name);
     }
 }
+
+namespace {
+
+// A second InstallAddin while a code window is hooked, as a host that loads
+// its add-ins again without unloading them calls it; then closed and unloaded.
+void InstallAgain()
+{
+    FixtureOptions options;
+    options.DllPath = PrivateDllCopy("install-again");
+    REQUIRE(!options.DllPath.empty());
+    Fixture f(options);
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    const HWND panes[2] = {PaneA(ed), PaneB(ed)};
+    REQUIRE(ProcOf(panes[1]) != Ed(ed).OwnPaneProc());  // hooked
+    auto install = (InstallAddinFn)(void*)GetProcAddress(f.ide.Module(), "InstallAddin");
+    auto proc = (AddinProcFn)(void*)GetProcAddress(f.ide.Module(), "AddinProc");
+    REQUIRE(install && proc);
+    f.ide.InstallAddin(install, proc);
+    // Given back first: the editor's own procedure gets every pane message.
+    for (int p = 0; p < 2; ++p)
+        CHECK_EQ_AT(ProcOf(panes[p]), Ed(ed).OwnPaneProc(), std::string("pane ") + "AB"[p]);
+    REQUIRE(ProcOf(panes[1]) == Ed(ed).OwnPaneProc());
+    // Hooked again by the next activation, and highlighting.
+    f.ide.Notify(Fixture::ChildOf(ed), ADDIN_ACTIVATE, 0, (LPARAM)Fixture::ChildOf(ed));
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    CHECK_GT(HighlightPixels(ed), 0);
+    // The close gives them back; the unloaded module is then truly gone.
+    f.ide.UnloadAddin();
+    for (int p = 0; p < 2; ++p)
+        CHECK_EQ_AT(ProcOf(panes[p]), Ed(ed).OwnPaneProc(),
+                    std::string("after the unload, pane ") + "AB"[p]);
+    PaintNow(ed);
+    SendMessageA(panes[1], WM_CLOSE, 0, 0);
+}
+
+}  // namespace
+
+SCENARIO("install: a second installation while a code window is hooked gives its panes back "
+         "first; after the close and unload nothing calls into the module")
+{
+    // In a process of its own: the panes of an add-in at fault call into the
+    // unloaded module.
+    RunInChild("install again row", 0, "installed again");
+}
+
+SCENARIO("install again row: the scenario above, when run as its child")
+{
+    if (Settings().Row == 0)
+        InstallAgain();
+}

@@ -139,3 +139,31 @@ SCENARIO("menu: a host menu without item 10043, or whose 10043 has no submenu, g
             DestroyMenu(addins);
     }
 }
+
+SCENARIO("menu: after the close, a menu build adds no item and no command opens the dialog, "
+         "until the add-in is installed again")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+    CHECK_EQ(AddinItems(f.ide), std::vector<std::string>());
+    f.ide.SendMenuBuild();
+    f.ide.RebuildMenu();
+    CHECK_EQ(AddinItems(f.ide), std::vector<std::string>());
+    // The command identifier the add-in knows after its close is 0.
+    const WPARAM commands[] = {0, f.ide.LastMenuId()};
+    for (WPARAM command : commands) {
+        DialogDriver cancel("Wordglint settings",
+                            [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }, 2);
+        CHECK_EQ_AT(f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, command, 0), (LRESULT)0,
+                    "command " + std::to_string(command));
+        CHECK_EQ_AT(cancel.Found(), false, "command " + std::to_string(command));
+    }
+    // Installed again, it takes part as before.
+    auto install = (InstallAddinFn)(void*)GetProcAddress(f.ide.Module(), "InstallAddin");
+    auto proc = (AddinProcFn)(void*)GetProcAddress(f.ide.Module(), "AddinProc");
+    REQUIRE(install && proc);
+    f.ide.InstallAddin(install, proc);
+    CHECK_EQ(AddinItems(f.ide),
+             std::vector<std::string>{"Wordglint#" + std::to_string(f.ide.LastMenuId())});
+}

@@ -836,3 +836,169 @@ SCENARIO("paint: a page text answer of -1 after an earlier paint draws nothing s
     }
     SetWindowLongPtrA(ed, GWLP_WNDPROC, (LONG_PTR)EditorOwnProc);
 }
+
+SCENARIO("paint: a case-only occurrence across a line end is drawn only where the editor shows "
+         "its bytes, never over the next line's text")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    // "a-b" matches a, CR, b up to case; and a, tab, b ("-" and CR, ")" and
+    // tab differ in bit 0x20 alone).
+    const std::string text = "a-b x\rxa\rbcdef\ra)b a\tb\r";
+    const HWND ed = f.OpenCode(text);
+    const Editor& e = Ed(ed);
+    const int cw = e.CharWidth(), lh = e.LineHeight();
+    Select(ed, 0, 3);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    const Snapshot shot = Capture(e.Pane(1));
+    // The part before the line end at its own cell, the part after it at the
+    // next line's start, and the next line's other characters untouched.
+    const RECT a = CellOf(e, 1, 7, 1), b = CellOf(e, 1, 9, 1), c = CellOf(e, 1, 10, 4);
+    CHECK_EQ(Differences(shot, a.left, a.top, Rendered(f.ide.Font(), "a", CaseStyle, cw, lh)), 0);
+    CHECK_EQ(Differences(shot, b.left, b.top, Rendered(f.ide.Font(), "b", CaseStyle, cw, lh)), 0);
+    CHECK_EQ(Highlighted(shot, c), 0);
+    CHECK_EQ(Highlighted(shot, CellOf(e, 1, 8, 1)), 0);  // nothing where the CR would be
+    CHECK_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(1, 1, 1));
+    // A tab, shown as one blank cell, is drawn as one blank cell: "a)b"
+    // matches a, tab, b, a whole word there.
+    Select(ed, 15, 18);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    const Snapshot tabbed = Capture(e.Pane(1));
+    const RECT tab = CellOf(e, 1, 19, 3);
+    CHECK_EQ(Differences(tabbed, tab.left, tab.top,
+                         Rendered(f.ide.Font(), "a b", WordStyle, 3 * cw, lh)),
+             0);
+}
+
+SCENARIO("paint: a selection told while the pass asks the editor for positions changes nothing "
+         "the pass draws or counts")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const std::string text = "mov eax, eax\rEAX xeax\r" + std::string(70, 'q') + "\r";
+    const HWND ed = f.OpenCode(text);
+    Editor& e = Ed(ed);
+    const int cw = e.CharWidth(), lh = e.LineHeight();
+    struct Row {
+        const char* Name;
+        LONG From, To;  // the selection told during the pass
+    } rows[] = {
+        {"64 characters: no word, no repaint", 22, 86},
+        {"a longer word", 22, 62},
+    };
+    for (const Row& row : rows) {
+        Select(ed, 0, 0);
+        Select(ed, 4, 7);
+        ParkFocus(f.ide);
+        PumpMessages();
+        bool sent = false;
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            if (message == EM_POSFROMCHAR && !sent) {
+                sent = true;
+                NotifySelection(f.ide, ed, row.From, row.To);
+            }
+            return answer;
+        };
+        InvalidateRect(e.Pane(1), nullptr, TRUE);
+        UpdateWindow(e.Pane(1));
+        e.AnswerFilter = nullptr;
+        const Snapshot shot = Capture(e.Pane(1));
+        CHECK_EQ_AT(sent, true, row.Name);
+        const std::vector<LONG> places = {4, 9, 13, 18};
+        const HighlightStyle* styles[] = {&SelectStyle, &WordStyle, &WordStyle, &StringStyle};
+        std::vector<RECT> cells;
+        for (size_t i = 0; i < places.size(); ++i) {
+            const RECT cell = CellOf(e, 1, places[i], 3);
+            cells.push_back(cell);
+            CHECK_EQ_AT(Differences(shot, cell.left, cell.top,
+                                    Rendered(f.ide.Font(), text.substr(places[i], 3), *styles[i],
+                                             3 * cw, lh)),
+                        0, std::string(row.Name) + ", occurrence " + std::to_string(i));
+        }
+        CHECK_EQ_AT(HighlightedOutside(shot, cells), 0, row.Name);
+        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(3, 3, 1), row.Name);
+        PumpMessages();
+    }
+}
+
+SCENARIO("paint: the add-in's status part comes and goes with a hooked code editor's page; the "
+         "host's own parts, however many, stay as the host made them")
+{
+    const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
+    struct Row {
+        const char* Name;
+        int Ends;  // how the add-in's part is to go: 0 text window, 1 last window closed, 2 unload
+    } rows[] = {{"a text window activated", 0}, {"the last window closed", 1}, {"closed and unloaded", 2}};
+    for (const Row& row : rows) {
+        Fixture f;
+        REQUIRE(f.Ready);
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        Select(ed, 4, 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        REQUIRE(StatusParts(f.ide.StatusBar()).size() == 5);
+        if (row.Ends == 0) {
+            f.OpenText("notes eax\r");
+            PaintNow(f.ide.Main());
+        } else if (row.Ends == 1) {
+            f.ide.CloseWindow(Fixture::ChildOf(ed));
+            PumpMessages();
+        } else {
+            f.ide.UnloadAddin();
+        }
+        CHECK_EQ_AT(StatusParts(f.ide.StatusBar()), four, row.Name);
+    }
+
+    // A host bar of six parts: no word leaves it alone; the add-in's part
+    // replaces the host's last ones while shown and gives them back after.
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    const int six[6] = {80, 160, 240, 320, 400, -1};
+    SendMessageA(bar, SB_SETPARTS, 6, (LPARAM)six);
+    const std::vector<int> host(six, six + 6);
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    CHECK_EQ(StatusParts(bar), host);
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    CHECK_EQ(StatusParts(bar).size(), (size_t)5);
+    CHECK_EQ(StatusText(bar, 4), CountsText(2, 2, 0));
+    Select(ed, 3, 4);  // a space: no word
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    CHECK_EQ(StatusParts(bar), host);
+}
+
+SCENARIO("paint: a folded block that makes the page too large to hold gives the status bar back "
+         "its host parts, not another page's counts")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    REQUIRE(StatusText(bar, 4) == CountsText(2, 2, 0));
+    // 400 short lines, lines 3 to 390 folded: over 15,000 characters in a
+    // dozen lines shown.
+    std::string text;
+    for (int l = 0; l < 400; ++l) {
+        std::string line = l % 7 ? "push ebx" : "mov eax, eax";
+        text += line + std::string(38 - line.size(), ' ') + "\r";
+    }
+    SetText(ed, text);
+    Ed(ed).SetLinesHidden(3, 390, true);
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    const RECT rect = EditorRect(ed);
+    REQUIRE(CharFromPos(ed, rect.right, rect.bottom) >= 10240);
+    CHECK_EQ(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4));
+    CHECK_EQ(HighlightPixels(ed), 0);
+}

@@ -901,3 +901,56 @@ SCENARIO("full table row: the scenario above, when run as its child")
     if (Settings().Row == 0)
         FullTable();
 }
+
+SCENARIO("hooks: a gain told before the loss: the gaining editor stays hooked and highlighted")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed1 = f.OpenCode("mov eax, eax\r", "one.asm");
+    const HWND ed3 = f.OpenCode("push eax\r", "three.asm");
+    const HWND c1 = Fixture::ChildOf(ed1), c3 = Fixture::ChildOf(ed3);
+    REQUIRE(ProcOf(PaneB(ed3)) != Ed(ed3).OwnPaneProc());  // the last one opened is hooked
+    // The host makes editor 1 current and tells of its gain, then of 3's loss.
+    f.ide.Handles().EditWindow = ed1;
+    CHECK_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c3, (LPARAM)c1), (LRESULT)1);
+    f.ide.Notify(c3, ADDIN_ACTIVATE, (WPARAM)c3, (LPARAM)c1);
+    for (int p = 0; p < 2; ++p) {
+        const HWND pane1 = p ? PaneB(ed1) : PaneA(ed1), pane3 = p ? PaneB(ed3) : PaneA(ed3);
+        CHECK_NE(ProcOf(pane1), Ed(ed1).OwnPaneProc(), std::string("editor 1, pane ") + "AB"[p]);
+        CHECK_EQ_AT(ProcOf(pane3), Ed(ed3).OwnPaneProc(), std::string("editor 3, pane ") + "AB"[p]);
+    }
+    SendMessageA(f.ide.MdiClient(), WM_MDIACTIVATE, (WPARAM)c1, 0);
+    Select(ed1, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed1);
+    CHECK_GT(HighlightPixels(ed1), 0);
+}
+
+SCENARIO("hooks: a stranded pane whose procedure another program set straight back to its own is "
+         "hooked afresh at the next gain")
+{
+    ResetOthers();
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    const HWND child = Fixture::ChildOf(ed), pane = PaneB(ed);
+    const WNDPROC own = Ed(ed).OwnPaneProc();
+    // Another add-in above PaneProc: the loss strands the pane beneath it.
+    OtherHook(0, pane);
+    f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
+    // Some program sets the pane's procedure straight back to its own,
+    // cutting both out; the other add-in forgets it.
+    SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)own);
+    Other(0).Below.erase(pane);
+    for (int round = 0; round < 2; ++round) {
+        const std::string note = "gain " + std::to_string(round + 1);
+        CHECK_EQ_AT(f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child), (LRESULT)1, note);
+        CHECK_NE(ProcOf(pane), own, note);
+        Select(ed, round ? 9 : 4, round ? 12 : 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        CHECK_GT(HighlightPixels(ed), 0, note);
+        f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
+        CHECK_EQ_AT(ProcOf(pane), own, note + ", given back");
+    }
+}
