@@ -3,7 +3,7 @@ SHELL := /bin/bash
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: all setup dll standin scenarios format native native-asan fuzz-targets demo test bench fuzz dist clean
+.PHONY: all setup dll standin scenarios format native native-asan fuzz-targets demo test bench fuzz dist generators clean
 
 all: dll
 
@@ -56,6 +56,11 @@ bench: setup $(BUILD)/native/Makefile
 # SECONDS_TO_RUN or RUNS=N executions; FAST=1 without AddressSanitizer.
 fuzz: fuzz-targets
 	@bash scripts/fuzz.sh $(if $(FAST),--fast) $(if $(RUNS),--runs $(RUNS),$(SECONDS_TO_RUN))
+
+# The generators' long runs: STEPS protocol steps and PAGES pages (0 skips
+# one), of SEED; make test runs them bounded.
+generators: scenarios
+	@bash scripts/generators.sh $(if $(STEPS),--steps $(STEPS)) $(if $(PAGES),--pages $(PAGES)) $(if $(SEED),--seed $(SEED))
 
 # The release archive, dist/Wordglint-<version>.zip.
 dist: dll

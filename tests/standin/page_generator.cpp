@@ -423,7 +423,9 @@ SCENARIO("pages: random pages, selections and views; every pixel of both panes a
          "drawing, and the counts in the status bar")
 {
     // In a process of its own: an add-in at fault may crash on a page.
-    RunInChild("pages run", 0, "the pages", 1800000);
+    // About half a second a page under emulation; room for four times that.
+    const int pages = Settings().Pages ? Settings().Pages : 150;
+    RunInChild("pages run", 0, "the pages", (DWORD)(600 + 2 * pages) * 1000);
 }
 
 SCENARIO("pages run: the pages above, when run as their child")
@@ -431,8 +433,8 @@ SCENARIO("pages run: the pages above, when run as their child")
     if (Settings().Row < 0)
         return;
     FixtureOptions small;
-    small.Width = 520;
-    small.Height = 360;
+    small.Width = 440;
+    small.Height = 300;
     Fixture f(small);
     REQUIRE(f.Ready);
     const HWND editor = f.OpenCode("");

@@ -858,10 +858,11 @@ bool ChildFails(const std::vector<Step>& steps, std::string* line = nullptr, int
 {
     const std::string script = TempFile("protocol.txt");
     WriteFile(script, ScriptText(steps));
-    const ChildOutput out =
-        RunChild("--only \"protocol run\" --row 0 --scenario-seconds 3600 --script \"" + script +
-                     "\"",
-                 3600000);
+    // About 15 ms a step under emulation; room for ten times that.
+    const DWORD seconds = 600 + (DWORD)steps.size() / 7;
+    const ChildOutput out = RunChild("--only \"protocol run\" --row 0 --scenario-seconds " +
+                                         std::to_string(seconds) + " --script \"" + script + "\"",
+                                     seconds * 1000);
     DeleteFileA(script.c_str());
     const bool clean = out.Text.find("protocol: clean") != std::string::npos && out.ExitCode == 0;
     if (!clean && line) {

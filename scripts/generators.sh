@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# The two generators' long runs, on demand (make test runs them bounded):
+# random runs over the host interface, and random pages compared pixel for
+# pixel. Prints each run's seed, size, time and result.
+#
+#   scripts/generators.sh [--steps N] [--pages N] [--seed S] [--dll DLL]
+#
+# Defaults: 200,000 steps and 10,000 pages of the generators' own seeds,
+# against dist/Wordglint.dll. A failure is shrunk and printed with the
+# command that replays it. Set WORDGLINT_WINEPREFIX to run beside other Wine
+# runs (each prefix has a server of its own).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+steps=200000 pages=10000 extra=()
+while [ $# -gt 0 ]; do
+    case $1 in
+        --steps) steps=$2; shift 2 ;;
+        --pages) pages=$2; shift 2 ;;
+        --seed|--dll) extra+=("$1" "$2"); shift 2 ;;
+        *) echo "usage: generators.sh [--steps N] [--pages N] [--seed S] [--dll DLL]" >&2; exit 2 ;;
+    esac
+done
+status=0
+if [ "$steps" -gt 0 ]; then
+    STANDIN_TIMEOUT=$((steps / 10 + 1200)) bash tests/suites/standin.sh --only "protocol:" \
+        --steps "$steps" "${extra[@]}" || status=1
+fi
+if [ "$pages" -gt 0 ]; then
+    STANDIN_TIMEOUT=$((pages * 2 + 1200)) bash tests/suites/standin.sh --only "pages:" \
+        --pages "$pages" "${extra[@]}" || status=1
+fi
+exit $status
