@@ -3,7 +3,7 @@ SHELL := /bin/bash
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: all setup dll standin scenarios format native native-asan fuzz-targets demo test bench fuzz dist generators clean
+.PHONY: all setup dll standin scenarios format native native-asan fuzz-targets demo test bench fuzz dist generators bench-paint clean
 
 all: dll
 
@@ -51,6 +51,12 @@ test: scenarios native native-asan fuzz-targets dist
 bench: setup $(BUILD)/native/Makefile
 	cmake --build $(BUILD)/native --target scan_bench -j $(JOBS)
 	@bash scripts/bench.sh
+
+# The paint pass's share of a repaint, in the stand-in under Wine on one
+# processor; DLL=path measures another build beside this one.
+bench-paint: standin
+	cmake --build $(BUILD)/win32 --target WordglintPaintBench -j $(JOBS)
+	@taskset -c 0 bash scripts/wine-run.sh build/win32/bench/WordglintPaintBench.exe $(if $(DLL),"$$(. scripts/lib.sh; winpath $(DLL))") $(ARGS)
 
 # Differential fuzzing of every scan path, each input on every path, for
 # SECONDS_TO_RUN or RUNS=N executions; FAST=1 without AddressSanitizer.
