@@ -22,6 +22,13 @@ passing_lines='^($|ok  |\[ +(RUN|OK|PASSED) +\]|\[[-=]{10}\]|Running main\(\) fr
 # A Unix path as Wine's Z: drive sees it.
 winpath() { echo "Z:$(realpath "$1" | tr / '\\')"; }
 
+# The version resource's FILEVERSION of a built DLL, dotted (3.0.2.0), or
+# nothing when it has none.
+dll_version() {
+    i686-w64-mingw32-windres -J coff -i "$1" -O rc 2>/dev/null |
+        sed -nE 's/^ *FILEVERSION ([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+) *$/\1.\2.\3.\4/p'
+}
+
 # Adds one run's counts; a run that failed without counting a failure (it
 # crashed, or never got to its summary) counts as one failure.
 add_counts() {
