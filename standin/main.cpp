@@ -87,10 +87,14 @@ static std::string ColourName(UINT c)
         UINT Value;
         const char* Name;
     } known[] = {
-        {RGB(0xFE, 0, 0), "red"},          {RGB(0, 0xFF, 0), "green"},
-        {RGB(0x80, 0xFF, 0xFF), "light cyan"}, {RGB(0x80, 0x40, 0x40), "brown"},
-        {RGB(0xFF, 0xFF, 0x80), "light yellow"}, {RGB(0x40, 0, 0x40), "purple"},
-        {RGB(0, 0, 0), "black"},           {RGB(0x1F, 0xE0, 0xC8), "turquoise"},
+        {RGB(0xFE, 0, 0), "red"},
+        {RGB(0, 0xFF, 0), "green"},
+        {RGB(0x80, 0xFF, 0xFF), "light cyan"},
+        {RGB(0x80, 0x40, 0x40), "brown"},
+        {RGB(0xFF, 0xFF, 0x80), "light yellow"},
+        {RGB(0x40, 0, 0x40), "purple"},
+        {RGB(0, 0, 0), "black"},
+        {RGB(0x1F, 0xE0, 0xC8), "turquoise"},
     };
     for (const auto& k : known)
         if (k.Value == c)
@@ -193,7 +197,8 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
     int edges[8];
     const LRESULT parts = SendMessageA(ide.StatusBar(), SB_GETPARTS, 8, (LPARAM)edges);
     char status[256] = "";
-    if (parts >= 5 && LOWORD(SendMessageA(ide.StatusBar(), SB_GETTEXTLENGTHA, 4, 0)) < sizeof status)
+    if (parts >= 5 &&
+        LOWORD(SendMessageA(ide.StatusBar(), SB_GETTEXTLENGTHA, 4, 0)) < sizeof status)
         SendMessageA(ide.StatusBar(), SB_GETTEXTA, 4, (LPARAM)status);
     if (!status[0]) {
         printf("demo: the add-in showed no counts (the status bar has the host's %ld parts: a "
