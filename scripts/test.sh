@@ -13,7 +13,6 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
 logs=build/test-logs
-rm -rf "$logs"
 mkdir -p "$logs"
 failed_suites=()
 
