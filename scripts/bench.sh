@@ -6,6 +6,13 @@
 # Each ratio printed comes from one run. build/bench.json holds both runs'
 # results, each marked with its glibc settings. Extra arguments go to both
 # runs, e.g. --benchmark_filter=sample.
+#
+# Debian's Google Benchmark library (libbenchmark1debian) is compiled without
+# NDEBUG, so it warns "Library was built as DEBUG" at every start. That
+# changes only the library's own code (its internal checks are kept), which
+# runs before and after each batch of iterations; the timed loops and the
+# scan are compiled here as Release (-O3 -DNDEBUG). The figures hold; the
+# warning is replaced by a line that says so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/native/bench/scan_bench
@@ -13,8 +20,12 @@ bin=build/native/bench/scan_bench
 no512=-AVX512F,-AVX512VL,-AVX512BW,-AVX512DQ,-AVX512CD
 args=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
       --benchmark_min_time=0.1 --benchmark_report_aggregates_only=true --benchmark_out_format=json)
+# The library's context lines (stderr) pass, its DEBUG warning explained.
+explained() {
+    sed -u 's/^\*\*\*WARNING\*\*\* Library was built as DEBUG.*/bench: the benchmark library says it was built as DEBUG: Debian builds it without NDEBUG; the timed loops are built as Release here, so the figures hold (scripts\/bench.sh)/'
+}
 GLIBC_TUNABLES=glibc.cpu.hwcaps=$no512 \
-    "$bin" "${args[@]}" --benchmark_out=build/bench-avx2.json "$@" >/dev/null
+    "$bin" "${args[@]}" --benchmark_out=build/bench-avx2.json "$@" 2>&1 >/dev/null | explained
 GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-AVX,$no512 \
-    "$bin" "${args[@]}" --benchmark_out=build/bench-sse2.json --benchmark_filter='/(sse2|memchr)$' "$@" >/dev/null
+    "$bin" "${args[@]}" --benchmark_out=build/bench-sse2.json --benchmark_filter='/(sse2|memchr)$' "$@" 2>&1 >/dev/null | explained
 python3 bench/ratios.py build/bench-avx2.json build/bench-sse2.json build/bench.json

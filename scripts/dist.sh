@@ -9,10 +9,10 @@
 # gives the same archive, byte for byte.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. scripts/lib.sh
 dll=dist/Wordglint.dll
 [ -f "$dll" ] || { echo "dist: $dll is missing (make dll builds it)" >&2; exit 1; }
-version=$(i686-w64-mingw32-windres -J coff -i "$dll" -O rc |
-    sed -nE 's/^ *FILEVERSION ([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+) *$/\1.\2.\3.\4/p')
+version=$(dll_version "$dll")
 [ -n "$version" ] || { echo "dist: no version resource in $dll" >&2; exit 1; }
 
 stage=$(mktemp -d)

@@ -1,37 +1,63 @@
 # Shell helpers shared by the scripts and the test suites; sourced, not run.
 #
-# A suite counts its checks in $pass and $fail and ends with `finish`, which
-# prints the "N passed, N failed" line that scripts/test.sh adds up.
+# A suite counts its checks in $pass, $fail and $skipped and ends with
+# `finish`, which prints the "N passed, N failed, N skipped" line that
+# scripts/test.sh adds up. A suite prints everything it does (a passing check
+# as "ok   LABEL", a failing one as "FAIL: LABEL", a part it cannot run here
+# as "SKIP: LABEL (REASON)"); scripts/test.sh keeps that whole output as the
+# suite's log and shows the rest of it without the passing lines.
 
 pass=0
 fail=0
+skipped=0
 # The counts of the last run_gtest or run_counted alone.
 last_pass=0
 last_fail=0
+last_skipped=0
+
+# Lines that only report a pass (or GoogleTest's frame around a run); what
+# scripts/test.sh leaves out of the terminal.
+passing_lines='^($|ok  |\[ +(RUN|OK|PASSED) +\]|\[[-=]{10}\]|Running main\(\) from |Note: Google Test filter|[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?$)'
 
 # A Unix path as Wine's Z: drive sees it.
 winpath() { echo "Z:$(realpath "$1" | tr / '\\')"; }
 
+# The version resource's FILEVERSION of a built DLL, dotted (3.0.2.0), or
+# nothing when it has none.
+dll_version() {
+    i686-w64-mingw32-windres -J coff -i "$1" -O rc 2>/dev/null |
+        sed -nE 's/^ *FILEVERSION ([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+) *$/\1.\2.\3.\4/p'
+}
+
 # Adds one run's counts; a run that failed without counting a failure (it
 # crashed, or never got to its summary) counts as one failure.
 add_counts() {
-    local p=${1:-0} f=${2:-0} status=${3:-0}
+    local p=${1:-0} f=${2:-0} status=${3:-0} s=${4:-0}
     if [ "$status" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
-    last_pass=$p last_fail=$f
-    pass=$((pass + p)) fail=$((fail + f))
+    last_pass=$p last_fail=$f last_skipped=$s
+    pass=$((pass + p)) fail=$((fail + f)) skipped=$((skipped + s))
 }
 
 # One check: a label and a shell condition.
 check() {
     if eval "$2"; then
         add_counts 1 0 0
+        echo "ok   $1"
     else
         add_counts 0 1 0
         echo "FAIL: $1"
     fi
 }
 
-# A GoogleTest binary, with any arguments after it. Prints what failed.
+# A part of a suite that cannot run here: counted as one skipped and named.
+skip() {
+    add_counts 0 0 0 1
+    echo "SKIP: $1 ($2)"
+}
+
+# A GoogleTest binary, with any arguments after it: its whole output, and
+# its counts. A run in which no test ran (a filter that matches nothing)
+# fails.
 run_gtest() {
     local label=$1 bin=$2; shift 2
     if [ ! -x "$bin" ]; then
@@ -39,31 +65,43 @@ run_gtest() {
         add_counts 0 1 1
         return
     fi
-    local log status p f
-    log=$("$bin" --gtest_brief=1 "$@" 2>&1)
-    status=$?
-    p=$(echo "$log" | sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?.*/\1/p' | tail -n1)
-    f=$(echo "$log" | sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p' | tail -n1)
-    add_counts "${p:-0}" "${f:-0}" "$status"
-    if [ "$last_fail" -ne 0 ]; then
-        echo "FAIL: $label:"
-        echo "$log" | grep -vE '^(Running main|\[==========\]|\[  PASSED  \])' | head -80 | sed 's/^/    /'
+    local log status p f s
+    log=$(mktemp)
+    "$bin" "$@" 2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
+    p=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?.*/\1/p' "$log" | tail -n1)
+    f=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p' "$log" | tail -n1)
+    s=$(sed -nE 's/^\[  SKIPPED \] ([0-9]+) tests?, listed below.*/\1/p' "$log" | tail -n1)
+    if [ "${p:-0}${f:-0}${s:-0}" = 000 ] && [ "$status" -eq 0 ]; then
+        echo "FAIL: $label: no test ran"
+        add_counts 0 1 1
+        rm -f "$log"
+        return
     fi
+    add_counts "${p:-0}" "${f:-0}" "$status" "${s:-0}"
+    [ "$last_fail" -eq 0 ] || echo "FAIL: $label: $last_fail of its tests failed (above)"
+    # The tests the binary skipped, named as its summary lists them.
+    [ "$last_skipped" -eq 0 ] || awk -v label="$label" '
+        /^\[  SKIPPED \] [0-9]+ tests?, listed below/ { listing = 1; next }
+        listing && /^\[  SKIPPED \] / { sub(/^\[  SKIPPED \] /, ""); print "SKIP: " label ": " $0 " (the test skipped itself; why is above)"; next }
+        { listing = 0 }' "$log"
+    rm -f "$log"
 }
 
-# Prints "P F" from the last "N passed, N failed" line of a file, or nothing.
+# Prints "P F S" from the last "N passed, N failed[, N skipped]" line of a
+# file, or nothing.
 counts_in() {
-    grep -E '^[0-9]+ passed, [0-9]+ failed$' "$1" | tail -n1 | sed -E 's/^([0-9]+) passed, ([0-9]+) failed$/\1 \2/'
+    grep -E '^[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?$' "$1" | tail -n1 |
+        sed -E 's/^([0-9]+) passed, ([0-9]+) failed(, ([0-9]+) skipped)?$/\1 \2 \4/'
 }
 
-# A command that ends its output with its own "N passed, N failed": relays
-# the rest of its output (the last 40 lines) and adds its counts.
+# A command that ends its output with its own count line: relays its whole
+# output as it comes (carriage returns dropped) and adds its counts.
 run_counted() {
     local log status counts
     log=$(mktemp)
-    "$@" >"$log" 2>&1
-    status=$?
-    grep -vE '^[0-9]+ passed, [0-9]+ failed$' "$log" | tail -n 40
+    "$@" 2>&1 | tr -d '\r' | tee "$log"
+    status=${PIPESTATUS[0]}
     counts=$(counts_in "$log")
     rm -f "$log"
     if [ -z "$counts" ]; then
@@ -71,12 +109,13 @@ run_counted() {
         add_counts 0 1 1
         return
     fi
-    # shellcheck disable=SC2086
-    add_counts $counts "$status"
+    local p f s
+    read -r p f s <<<"$counts"
+    add_counts "$p" "$f" "$status" "${s:-0}"
 }
 
 # The suite's last line; its status is the suite's.
 finish() {
-    echo "$pass passed, $fail failed"
+    echo "$pass passed, $fail failed, $skipped skipped"
     [ "$fail" -eq 0 ]
 }

@@ -1,27 +1,61 @@
 #!/usr/bin/env bash
-# Runs every suite of the project and ends with one line: "N passed, N failed".
+# Runs every suite of tests/suites/ (the engine's first, the others in name
+# order), or the suites named, and ends with one line:
+# "N passed, N failed, N skipped".
+#
+#   scripts/test.sh [SUITE...]     e.g. scripts/test.sh engine pe_check
+#
+# Each suite's whole output is kept in build/test-logs/SUITE.log; the
+# terminal gets all of it but the lines that report a pass, so every
+# failure's own line shows, then one line per suite with its counts and time.
+# Above the last line: the suites that failed, and the parts skipped here.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
+logs=build/test-logs
+mkdir -p "$logs"
 failed_suites=()
 
-suite() {
-    local name=$1
-    echo "== $name: $last_pass passed, $last_fail failed"
+suites=()
+if [ $# -gt 0 ]; then
+    for name in "$@"; do
+        [ -f "tests/suites/$name.sh" ] || { echo "test: no suite tests/suites/$name.sh" >&2; exit 2; }
+        suites+=("tests/suites/$name.sh")
+    done
+else
+    suites=(tests/suites/engine.sh)
+    for s in tests/suites/*.sh; do
+        [ "$s" = tests/suites/engine.sh ] || suites+=("$s")
+    done
+fi
+started=$SECONDS
+for s in "${suites[@]}"; do
+    name=$(basename "$s" .sh)
+    log=$logs/$name.log
+    start=$SECONDS
+    bash "$s" 2>&1 | tr -d '\r' | tee "$log" | grep --line-buffered -vE "$passing_lines"
+    status=${PIPESTATUS[0]}
+    counts=$(counts_in "$log")
+    if [ -z "$counts" ]; then
+        echo "FAIL: $s ended (status $status) without its count"
+        add_counts 0 1 1
+    else
+        read -r p f k <<<"$counts"
+        add_counts "$p" "$f" "$status" "${k:-0}"
+    fi
+    echo "== $name: $last_pass passed, $last_fail failed, $last_skipped skipped ($((SECONDS - start)) s)"
     [ "$last_fail" -eq 0 ] || failed_suites+=("$name")
-}
-
-run_gtest "engine (native)" build/native/tests/native/engine_tests
-suite "engine (native)"
-run_gtest "engine (ASan+UBSan)" build/native-asan/tests/native/engine_tests
-suite "engine (ASan+UBSan)"
-for s in tests/suites/*.sh; do
-    [ -e "$s" ] || continue
-    run_counted bash "$s"
-    suite "$(basename "$s" .sh)"
 done
 
+echo "all suites took $((SECONDS - started)) s"
 if [ ${#failed_suites[@]} -gt 0 ]; then
-    echo "failing suites: ${failed_suites[*]}"
+    echo "failing suites: ${failed_suites[*]} (whole logs in $logs/)"
+fi
+if [ "$skipped" -gt 0 ]; then
+    echo "skipped here:"
+    for s in "${suites[@]}"; do
+        name=$(basename "$s" .sh)
+        sed -nE "s/^SKIP: /  $name: /p" "$logs/$name.log"
+    done
 fi
 finish

@@ -24,6 +24,26 @@ std::string ProgramFolder()
     return file.substr(0, file.find_last_of("\\/") + 1);
 }
 
+std::string DefaultDll()
+{
+    // The build hands the Unix path; Wine's Z: drive is the Unix root.
+    std::string path = "Z:" WORDGLINT_DEFAULT_DLL;
+    for (char& c : path)
+        if (c == '/')
+            c = '\\';
+    return path;
+}
+
+void PumpMessages()
+{
+    MSG msg;
+    // Bounded: a window that invalidates itself while painting must not hang us.
+    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
 void Ide::Register(HINSTANCE instance)
 {
     INITCOMMONCONTROLSEX icc = {sizeof icc, ICC_BAR_CLASSES};

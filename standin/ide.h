@@ -22,9 +22,13 @@ enum : UINT {
     TEXT_EDITOR_ID = 2,
 };
 
-// The folder of the running program, with a trailing backslash: the build
-// tree's DLL is found from it.
+// The folder of the running program, with a trailing backslash.
 std::string ProgramFolder();
+// The add-in the build writes (dist\Wordglint.dll of the source tree), as a
+// Windows path: the programs load it unless told another.
+std::string DefaultDll();
+// Messages waiting in the queue (posted ones, paints) handled now.
+void PumpMessages();
 
 class Ide {
 public:

@@ -1,13 +1,17 @@
 // WordglintIde.exe: the stand-in IDE with the add-in loaded.
 //   --demo FILE [--word WORD] [--shot OUT.bmp] [--dll DLL] [--interactive]
-//       opens FILE, selects WORD, lets the add-in paint, saves a picture of
-//       the window and prints the status text; with --interactive it stays
-//       open for a person to use.
+//       opens FILE, selects the first occurrence of WORD (a whole word if
+//       there is one) and scrolls it into view, lets the add-in paint, saves a
+//       picture of the window and prints the status text with a legend; with
+//       --interactive it stays open for a person to use.
+// Exit codes: 0 done; 2 a file, the add-in or the window failed; 3 the word
+// cannot be selected or nothing was counted (no picture is written).
 // Paths are Windows paths (Wine maps Z:\ to the Unix root).
 #include "ide.h"
 #include "picture.h"
 #include <commctrl.h>
 #include <richedit.h>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -17,87 +21,200 @@
 
 using namespace standin;
 
-// The DLL beside the build tree: build\win32\standin\ -> dist\.
-static std::string DefaultDll()
+static const char* const DemoWord = "hWnd";
+
+static bool IsWordChar(char c)
 {
-    return ProgramFolder() + "..\\..\\..\\dist\\Wordglint.dll";
+    return isalnum((unsigned char)c) || c == '_';
 }
 
-// The first whole-word occurrence of `word` at or after `from`.
-static LONG FindWord(const std::string& text, const std::string& word, size_t from = 0)
+// Why the add-in would not take `word` as its selection, or "" when it would:
+// at most 63 bytes, no blank or line end, not only control characters.
+static std::string Unselectable(const std::string& word)
 {
-    auto isWord = [](char c) { return isalnum((unsigned char)c) || c == '_'; };
-    for (size_t at = text.find(word, from); at != std::string::npos; at = text.find(word, at + 1)) {
-        const bool startOk = at == 0 || !isWord(text[at - 1]);
-        const bool endOk = at + word.size() >= text.size() || !isWord(text[at + word.size()]);
-        if (startOk && endOk)
+    if (word.empty())
+        return "it is empty";
+    if (word.size() > 63)
+        return "the add-in highlights words of at most 63 characters";
+    if (word.find_first_of(" \t\r\n") != std::string::npos)
+        return "the add-in takes no selection with a blank or a line end";
+    if (std::all_of(word.begin(), word.end(), [](char c) { return (unsigned char)c <= 0x20; }))
+        return "the add-in takes no selection of control characters only";
+    return "";
+}
+
+// The first occurrence of `word` that stands as a whole word, else the first
+// inside other text; -1 when there is none. `whole` tells which was found.
+static LONG FindOccurrence(const std::string& text, const std::string& word, bool& whole)
+{
+    const size_t first = text.find(word);
+    for (size_t at = first; at != std::string::npos; at = text.find(word, at + 1)) {
+        const bool startOk = at == 0 || !IsWordChar(text[at - 1]);
+        const bool endOk = at + word.size() >= text.size() || !IsWordChar(text[at + word.size()]);
+        if (startOk && endOk) {
+            whole = true;
             return (LONG)at;
+        }
     }
-    return -1;
+    whole = false;
+    return first == std::string::npos ? -1 : (LONG)first;
 }
 
-static void PumpMessages()
+// Scrolls the view (pane B, the whole view unsplit) so that `from`..`to` is
+// shown, a few lines below the top when it was out of sight.
+static void ScrollIntoView(Editor& ed, LONG from, LONG to)
 {
-    MSG msg;
-    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
+    const RECT text = ed.TextRect(1);
+    const int rows = std::max(1, (int)(text.bottom / ed.LineHeight()));
+    const int cols = std::max(1, (int)((text.right - text.left) / ed.CharWidth()));
+    const LONG line = ed.LineFromChar(from);
+    const int col = (int)(from - ed.LineStart(line));
+    const int width = (int)(to - from);
+    int top = ed.TopLine(1), left = ed.LeftCol(1);
+    if (line < top || line >= top + rows - 1)
+        top = std::max<LONG>(0, line - rows / 4);
+    if (col < left || col + width > left + cols)
+        left = std::max(0, col + width - cols + 4);
+    if (top != ed.TopLine(1) || left != ed.LeftCol(1))
+        ed.ScrollTo(1, top, left);
+}
+
+// A colour as the settings file holds it (0x00BBGGRR), by name when it is
+// one of the defaults, else as #RRGGBB.
+static std::string ColourName(UINT c)
+{
+    static const struct {
+        UINT Value;
+        const char* Name;
+    } known[] = {
+        {RGB(0xFE, 0, 0), "red"},
+        {RGB(0, 0xFF, 0), "green"},
+        {RGB(0x80, 0xFF, 0xFF), "light cyan"},
+        {RGB(0x80, 0x40, 0x40), "brown"},
+        {RGB(0xFF, 0xFF, 0x80), "light yellow"},
+        {RGB(0x40, 0, 0x40), "purple"},
+        {RGB(0, 0, 0), "black"},
+        {RGB(0x1F, 0xE0, 0xC8), "turquoise"},
+    };
+    for (const auto& k : known)
+        if (k.Value == c)
+            return k.Name;
+    char hex[16];
+    snprintf(hex, sizeof hex, "#%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
+    return hex;
+}
+
+// One line: which colour pair is which style (as the settings file has them
+// now) and what the status text's three numbers count.
+static void PrintLegend(const std::string& settingsFile)
+{
+    static const char* const styles[4][3] = {
+        {"WordText", "WordBack", "whole word"},
+        {"StringText", "StringBack", "same bytes inside other text"},
+        {"CaseText", "CaseBack", "other case inside other text"},
+        {"SelectText", "SelectBack", "the selection"},
+    };
+    std::string line = "legend:";
+    for (const auto& s : styles) {
+        const UINT text = GetPrivateProfileIntA("WORDGLINT", s[0], 0, settingsFile.c_str());
+        const UINT back = GetPrivateProfileIntA("WORDGLINT", s[1], 0, settingsFile.c_str());
+        line += std::string(" ") + s[2] + " " + ColourName(text) + " on " + ColourName(back) + ";";
     }
+    line += " Words counts whole words in either case, Strings exact matches, No case matches "
+            "differing in case only (they overlap)";
+    printf("%s\n", line.c_str());
+}
+
+static bool ReadWhole(const std::string& file, std::string& text)
+{
+    FILE* in = fopen(file.c_str(), "rb");
+    if (!in)
+        return false;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;)
+        text.append(buffer, n);
+    fclose(in);
+    return true;
 }
 
 static int RunDemo(const std::string& file, const std::string& word, const std::string& shot,
                    const std::string& dll, bool interactive)
 {
+    const std::string title = file.substr(file.find_last_of("\\/") + 1);
     std::string text;
-    if (FILE* in = fopen(file.c_str(), "rb")) {
-        char buffer[4096];
-        for (size_t n; (n = fread(buffer, 1, sizeof buffer, in)) > 0;)
-            text.append(buffer, n);
-        fclose(in);
-    }
-    if (text.empty()) {
+    if (!ReadWhole(file, text)) {
         printf("demo: cannot read %s\n", file.c_str());
         return 2;
     }
+    const std::string why = Unselectable(word);
+    if (!why.empty()) {
+        printf("demo: cannot select '%s': %s\n", word.c_str(), why.c_str());
+        return 3;
+    }
+    bool whole = false;
+    const LONG at = FindOccurrence(text, word, whole);
+    if (at < 0) {
+        printf("demo: '%s' does not occur in %s (the search is case-sensitive)\n", word.c_str(),
+               title.c_str());
+        return 3;
+    }
+
     Ide ide;
-    if (!ide.Create(ProgramFolder() + "WordglintIde.ini", 1000, 720)) {
+    const std::string settingsFile = ProgramFolder() + "WordglintIde.ini";
+    if (!ide.Create(settingsFile, 1000, 720)) {
         printf("demo: %s\n", ide.Error().c_str());
         return 2;
     }
-    if (!ide.LoadAddin(dll))
-        printf("demo: running without the add-in: %s\n", ide.Error().c_str());
+    if (!ide.LoadAddin(dll)) {
+        printf("demo: the add-in did not load: %s\n", ide.Error().c_str());
+        ide.Close();
+        return 2;
+    }
     const HWND notes = ide.OpenWindow(
         "notes.txt", "Notes on the sample (a plain text window: no highlighting here).\r\n", false);
-    const std::string title = file.substr(file.find_last_of("\\/") + 1);
     const HWND child = ide.OpenWindow(title, text, true);
     const HWND editor = Ide::EditorOf(child);
+    Editor& ed = *Editor::From(editor);
     // Back and forth once, as a user switching windows would.
     ide.Activate(notes);
     ide.Activate(child);
     PumpMessages();
 
-    const LONG at = FindWord(text, word);
-    if (at < 0) {
-        printf("demo: '%s' is not in %s\n", word.c_str(), file.c_str());
-    } else {
-        SetFocus(Editor::From(editor)->Pane(1));  // unsplit, pane B is the whole view
-        CHARRANGE range = {at, at + (LONG)word.size()};
-        SendMessageA(editor, EM_EXSETSEL, 0, (LPARAM)&range);
-    }
+    SetFocus(ed.Pane(1));  // unsplit, pane B is the whole view
+    const LONG end = at + (LONG)word.size();
+    ScrollIntoView(ed, at, end);
+    CHARRANGE range = {at, end};
+    SendMessageA(editor, EM_EXSETSEL, 0, (LPARAM)&range);
     PumpMessages();
     RedrawWindow(ide.Main(), nullptr, nullptr,
                  RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
     GdiFlush();
-    printf("selected: %s at %ld\n", word.c_str(), (long)at);
+    const LONG line = ed.LineFromChar(at);
+    printf("selected: %s on line %ld, column %ld (%s)\n", word.c_str(), (long)line + 1,
+           (long)(at - ed.LineStart(line)) + 1, whole ? "a whole word" : "inside other text");
+
+    // The add-in's part is the fifth; without it nothing was counted.
+    int edges[8];
+    const LRESULT parts = SendMessageA(ide.StatusBar(), SB_GETPARTS, 8, (LPARAM)edges);
     char status[256] = "";
-    if (LOWORD(SendMessageA(ide.StatusBar(), SB_GETTEXTLENGTHA, 4, 0)) < sizeof status)
+    if (parts >= 5 &&
+        LOWORD(SendMessageA(ide.StatusBar(), SB_GETTEXTLENGTHA, 4, 0)) < sizeof status)
         SendMessageA(ide.StatusBar(), SB_GETTEXTA, 4, (LPARAM)status);
+    if (!status[0]) {
+        printf("demo: the add-in showed no counts (the status bar has the host's %ld parts: a "
+               "page of 10,240 characters or more is not highlighted); no picture\n",
+               (long)parts);
+        ide.Close();
+        return 3;
+    }
     printf("status: %s\n", status);
+    PrintLegend(settingsFile);
     fflush(stdout);
     if (!shot.empty()) {
         const Snapshot picture = Capture(ide.Main(), true);
         if (!picture.SaveBmp(shot)) {
             printf("demo: cannot write %s\n", shot.c_str());
+            ide.Close();
             return 2;
         }
         printf("picture: %s (%dx%d)\n", shot.c_str(), picture.Width, picture.Height);
@@ -121,7 +238,7 @@ int main(int argc, char** argv)
     setvbuf(stdout, nullptr, _IOLBF, 0);
     Ide::Register(GetModuleHandleA(nullptr));
     std::string mode = argc > 1 ? argv[1] : "";
-    std::string dll = DefaultDll(), file, word, shot;
+    std::string dll = DefaultDll(), file, word = DemoWord, shot;
     bool interactive = false;
     for (int i = 2; i < argc; ++i) {
         const std::string a = argv[i];
@@ -138,7 +255,7 @@ int main(int argc, char** argv)
             file = a;
     }
     if (mode == "--demo" && !file.empty())
-        return RunDemo(file, word.empty() ? "eax" : word, shot, dll, interactive);
+        return RunDemo(file, word, shot, dll, interactive);
     printf("usage: WordglintIde.exe --demo FILE [--word WORD] [--shot OUT.bmp] [--dll DLL] "
            "[--interactive]\n");
     return 2;

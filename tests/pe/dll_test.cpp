@@ -228,7 +228,8 @@ TEST(DllDialog, ComparisonPinpointsAChangedField)
     }
 }
 
-TEST(DllVersion, FileAndProductVersionAre3020)
+// WORDGLINT_VERSION is the resource script's, handed over by the build.
+TEST(DllVersion, FileAndProductVersionAreTheResourceScripts)
 {
     const PeImage* dll = BuiltDll();
     ASSERT_TRUE(dll) << BuiltDllError();
@@ -242,13 +243,14 @@ TEST(DllVersion, FileAndProductVersionAre3020)
     EXPECT_EQ(root.key, "VS_VERSION_INFO");
     FixedFileInfo f = FixedInfo(root);
     EXPECT_EQ(f.signature, 0xFEEF04BDu) << "VS_FIXEDFILEINFO signature";
-    EXPECT_EQ(Dotted(f.fileVersionMS, f.fileVersionLS), "3.0.2.0") << "fixed file version";
-    EXPECT_EQ(Dotted(f.productVersionMS, f.productVersionLS), "3.0.2.0") << "fixed product version";
+    EXPECT_EQ(Dotted(f.fileVersionMS, f.fileVersionLS), WORDGLINT_VERSION) << "fixed file version";
+    EXPECT_EQ(Dotted(f.productVersionMS, f.productVersionLS), WORDGLINT_VERSION)
+        << "fixed product version";
     for (const char* key : {"FileVersion", "ProductVersion"}) {
         bool present = false;
         std::string value = StringValue(root, key, &present);
         EXPECT_TRUE(present) << "no " << key << " string";
-        EXPECT_EQ(value, "3.0.2.0") << key << " string";
+        EXPECT_EQ(value, WORDGLINT_VERSION) << key << " string";
     }
 }
 

@@ -205,16 +205,6 @@ void ParkFocus(Ide& ide)
     SetFocus(ide.StatusBar());
 }
 
-void PumpMessages()
-{
-    MSG msg;
-    // Bounded: a window that invalidates itself while painting must not hang us.
-    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 // ---- menus and files -----------------------------------------------------------------
 
 std::vector<MenuItem> MenuItems(HMENU menu)

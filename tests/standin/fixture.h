@@ -74,9 +74,6 @@ LRESULT NotifySelection(Ide& ide, HWND editor, LONG cpMin, LONG cpMax, WORD type
 // editor on the next activation.
 void ParkFocus(Ide& ide);
 
-// Messages waiting in the queue (posted ones, paints) handled now.
-void PumpMessages();
-
 // Menus.
 struct MenuItem {
     UINT Id;

@@ -15,12 +15,6 @@
 
 using namespace standin;
 
-// The DLL beside the build tree: build\win32\tests\standin\ -> dist\.
-static std::string DefaultDll()
-{
-    return ProgramFolder() + "..\\..\\..\\..\\dist\\Wordglint.dll";
-}
-
 int main(int argc, char** argv)
 {
     // Plain LF line ends on a redirected stdout, and each line out at once.

@@ -8,12 +8,13 @@
 #   max       AVX2:           AVX2 instructions on ymm registers
 # Only where qemu runs the 32-bit programs (binfmt_misc, as scripts/setup.sh
 # registers it where the kernel cannot); elsewhere QEMU_CPU changes nothing
-# and the suite says so and checks nothing.
+# and the suite is skipped.
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 dll=dist/Wordglint.dll
 if ! grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
-    echo "cpu_models: 32-bit programs run without qemu here; QEMU_CPU would change nothing"
+    skip "the scan path chosen under pentium3, Westmere and max" \
+        "32-bit programs run without qemu here, so QEMU_CPU would change nothing"
     finish
     exit
 fi

@@ -11,5 +11,7 @@ WORDGLINT_DLL=$dll run_gtest "PE image checks" build/native/tests/pe/pe_check
 # The damaged-image sweeps mean most under the sanitizers; run them there too when built.
 if [ -x build/native-asan/tests/pe/pe_check ]; then
     WORDGLINT_DLL=$dll run_gtest "PE image checks (ASan+UBSan)" build/native-asan/tests/pe/pe_check
+else
+    skip "PE image checks (ASan+UBSan)" "not built: make native-asan"
 fi
 finish

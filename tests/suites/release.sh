@@ -5,11 +5,11 @@
 # the archive works in the stand-in IDE.
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
-version=$(i686-w64-mingw32-windres -J coff -i dist/Wordglint.dll -O rc 2>/dev/null |
-    sed -nE 's/^ *FILEVERSION ([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+) *$/\1.\2.\3.\4/p')
+# The DLL's version is checked against the resource script by the PE checks.
+version=$(dll_version dist/Wordglint.dll)
 archive=dist/Wordglint-$version.zip
-check "the archive is named after the DLL's version 3.0.2.0 (got: $archive)" \
-    '[ "$version" = 3.0.2.0 ] && [ -f "$archive" ]'
+check "the archive is named after the DLL's version (got: $archive)" \
+    '[ -n "$version" ] && [ -f "$archive" ]'
 
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT

@@ -2,7 +2,7 @@
 # The stand-in IDE's scenarios under Wine, in one Wine start: the editor's own
 # geometry and answers, the host's records and notices, and the add-in as the
 # host sees it. Builds nothing (make test builds first). Relays the runner's
-# lines and ends with its "N passed, N failed".
+# lines as they come and ends with its counts.
 #
 #   tests/suites/standin.sh [--dll DLL] [--only TEXT]
 #
@@ -32,17 +32,5 @@ for f in "$exe" "$dll"; do
     fi
 done
 
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" "$(winpath "$dll")" "${args[@]}" 2>&1 | tr -d '\r' >"$log"
-status=${PIPESTATUS[0]}
-grep -vE '^[0-9]+ passed, [0-9]+ failed$' "$log"
-counts=$(counts_in "$log")
-if [ -z "$counts" ]; then
-    echo "FAIL: the scenario runner ended (status $status) without its count"
-    add_counts 0 1 1
-else
-    # shellcheck disable=SC2086
-    add_counts $counts "$status"
-fi
+run_counted bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" "$(winpath "$dll")" "${args[@]}"
 finish
