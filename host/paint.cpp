@@ -8,13 +8,10 @@ enum { PageTextCapacity = 10240 };
 static char PageText[PageTextCapacity];
 static char OccurrenceCopy[WordCapacity];
 
-// One line at a time, left and top aligned, and DT_NOPREFIX so an ampersand
-// in an occurrence is drawn, not taken as a mnemonic prefix.
-static const UINT OccurrenceFormat = DT_SINGLELINE | DT_NOPREFIX;
-
 struct DrawContext {
     const HighlightWordRecord* Word;  // the pass's own copy
     HDC Dc;
+    int Style;  // the style whose colours the device context holds; -1: none yet
     HWND Editor;
     RECT Rect;      // the editor rectangle in the pane's client coordinates
     int32_t First;  // character index of the page's first byte
@@ -80,15 +77,21 @@ static void DrawPart(DrawContext& draw, uint32_t from, uint32_t to)
         from = shownFrom;
         SendMessageA(draw.Editor, EM_POSFROMCHAR, (WPARAM)&at, draw.First + (int32_t)from);
     }
-    // The editor shows a tab as one blank cell.
+    // The bytes as they stand in the page, unless a tab needs the blank cell
+    // the editor shows for it.
     const uint32_t count = to - from;
+    const char* bytes = PageText + from;
     for (uint32_t i = 0; i < count; ++i) {
-        const char c = PageText[from + i];
-        OccurrenceCopy[i] = c == '\t' ? ' ' : c;
+        if (bytes[i] == '\t') {
+            for (uint32_t j = 0; j < count; ++j)
+                OccurrenceCopy[j] = bytes[j] == '\t' ? ' ' : bytes[j];
+            bytes = OccurrenceCopy;
+            break;
+        }
     }
-    OccurrenceCopy[count] = 0;
-    RECT box = {at.x, at.y, draw.Rect.right, draw.Rect.bottom};
-    DrawTextA(draw.Dc, OccurrenceCopy, (int)count, &box, OccurrenceFormat);
+    // Plain text output at the cell, opaque, clipped by the region: no
+    // formatting to do, and no prefix processing of an ampersand.
+    ExtTextOutA(draw.Dc, at.x, at.y, 0, nullptr, bytes, count, nullptr);
 }
 
 // An occurrence is drawn in parts: a case-only match can span a line end (a
@@ -96,9 +99,12 @@ static void DrawPart(DrawContext& draw, uint32_t from, uint32_t to)
 static void DrawOccurrence(void* context, const Occurrence& occurrence)
 {
     DrawContext& draw = *(DrawContext*)context;
-    const StylePair colors = StyleColors(ColorSet, occurrence.Style);
-    SetTextColor(draw.Dc, colors.Text);
-    SetBkColor(draw.Dc, colors.Back);
+    if (draw.Style != occurrence.Style) {
+        const StylePair colors = StyleColors(ColorSet, occurrence.Style);
+        SetTextColor(draw.Dc, colors.Text);
+        SetBkColor(draw.Dc, colors.Back);
+        draw.Style = occurrence.Style;
+    }
 
     const uint32_t end = occurrence.Offset + draw.Word->Length;
     for (uint32_t at = occurrence.Offset; at < end;) {
@@ -172,6 +178,7 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
 {
     DrawContext draw;
     draw.Word = &word;
+    draw.Style = -1;
     draw.Editor = editor;
     draw.Rect = visible.Rect;
     draw.Dc = GetDC(pane);

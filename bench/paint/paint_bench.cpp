@@ -20,15 +20,6 @@ using namespace standin;
 
 namespace {
 
-void Pump()
-{
-    MSG msg;
-    for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
 double Now()
 {
     static LARGE_INTEGER frequency = {};
@@ -75,7 +66,7 @@ int main(int argc, char** argv)
 {
     _setmode(_fileno(stdout), _O_BINARY);
     setvbuf(stdout, nullptr, _IOLBF, 0);
-    std::string dll = ProgramFolder() + "..\\..\\..\\dist\\Wordglint.dll";
+    std::string dll = DefaultDll();
     int rounds = 200;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -119,14 +110,14 @@ int main(int argc, char** argv)
     printf("paint bench: %d rounds a page, microseconds, median / p90\n", rounds);
     for (const PageKind& k : kinds) {
         const HWND child = ide.OpenWindow("bench.asm", k.Text, true);
-        Pump();
+        PumpMessages();
         const HWND editor = Ide::EditorOf(child);
         Editor& e = *Editor::From(editor);
         CHARRANGE range = {k.SelFrom, k.SelTo};
         SendMessageA(editor, EM_EXSETSEL, 0, (LPARAM)&range);
         e.ScrollTo(1, 0, 0);
         SetFocus(ide.StatusBar());
-        Pump();
+        PumpMessages();
         const HWND pane = e.Pane(1);
         const LONG_PTR hooked = GetWindowLongPtrA(pane, GWLP_WNDPROC);
         const LONG_PTR own = (LONG_PTR)e.OwnPaneProc();
@@ -162,7 +153,7 @@ int main(int argc, char** argv)
                    100.0 * share / positions / o50);
         printf("\n");
         ide.CloseWindow(child);
-        Pump();
+        PumpMessages();
     }
     ide.Close();
     DeleteFileA(ini.c_str());

@@ -107,6 +107,13 @@ int WINAPI SpyDrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format
     return DrawTextA(dc, text, count, rect, format);
 }
 
+BOOL WINAPI SpyExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect, LPCSTR text,
+                           UINT count, const INT* dx)
+{
+    ++State.Ledger.DrawCalls;
+    return ExtTextOutA(dc, x, y, options, rect, text, count, dx);
+}
+
 size_t LogSize()
 {
     return State.Log ? State.Log->Entries().size() : 0;
@@ -136,6 +143,7 @@ const Wrapper Wrappers[] = {
     {"DeleteObject", (void*)SpyDeleteObject},
     {"SelectObject", (void*)SpySelectObject},
     {"DrawTextA", (void*)SpyDrawTextA},
+    {"ExtTextOutA", (void*)SpyExtTextOutA},
     {"HideCaret", (void*)SpyHideCaret},
     {"ShowCaret", (void*)SpyShowCaret},
 };

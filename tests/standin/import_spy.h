@@ -1,6 +1,6 @@
 // A ledger of what a loaded DLL takes from the system and gives back: its
 // import address table is patched in memory so that its calls for device
-// contexts, regions, brushes, object selection and the caret go through
+// contexts, regions, brushes, object selection, text output and the caret go through
 // counting wrappers of the stand-in. Only calls made by that module are seen.
 //
 //   ImportSpy spy(f.ide.Module());        // patches the add-in, now loaded
