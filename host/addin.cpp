@@ -1,5 +1,6 @@
 // The module's entry points: DllMain, InstallAddin and AddinProc's dispatch.
 #include "addin.h"
+#include "editor_text.h"
 #include "../engine/highlight_word.h"
 #include "../engine/processor.h"
 #include "../settings/colors.h"
@@ -27,9 +28,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
 {
     // A host that loads the add-in again without unloading it: whatever is
-    // hooked is given back first, as the close gives it back, or its panes
-    // would be left calling a PaneProc that knows them no more.
+    // hooked, and the menu item, are given back first, as the close gives
+    // them back, or its panes would be left calling a PaneProc that knows
+    // them no more.
     ClosePanes();
+    if (!AddinState.Closed && AddinState.MenuId != 0 && AddinState.Handles)
+        DeleteMenu(AddinState.Handles->MainMenu, AddinState.MenuId, MF_BYCOMMAND);
     OpenPanes();
     AddinState.Closed = false;
     AddinState.Handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
@@ -94,12 +98,7 @@ static uint32_t FetchSelection(void* context, int32_t selStart, uint32_t length,
 {
     if (selStart < 0 || selStart > 0x7FFFFFFF - (int32_t)length)
         return 0;  // the range would wrap to an open-ended one
-    TEXTRANGEA range;
-    range.chrg.cpMin = selStart;
-    range.chrg.cpMax = selStart + (int32_t)length;
-    range.lpstrText = text;
-    const LONG copied = (LONG)SendMessageA((HWND)context, EM_GETTEXTRANGE, 0, (LPARAM)&range);
-    return copied < 0 ? 0 : (uint32_t)copied;
+    return FetchTextRange((HWND)context, selStart, selStart + (int32_t)length, text);
 }
 
 static LRESULT OnSelChange(const SelChangeSource* source, const SelChangeRecord* selection)

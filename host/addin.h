@@ -47,6 +47,9 @@ bool PanesStillChained();  // some pane still calls PaneProc from beneath anothe
 void RestorePaneProc(HWND pane, WNDPROC saved);
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
+// Whether a pass may draw on the pane now: hooked, the add-in not closed, and
+// the pane the current code editor's.
+bool IsHighlightedPane(HWND pane);
 
 // The paint pass of a hooked pane.
 LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 // The paint pass: the pane paints itself, then the occurrences are drawn over it.
 #include "addin.h"
+#include "editor_text.h"
 #include "../engine/highlight_word.h"
 #include "../settings/colors.h"
 
@@ -66,16 +67,26 @@ static bool IsLineBreak(char c)
 
 // Draws bytes [from, to) of the page, all on one line, where the editor
 // shows them: at the first one's own position, and only what is in view.
+// The position the editor gives a character; false when it gave none.
+static bool PositionOf(DrawContext& draw, uint32_t offset, POINTL& at)
+{
+    const LONG unset = (LONG)0x80000000;
+    at.x = at.y = unset;
+    SendMessageA(draw.Editor, EM_POSFROMCHAR, (WPARAM)&at, draw.First + (int32_t)offset);
+    return at.x != unset && at.y != unset;
+}
+
 static void DrawPart(DrawContext& draw, uint32_t from, uint32_t to)
 {
-    POINTL at = {0, 0};
-    SendMessageA(draw.Editor, EM_POSFROMCHAR, (WPARAM)&at, draw.First + (int32_t)from);
+    POINTL at;
     uint32_t shownFrom;
-    if (!LineShownAt(draw, from, at.y, shownFrom) || shownFrom >= to)
+    if (!PositionOf(draw, from, at) || !LineShownAt(draw, from, at.y, shownFrom) ||
+        shownFrom >= to)
         return;
     if (shownFrom > from) {
         from = shownFrom;
-        SendMessageA(draw.Editor, EM_POSFROMCHAR, (WPARAM)&at, draw.First + (int32_t)from);
+        if (!PositionOf(draw, from, at))
+            return;
     }
     // The bytes as they stand in the page, unless a tab needs the blank cell
     // the editor shows for it.
@@ -189,15 +200,7 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
     SelectObject(draw.Dc, clip);
 
     const uint32_t rangeLength = (uint32_t)visible.Last - (uint32_t)visible.First;
-    TEXTRANGEA range;
-    range.chrg.cpMin = visible.First;
-    range.chrg.cpMax = visible.Last;
-    range.lpstrText = PageText;
-    // A negative answer copied nothing: what PageText holds is an older page.
-    const LONG copied = SendEditor(editor, EM_GETTEXTRANGE, 0, (LPARAM)&range);
-    uint32_t n = copied < 0 ? 0 : (uint32_t)copied;
-    if (n > rangeLength)
-        n = rangeLength;
+    const uint32_t n = FetchTextRange(editor, visible.First, visible.Last, PageText);
     draw.First = visible.First;
     draw.PageLength = n;
     draw.LineStart = 0;
@@ -238,9 +241,14 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
     } else {
         VisibleRange visible;
         switch (FindVisibleRange(pane, editor, visible)) {
-        case Holdable:
-            ReportPageCounts(AddinState.StatusBar, DrawRange(pane, editor, visible, word));
+        case Holdable: {
+            const PageCounts counts = DrawRange(pane, editor, visible, word);
+            // The host may have told of a switch or the close while the
+            // editor answered the pass: then the counts are nobody's.
+            if (IsHighlightedPane(pane))
+                ReportPageCounts(AddinState.StatusBar, counts);
             break;
+        }
         case TooLarge:
             // The counts on show would be another page's.
             RestoreStatusParts(AddinState.StatusBar);

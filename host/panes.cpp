@@ -204,13 +204,18 @@ static LRESULT HookGaining(HWND gaining)
     const int readopted = (paneA && FindStranded(paneA)) + (paneB && FindStranded(paneB));
     if (FreeStrandedSlots() + readopted < 2)
         return 0;
-    PaneHooks.PaneA = paneA;
-    PaneHooks.PaneB = paneB;
     SendMessageA(paneA, PANE_SETTYPOGRAPHY, 2, 2);
     if (SendMessageA(paneA, PANE_GETTYPOGRAPHY, 1, 1)) {
         SendMessageA(paneA, PANE_SETEDITSTYLE, 1, 1);
         SendMessageA(record->PaneB, PANE_SETEDITSTYLE, 1, 1);
     }
+    // The panes may have told the host something while they answered: the
+    // close, or another window's gain that hooked its panes. Either wins.
+    if (AddinState.Closed || PaneHooks.SavedA || PaneHooks.SavedB ||
+        FreeStrandedSlots() + readopted < 2)
+        return 0;
+    PaneHooks.PaneA = paneA;
+    PaneHooks.PaneB = paneB;
     PaneHooks.SavedA = HookPane(paneA);
     PaneHooks.SavedB = HookPane(paneB);
     return PaneHooks.SavedA || PaneHooks.SavedB;
@@ -241,6 +246,12 @@ static bool IsHookedPane(HWND pane)
 {
     return (pane == PaneHooks.PaneA && PaneHooks.SavedA) ||
            (pane == PaneHooks.PaneB && PaneHooks.SavedB);
+}
+
+bool IsHighlightedPane(HWND pane)
+{
+    return !AddinState.Closed && IsHookedPane(pane) &&
+           IsCodePaneOf(pane, AddinState.Handles->EditWindow);
 }
 
 static WNDPROC SavedProcOf(HWND pane)

@@ -611,8 +611,10 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
             to = Length();
         if (from < 0 || from > to)
             return 0;
-        memcpy(range->lpstrText, text_.data() + from, to - from);
-        range->lpstrText[to - from] = 0;
+        // An editor that claims the whole range but writes less (see the header).
+        const LONG written = TextRangeWrites >= 0 ? std::min<LONG>(to - from, TextRangeWrites) : to - from;
+        memcpy(range->lpstrText, text_.data() + from, written);
+        range->lpstrText[written] = 0;
         return to - from;
     }
     case EM_GETSELTEXT: {

@@ -102,6 +102,10 @@ public:
     // may also watch or rewrite them) and returns the answer to give instead.
     // Empty: the control's own answers.
     std::function<LRESULT(UINT message, WPARAM, LPARAM, LRESULT answer)> AnswerFilter;
+    // For scenarios that need a control which claims more than it wrote:
+    // EM_GETTEXTRANGE writes at most this many characters (and a NUL) and
+    // still answers the whole range's count. Negative: all of them.
+    LONG TextRangeWrites = -1;
 
 private:
     struct PaneState {

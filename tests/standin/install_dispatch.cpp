@@ -239,3 +239,22 @@ SCENARIO("install again row: the scenario above, when run as its child")
     if (Settings().Row == 0)
         InstallAgain();
 }
+
+SCENARIO("install: a second installation without a close leaves one Wordglint item, the new one")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    auto items = [&f] {
+        std::vector<UINT> ids;
+        for (const MenuItem& item : MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)))
+            if (item.Text == "Wordglint")
+                ids.push_back(item.Id);
+        return ids;
+    };
+    REQUIRE(items().size() == 1);
+    auto install = (InstallAddinFn)(void*)GetProcAddress(f.ide.Module(), "InstallAddin");
+    auto proc = (AddinProcFn)(void*)GetProcAddress(f.ide.Module(), "AddinProc");
+    REQUIRE(install && proc);
+    f.ide.InstallAddin(install, proc);  // the host's menu build follows it
+    CHECK_EQ(items(), std::vector<UINT>{f.ide.LastMenuId()});
+}

@@ -1002,3 +1002,132 @@ SCENARIO("paint: a folded block that makes the page too large to hold gives the 
     CHECK_EQ(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4));
     CHECK_EQ(HighlightPixels(ed), 0);
 }
+
+SCENARIO("paint: a host bar of five or six parts with texts gets its parts and their texts back "
+         "when the add-in's part goes")
+{
+    struct Row {
+        const char* Name;
+        std::vector<int> Edges;
+    } rows[] = {
+        {"five parts", {80, 160, 240, 320, -1}},
+        {"six parts", {80, 160, 240, 320, 400, -1}},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        REQUIRE(f.Ready);
+        const HWND bar = f.ide.StatusBar();
+        const int n = (int)row.Edges.size();
+        SendMessageA(bar, SB_SETPARTS, n, (LPARAM)row.Edges.data());
+        std::vector<std::string> texts;
+        for (int i = 0; i < n; ++i) {
+            texts.push_back("host part " + std::to_string(i));
+            SendMessageA(bar, SB_SETTEXTA, i, (LPARAM)texts.back().c_str());
+        }
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        Select(ed, 4, 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        REQUIRE(StatusParts(bar).size() == 5);
+        Select(ed, 3, 4);  // a space: no word, the add-in's part goes
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        CHECK_EQ_AT(StatusParts(bar), row.Edges, row.Name);
+        // The host writes its first parts itself as the selection moves.
+        for (int i = 3; i < n; ++i)
+            CHECK_EQ_AT(StatusText(bar, i), texts[i],
+                        std::string(row.Name) + ", part " + std::to_string(i));
+    }
+}
+
+SCENARIO("paint: a host that moves its part edges while the add-in's part is on show, keeping the "
+         "count of parts: after the close and unload no part of the add-in is left")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    std::vector<int> parts = StatusParts(bar);
+    REQUIRE(parts.size() == 5);
+    // The host lays its parts out anew: one more pixel for its first part.
+    parts[0] += 1;
+    SendMessageA(bar, SB_SETPARTS, parts.size(), (LPARAM)parts.data());
+    PaintNow(ed);  // the word still held: the counts again
+    f.ide.UnloadAddin();
+    const std::vector<int> left = StatusParts(bar);
+    CHECK_EQ(left.size(), (size_t)4);
+    CHECK_EQ(left[0], parts[0]);
+    for (size_t i = 0; i < left.size(); ++i)
+        CHECK_EQ_AT(StatusText(bar, (int)i).find("On Page"), std::string::npos,
+                    "part " + std::to_string(i));
+}
+
+SCENARIO("paint: an editor that claims more page text than it wrote: nothing of an earlier page "
+         "is drawn")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const std::string before = "eax ebx\r", after = "ebx eax\r";
+    const HWND ed = f.OpenCode(before);
+    Editor& e = Ed(ed);
+    Select(ed, 0, 3);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    REQUIRE(HighlightPixels(ed) > 0);
+    SetText(ed, after);
+    Select(ed, 4, 7);  // "eax" again, now after "ebx"
+    ParkFocus(f.ide);
+    // Now the editor answers the page fetch with the whole range's count but
+    // writes nothing: the buffer's bytes are whatever they were.
+    e.TextRangeWrites = 0;
+    PaintNow(ed);
+    e.TextRangeWrites = -1;
+    const Snapshot shot = Capture(e.Pane(1));
+    CHECK_EQ(Highlighted(shot, CellOf(e, 1, 0, 3)), 0);  // "ebx" is no occurrence
+}
+
+SCENARIO("paint: a switch or the close told while the pass fetches the page: the status bar keeps "
+         "no part of an add-in that no longer highlights")
+{
+    struct Row {
+        const char* Name;
+        bool Close;  // else a switch to a text window
+    } rows[] = {{"a switch to a text window", false}, {"the close, then the unload", true}};
+    const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
+    for (const Row& row : rows) {
+        Fixture f;
+        REQUIRE(f.Ready);
+        const HWND text = f.OpenText("notes\r");
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
+        Select(ed, 4, 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        REQUIRE(StatusParts(f.ide.StatusBar()).size() == 5);
+        Editor& e = Ed(ed);
+        bool told = false;
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            if (message == EM_GETTEXTRANGE && !told) {
+                told = true;
+                if (row.Close) {
+                    f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+                } else {
+                    f.ide.Handles().EditWindow = text;
+                    f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+                    f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+                }
+            }
+            return answer;
+        };
+        InvalidateRect(e.Pane(1), nullptr, FALSE);
+        UpdateWindow(e.Pane(1));
+        e.AnswerFilter = nullptr;
+        CHECK_EQ_AT(told, true, row.Name);
+        if (row.Close)
+            f.ide.UnloadAddin(false);
+        CHECK_EQ_AT(StatusParts(f.ide.StatusBar()), four, row.Name);
+    }
+}

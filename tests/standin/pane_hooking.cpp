@@ -954,3 +954,67 @@ SCENARIO("hooks: a stranded pane whose procedure another program set straight ba
         CHECK_EQ_AT(ProcOf(pane), own, note + ", given back");
     }
 }
+
+namespace {
+
+// A pane procedure of another program that, answering the add-in's first
+// message to the pane at hooking, makes the host tell the add-in something.
+WNDPROC NestedBelow;
+std::function<void()> NestedNotice;
+LRESULT CALLBACK NoticeOnTypography(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == PANE_SETTYPOGRAPHY && NestedNotice) {
+        auto notice = NestedNotice;
+        NestedNotice = nullptr;
+        notice();
+    }
+    return CallWindowProcA(NestedBelow, pane, message, wParam, lParam);
+}
+
+}  // namespace
+
+SCENARIO("hooks: a notice told while the add-in hooks a pane: every pane's own procedure still "
+         "gets each message once, and nothing stays hooked after the close")
+{
+    struct Row {
+        const char* Name;
+        bool Close;  // else another window's gain
+    } rows[] = {{"another window's gain", false}, {"the close", true}};
+    const UINT probe = WM_APP + 0x77;
+    for (const Row& row : rows) {
+        Fixture f;
+        REQUIRE(f.Ready);
+        const HWND ed1 = f.OpenCode("mov eax, eax\r", "one.asm");
+        const HWND ed2 = f.OpenCode("push eax\r", "two.asm");
+        const HWND c1 = Fixture::ChildOf(ed1), c2 = Fixture::ChildOf(ed2);
+        // Editor 2 is hooked; editor 1's pane A answers the hooking's first
+        // message with a notice to the add-in.
+        NestedBelow = (WNDPROC)SetWindowLongPtrA(PaneA(ed1), GWLP_WNDPROC,
+                                                 (LONG_PTR)NoticeOnTypography);
+        NestedNotice = [&] {
+            if (row.Close) {
+                f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+            } else {
+                f.ide.Handles().EditWindow = ed2;
+                f.ide.Notify(c2, ADDIN_ACTIVATE, 0, (LPARAM)c2);
+                f.ide.Handles().EditWindow = ed1;
+            }
+        };
+        f.ide.Notify(c2, ADDIN_ACTIVATE, (WPARAM)c2, (LPARAM)c1);
+        f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c2, (LPARAM)c1);
+        NestedNotice = nullptr;
+        Recorder& log = f.ide.Rec();
+        log.Clear();
+        const HWND panes[4] = {PaneA(ed1), PaneB(ed1), PaneA(ed2), PaneB(ed2)};
+        for (HWND pane : panes)
+            SendMessageA(pane, probe, 0, 0);
+        for (int i = 0; i < 4; ++i)
+            CHECK_EQ_AT(log.Count(Channel::Pane, probe, panes[i]), (size_t)1,
+                        std::string(row.Name) + ", pane " + std::to_string(i));
+        if (row.Close)
+            for (int i = 1; i < 4; ++i)
+                CHECK_EQ_AT(ProcOf(panes[i]), Ed(i < 2 ? ed1 : ed2).OwnPaneProc(),
+                            std::string(row.Name) + ", pane " + std::to_string(i));
+        SetWindowLongPtrA(PaneA(ed1), GWLP_WNDPROC, (LONG_PTR)NestedBelow);
+    }
+}

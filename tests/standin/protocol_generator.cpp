@@ -122,19 +122,26 @@ struct World {
     }
 
     // What the add-in sees when it gives panes back: a lost pane with its
-    // own procedure on top again is known to be out of its chain.
-    void Sweep()
+    // own procedure on top again is known to be out of its chain. The pair
+    // it holds hooked it looks at only when it releases them.
+    void Sweep(bool hookedToo = false)
     {
         for (auto it = M.Lost.begin(); it != M.Lost.end();) {
             const Window* w = nullptr;
             for (const Window& win : Windows)
                 if (win.Panes[0] == *it || win.Panes[1] == *it)
                     w = &win;
-            if (!w || ProcOf(*it) == Ed(w->Editor).OwnPaneProc())
+            if (!w || ((hookedToo || w->Editor != M.Hooked) &&
+                       ProcOf(*it) == Ed(w->Editor).OwnPaneProc()))
                 it = M.Lost.erase(it);
             else
                 ++it;
         }
+    }
+    void Release()
+    {
+        Sweep(true);
+        M.Release();
     }
 
     void Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
@@ -147,11 +154,11 @@ struct World {
                 break;
             if ((HWND)wParam == hWin) {
                 if (M.Hooked && M.Hooked == Ide::EditorOf(hWin))
-                    M.Release();
+                    Release();
                 AfterActivation();
                 break;
             }
-            M.Release();
+            Release();
             const HWND current = Current();
             const HWND gaining = (HWND)lParam;
             const HWND editor = gaining ? Ide::EditorOf(gaining) : nullptr;
@@ -164,7 +171,7 @@ struct World {
             break;
         }
         case ADDIN_CLOSE:
-            M.Release();
+            Release();
             M.Closed = true;
             for (size_t i = 0; M.MenuId && i < M.MenuItems.size(); ++i)
                 if (M.MenuItems[i] == M.MenuId) {
@@ -200,9 +207,14 @@ struct World {
     void Install()
     {
         // A second installation gives back whatever is hooked, as a close does.
-        if (M.Loaded)
-            Sweep();
-        M.Release();
+        // ... and its menu item, as the close does.
+        if (M.Loaded && !M.Closed)
+            for (size_t i = 0; M.MenuId && i < M.MenuItems.size(); ++i)
+                if (M.MenuItems[i] == M.MenuId) {
+                    M.MenuItems.erase(M.MenuItems.begin() + i);
+                    break;
+                }
+        Release();
         M.Closed = false;
         M.Loaded = true;
         M.MenuId = F.ide.LastMenuId() + 1;  // the host's next command identifier
@@ -211,9 +223,10 @@ struct World {
     bool Load()
     {
         const bool pinned = GetModuleHandleA(BaseName().c_str()) != nullptr;
-        if (!pinned) {
+        if (!pinned) {  // a fresh module: nothing held
             M.Word.clear();
             M.SelStart = 0;
+            M.Lost.clear();
         }
         Install();
         if (!F.ide.LoadAddin(Dll)) {
