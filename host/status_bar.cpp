@@ -57,7 +57,11 @@ static bool ShowsOwnPart(HWND bar, int count)
 void ReportPageCounts(HWND bar, const PageCounts& counts)
 {
     const int count = ReadParts(bar);
-    if (ShowsOwnPart(bar, count)) {
+    const bool shown = ShowsOwnPart(bar, count);
+    int32_t before[5];
+    for (int i = 0; i < 5; ++i)
+        before[i] = StatusParts[i];
+    if (shown) {
         for (int i = 0; i < 3; ++i)  // the host's own edges, as it has them now
             HostParts[i] = StatusParts[i];
     } else {
@@ -72,11 +76,18 @@ void ReportPageCounts(HWND bar, const PageCounts& counts)
     RECT window = {0, 0, 0, 0};
     GetWindowRect(bar, &window);
     LayoutReportParts(StatusParts, window.right - window.left);
-    SendMessageA(bar, SB_SETPARTS, 5, (LPARAM)StatusParts);
+    // Every repaint of a pane reports: the bar is told only what changed, so
+    // that it does not repaint itself for nothing.
+    bool same = shown;
+    for (int i = 0; i < 5; ++i)
+        same = same && StatusParts[i] == before[i];
+    if (!same)
+        SendMessageA(bar, SB_SETPARTS, 5, (LPARAM)StatusParts);
     ShownLeftEdge = StatusParts[3];
     PartShown = true;
     FormatPageCounts(StatusText, counts);
-    SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM)StatusText);
+    if (!shown || !same || !SameText(ReadBack, StatusText))
+        SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM)StatusText);
 }
 
 void RestoreStatusParts(HWND bar)
