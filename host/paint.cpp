@@ -147,7 +147,8 @@ struct VisibleRange {
 
 enum RangeVerdict {
     OtherPane,  // the editor's positions belong to the other pane of a split view
-    TooLarge,   // this pane's, but not a range the pass can hold
+    NoPage,     // no pane shows a page: an empty rectangle (an active pane with no height,
+                // or an editor that gave none), or a range the pass cannot hold
     Holdable,
 };
 
@@ -165,6 +166,8 @@ static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visib
     RECT client = {0, 0, 0, 0};
     GetClientRect(pane, &client);
     const RECT& r = visible.Rect;
+    if (r.left >= r.right || r.top >= r.bottom)
+        return NoPage;
     if (r.left >= client.right || r.right <= client.left || r.top >= client.bottom ||
         r.bottom <= client.top)
         return OtherPane;
@@ -179,7 +182,7 @@ static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visib
     // A negative end would make the range open-ended (to the end of the text).
     const uint32_t rangeLength = (uint32_t)visible.Last - (uint32_t)visible.First;
     return rangeLength < PageTextCapacity && visible.First >= 0 && visible.Last >= 0 ? Holdable
-                                                                                      : TooLarge;
+                                                                                      : NoPage;
 }
 
 // Fetches the range's text and draws its occurrences on the pane, clipped to
@@ -249,7 +252,7 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
                 ReportPageCounts(AddinState.StatusBar, counts);
             break;
         }
-        case TooLarge:
+        case NoPage:
             // The counts on show would be another page's.
             RestoreStatusParts(AddinState.StatusBar);
             break;

@@ -1003,6 +1003,31 @@ SCENARIO("paint: a folded block that makes the page too large to hold gives the 
     CHECK_EQ(HighlightPixels(ed), 0);
 }
 
+SCENARIO("paint: the focused pane of a split view dragged to no height: the other pane's pass "
+         "gives the status bar back its host parts, not the counts of a page no longer shown")
+{
+    Fixture f;
+    REQUIRE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    const HWND ed = f.OpenCode("mov eax, eax\rpush eax\r");
+    Editor& e = Ed(ed);
+    e.SetSplit(true, 40);
+    Select(ed, 4, 7);
+    e.FocusPane(1);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    REQUIRE(StatusText(bar, 4) == CountsText(3, 3, 0));
+    // Pane B keeps the focus and the editor's positions; pane A takes the
+    // whole height.
+    e.SetSplit(true, 10000);
+    RECT b = {0, 0, 0, 0};
+    GetClientRect(e.Pane(1), &b);
+    REQUIRE(b.bottom == 0);
+    PaintNow(ed);
+    CHECK_EQ(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4));
+    CHECK_EQ(HighlightPixels(ed), 0);
+}
+
 SCENARIO("paint: a host bar of five or six parts with texts gets its parts and their texts back "
          "when the add-in's part goes")
 {

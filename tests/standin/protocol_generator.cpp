@@ -413,6 +413,17 @@ struct World {
             M.StatusKnown = false;  // its pass never runs, or runs as a fresh hook
             return;
         }
+        if (page.Rect.left >= page.Rect.right || page.Rect.top >= page.Rect.bottom) {
+            // The active pane shows nothing: a pass in the other pane, if it
+            // can be painted, says there is no page; else none runs.
+            RECT other = {0, 0, 0, 0};
+            const HWND otherPane = Ed(current).Pane(1 - page.Pane);
+            GetClientRect(otherPane, &other);
+            M.StatusKnown =
+                Ed(current).Split() && !IsRectEmpty(&other) && !M.Lost.count(otherPane);
+            M.StatusShown = false;
+            return;
+        }
         M.StatusKnown = true;
         if (M.Word.empty()) {
             M.StatusShown = false;
