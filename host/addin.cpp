@@ -1,6 +1,7 @@
 // The module's entry points: DllMain, InstallAddin and AddinProc's dispatch.
 #include "addin.h"
 #include "editor_text.h"
+#include "panes.h"
 #include "../engine/highlight_word.h"
 #include "../engine/processor.h"
 #include "../settings/colors.h"

@@ -1,7 +1,6 @@
 // Process-wide state of the add-in and the procedures that share it.
 #pragma once
 #include "host_api.h"
-#include "../engine/scan.h"
 
 struct AddinStateRecord {
     HINSTANCE Instance;
@@ -37,26 +36,7 @@ struct StrandedPane {
 };
 extern StrandedPane StrandedPanes[StrandedCapacity];
 
-// Pane hooking.
-LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining);
-LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement);
-void ReleasePanes();
-void ClosePanes();         // at ADDIN_CLOSE and before a second installation: all released
-void OpenPanes();          // at installation: PaneHooks cleared
-bool PanesStillChained();  // some pane still calls PaneProc from beneath another procedure
-void RestorePaneProc(HWND pane, WNDPROC saved);
-LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
-// Whether a pass may draw on the pane now: hooked, the add-in not closed, and
-// the pane the current code editor's.
-bool IsHighlightedPane(HWND pane);
-
-// The paint pass of a hooked pane.
-LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam);
-// Whether `pane` is one of the panes of `editor` and that is a code editor:
-// only such a pane is highlighted.
-bool IsCodePaneOf(HWND pane, HWND editor);
-
-// The host's status bar.
-void ReportPageCounts(HWND bar, const PageCounts& counts);
-void RestoreStatusParts(HWND bar);
+// The module's entry points, exported by wordglint.def.
+extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID);
+extern "C" HookRecord* WINAPI InstallAddin(HWND hWin);
+extern "C" LRESULT WINAPI AddinProc(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam);

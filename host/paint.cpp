@@ -1,5 +1,8 @@
 // The paint pass: the pane paints itself, then the occurrences are drawn over it.
+#include "paint.h"
 #include "addin.h"
+#include "panes.h"
+#include "status_bar.h"
 #include "editor_text.h"
 #include "../engine/highlight_word.h"
 #include "../settings/colors.h"
@@ -8,6 +11,8 @@ enum { PageTextCapacity = 10240 };
 
 static char PageText[PageTextCapacity];
 static char OccurrenceCopy[WordCapacity];
+
+namespace {
 
 struct DrawContext {
     const HighlightWordRecord* Word;  // the pass's own copy
@@ -26,6 +31,8 @@ struct DrawContext {
     bool LineChecked;
     bool LineShown;
 };
+
+}  // namespace
 
 static uint32_t LineEndFrom(uint32_t offset, uint32_t pageLength)
 {
@@ -65,8 +72,6 @@ static bool IsLineBreak(char c)
     return c == '\r' || c == '\n';
 }
 
-// Draws bytes [from, to) of the page, all on one line, where the editor
-// shows them: at the first one's own position, and only what is in view.
 // The position the editor gives a character; false when it gave none.
 static bool PositionOf(DrawContext& draw, uint32_t offset, POINTL& at)
 {
@@ -76,6 +81,8 @@ static bool PositionOf(DrawContext& draw, uint32_t offset, POINTL& at)
     return at.x != unset && at.y != unset;
 }
 
+// Draws bytes [from, to) of the page, all on one line, where the editor
+// shows them: at the first one's own position, and only what is in view.
 static void DrawPart(DrawContext& draw, uint32_t from, uint32_t to)
 {
     POINTL at;
@@ -136,6 +143,8 @@ static LONG SendEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
     return (LONG)SendMessageA(editor, message, wParam, lParam);
 }
 
+namespace {
+
 // The part of the text the pane shows: the editor rectangle in the pane's
 // client coordinates and the characters from the first shown line's start
 // to the bottom-right corner.
@@ -150,6 +159,8 @@ enum RangeVerdict {
     TooLarge,   // this pane's, but not a range the pass can hold
     Holdable,
 };
+
+}  // namespace
 
 // Nothing is drawn unless the range is Holdable.
 static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visible)

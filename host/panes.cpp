@@ -5,7 +5,10 @@
 // PaneProc never saves itself as a pane's procedure, never installs 0, and a
 // pane it cannot give back (another procedure sits above it) keeps its own
 // procedure in StrandedPanes until it can.
+#include "panes.h"
 #include "addin.h"
+#include "paint.h"
+#include "status_bar.h"
 
 PaneHooksRecord PaneHooks;
 StrandedPane StrandedPanes[StrandedCapacity];
@@ -43,7 +46,7 @@ static void Strand(HWND pane, WNDPROC own)
     // Unreachable: OnActivate hooks only while two slots are free.
 }
 
-void RestorePaneProc(HWND pane, WNDPROC saved)
+static void RestorePaneProc(HWND pane, WNDPROC saved)
 {
     if (!saved)
         return;
@@ -93,7 +96,7 @@ static void ReleaseHooked()
     }
 }
 
-void ReleasePanes()
+static void ReleasePanes()
 {
     ReleaseHooked();
     SweepStranded();

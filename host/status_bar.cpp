@@ -5,7 +5,7 @@
 // has) is kept while the add-in's part is on show and put back exactly; a
 // bar that does not show the add-in's part, because the host has laid it out
 // anew since, is left as the host made it.
-#include "addin.h"
+#include "status_bar.h"
 #include <commctrl.h>
 #include "../engine/page_stats.h"
 
