@@ -6,7 +6,6 @@
 #include "../engine/processor.h"
 #include "../settings/colors.h"
 #include "../settings/settings_dialog.h"
-#include "../resources/resource.h"
 
 AddinStateRecord AddinState;
 static HookRecord Hooks;
@@ -51,13 +50,7 @@ static LRESULT OnCommand(UINT id, UINT source)
 {
     if (AddinState.Closed || id != AddinState.MenuId || source != 0)
         return 0;
-    // One dialog at a time: a second would share the first one's working
-    // colours and brushes.
-    if (SettingsDialogOpen())
-        return 1;
-    SetSettingsInstance(AddinState.Instance);
-    DialogBoxParamW(AddinState.Instance, MAKEINTRESOURCEW(IDD_SETTINGS),
-                    AddinState.Handles->MainWindow, SettingsDialogProc, 0);
+    RunSettingsDialog(AddinState.Instance, AddinState.Handles->MainWindow);
     return 1;
 }
 

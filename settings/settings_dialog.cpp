@@ -23,16 +23,6 @@ static COLORREF CustomColors[16];
 
 static_assert(sizeof(CHOOSECOLORA) == 36, "colour picker record of the 32-bit platform");
 
-void SetSettingsInstance(HINSTANCE instance)
-{
-    Instance = instance;
-}
-
-bool SettingsDialogOpen()
-{
-    return OpenDialog != 0;
-}
-
 bool CloseSettingsDialog()
 {
     if (!OpenDialog)
@@ -126,7 +116,7 @@ static INT_PTR OnClose(HWND dialog)
     return TRUE;
 }
 
-INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+static INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: return OnInitDialog(dialog);
@@ -140,4 +130,12 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         return FALSE;
     default: return FALSE;
     }
+}
+
+void RunSettingsDialog(HINSTANCE instance, HWND owner)
+{
+    if (OpenDialog)
+        return;
+    Instance = instance;
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_SETTINGS), owner, SettingsDialogProc, 0);
 }
