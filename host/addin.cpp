@@ -30,10 +30,10 @@ extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
     // them back, or its panes would be left calling a PaneProc that knows
     // them no more.
     ClosePanes();
-    if (!Globals.AddinState.Closed && Globals.AddinState.MenuId != 0 && Globals.AddinState.Handles)
+    if (Globals.AddinState.MenuId != 0)
         DeleteMenu(Globals.AddinState.Handles->MainMenu, Globals.AddinState.MenuId, MF_BYCOMMAND);
     OpenPanes();
-    Globals.AddinState.Closed = false;
+    Globals.AddinState.Installed = true;
     Globals.AddinState.Handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
     Globals.AddinState.StatusBar = Globals.AddinState.Handles->StatusBar;
     Globals.AddinState.Data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
@@ -46,7 +46,7 @@ extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
 
 static LRESULT OnCommand(UINT id, UINT source)
 {
-    if (Globals.AddinState.Closed || id != Globals.AddinState.MenuId || source != 0)
+    if (!Globals.AddinState.Installed || id != Globals.AddinState.MenuId || source != 0)
         return 0;
     RunSettingsDialog(Globals.AddinState.Instance, Globals.AddinState.Handles->MainWindow,
                       Globals.ColorSet);
@@ -56,7 +56,7 @@ static LRESULT OnCommand(UINT id, UINT source)
 static LRESULT OnClose()
 {
     ClosePanes();
-    Globals.AddinState.Closed = true;
+    Globals.AddinState.Installed = false;
     // The host unloads the module next. A pane still calling PaneProc from
     // beneath another procedure, or the settings dialog still open (the host
     // closed us from inside its modal loop), would then run unmapped code.
@@ -75,7 +75,7 @@ static LRESULT OnClose()
 
 static LRESULT OnMenuBuild()
 {
-    if (Globals.AddinState.Closed)
+    if (!Globals.AddinState.Installed)
         return 0;
     MENUITEMINFOA info = {};
     info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);  // the record before hbmpItem

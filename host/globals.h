@@ -11,12 +11,15 @@ struct AddinStateRecord {
     HINSTANCE Instance;
     HostHandles* Handles;
     HostData* Data;
-    UINT MenuId;     // 0 after close
+    // The command of the add-in's menu item; 0 when there is none of the
+    // add-in's to delete: before installation, after close, or when the host
+    // gave 0 (command 0 can be a separator of its own).
+    UINT MenuId;
     HWND StatusBar;  // copied at installation
-    // From the close to the next installation: no pane is hooked, no menu
-    // item added, no dialog opened, so that nothing is left calling into the
-    // module the host unloads next.
-    bool Closed;
+    // From InstallAddin to ADDIN_CLOSE. Outside it no pane is hooked, no menu
+    // item added and no dialog opened, so that nothing is left calling into
+    // the module the host unloads after the close.
+    bool Installed;
 };
 
 struct PaneHooksRecord {

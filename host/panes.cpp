@@ -183,7 +183,7 @@ LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining)
 
 static LRESULT HookGaining(HWND gaining)
 {
-    if (Globals.AddinState.Closed)
+    if (!Globals.AddinState.Installed)
         return 0;
     if (GetWindowLongA(Globals.AddinState.Handles->EditWindow, GWL_ID) != 1)
         return 0;
@@ -211,7 +211,7 @@ static LRESULT HookGaining(HWND gaining)
     }
     // The panes may have told the host something while they answered: the
     // close, or another window's gain that hooked its panes. Either wins.
-    if (Globals.AddinState.Closed || Globals.PaneHooks.SavedA || Globals.PaneHooks.SavedB ||
+    if (!Globals.AddinState.Installed || Globals.PaneHooks.SavedA || Globals.PaneHooks.SavedB ||
         FreeStrandedSlots() + readopted < 2)
         return 0;
     Globals.PaneHooks.PaneA = paneA;
@@ -250,7 +250,7 @@ static bool IsHookedPane(HWND pane)
 
 bool IsHighlightedPane(HWND pane)
 {
-    return !Globals.AddinState.Closed && IsHookedPane(pane) &&
+    return Globals.AddinState.Installed && IsHookedPane(pane) &&
            IsCodePaneOf(pane, Globals.AddinState.Handles->EditWindow);
 }
 
