@@ -1,7 +1,5 @@
 #include "highlight_word.h"
 
-HighlightWordRecord HighlightWord;
-
 bool CaptureWord(HighlightWordRecord& word, uint16_t selectionType, int32_t cpMin, int32_t cpMax,
                  FetchSelectedText fetch, void* context)
 {

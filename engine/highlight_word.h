@@ -11,9 +11,6 @@ struct HighlightWordRecord {
     int32_t SelStart;  // character index of the selection's smaller end
 };
 
-// The one process-wide word; zero at load.
-extern HighlightWordRecord HighlightWord;
-
 // Copies `length` (1..63, or 0) selected bytes, starting at character index
 // `selStart`, into `text`, which holds WordCapacity bytes, and returns how many
 // it delivered: fewer (0 for a refused fetch) when the editor gave fewer.

@@ -1,14 +1,12 @@
 // The module's entry points: DllMain, InstallAddin and AddinProc's dispatch.
 #include "addin.h"
+#include "globals.h"
 #include "editor_text.h"
-#include "../engine/highlight_word.h"
+#include "panes.h"
 #include "../engine/processor.h"
-#include "../settings/colors.h"
 #include "../settings/settings_dialog.h"
-#include "../resources/resource.h"
 
-AddinStateRecord AddinState;
-static HookRecord Hooks;
+AddinGlobals Globals;
 
 // ADDIN_COMMAND, ADDIN_CLOSE, ADDIN_MENUBUILD, ADDIN_SELCHANGE, ADDIN_ACTIVATE.
 static const uint32_t WantedNotices =
@@ -19,7 +17,7 @@ static_assert(WantedNotices == 0x000C0016, "hook mask");
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
-    AddinState.Instance = instance;
+    Globals.AddinState.Instance = instance;
     if (reason == DLL_PROCESS_ATTACH)
         SelectScanPath();
     return TRUE;
@@ -32,38 +30,33 @@ extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
     // them back, or its panes would be left calling a PaneProc that knows
     // them no more.
     ClosePanes();
-    if (!AddinState.Closed && AddinState.MenuId != 0 && AddinState.Handles)
-        DeleteMenu(AddinState.Handles->MainMenu, AddinState.MenuId, MF_BYCOMMAND);
+    if (Globals.AddinState.MenuId != 0)
+        DeleteMenu(Globals.AddinState.Handles->MainMenu, Globals.AddinState.MenuId, MF_BYCOMMAND);
     OpenPanes();
-    AddinState.Closed = false;
-    AddinState.Handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
-    AddinState.StatusBar = AddinState.Handles->StatusBar;
-    AddinState.Data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
-    AddinState.MenuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
-    LoadColors(AddinState.Data->SettingsFile);
-    SaveColors(AddinState.Data->SettingsFile);
-    Hooks = HookRecord{{WantedNotices, 0, 0, 0}};
-    return &Hooks;
+    Globals.AddinState.Installed = true;
+    Globals.AddinState.Handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
+    Globals.AddinState.StatusBar = Globals.AddinState.Handles->StatusBar;
+    Globals.AddinState.Data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
+    Globals.AddinState.MenuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
+    LoadColors(Globals.AddinState.Data->SettingsFile, Globals.ColorSet);
+    SaveColors(Globals.AddinState.Data->SettingsFile, Globals.ColorSet);
+    Globals.Hooks = HookRecord{{WantedNotices, 0, 0, 0}};
+    return &Globals.Hooks;
 }
 
 static LRESULT OnCommand(UINT id, UINT source)
 {
-    if (AddinState.Closed || id != AddinState.MenuId || source != 0)
+    if (!Globals.AddinState.Installed || id != Globals.AddinState.MenuId || source != 0)
         return 0;
-    // One dialog at a time: a second would share the first one's working
-    // colours and brushes.
-    if (SettingsDialogOpen())
-        return 1;
-    SetSettingsInstance(AddinState.Instance);
-    DialogBoxParamW(AddinState.Instance, MAKEINTRESOURCEW(IDD_SETTINGS),
-                    AddinState.Handles->MainWindow, SettingsDialogProc, 0);
+    RunSettingsDialog(Globals.AddinState.Instance, Globals.AddinState.Handles->MainWindow,
+                      Globals.ColorSet);
     return 1;
 }
 
 static LRESULT OnClose()
 {
     ClosePanes();
-    AddinState.Closed = true;
+    Globals.AddinState.Installed = false;
     // The host unloads the module next. A pane still calling PaneProc from
     // beneath another procedure, or the settings dialog still open (the host
     // closed us from inside its modal loop), would then run unmapped code.
@@ -74,22 +67,22 @@ static LRESULT OnClose()
                            (LPCSTR)(void*)PaneProc, &self);
     }
     // A second close must not delete command 0, which can be a separator.
-    if (AddinState.MenuId != 0)
-        DeleteMenu(AddinState.Handles->MainMenu, AddinState.MenuId, MF_BYCOMMAND);
-    AddinState.MenuId = 0;
+    if (Globals.AddinState.MenuId != 0)
+        DeleteMenu(Globals.AddinState.Handles->MainMenu, Globals.AddinState.MenuId, MF_BYCOMMAND);
+    Globals.AddinState.MenuId = 0;
     return 0;
 }
 
 static LRESULT OnMenuBuild()
 {
-    if (AddinState.Closed)
+    if (!Globals.AddinState.Installed)
         return 0;
     MENUITEMINFOA info = {};
     info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);  // the record before hbmpItem
     info.fMask = MIIM_SUBMENU;
-    if (GetMenuItemInfoA(AddinState.Handles->MainMenu, HOST_ADDINMENUITEM, FALSE, &info) &&
+    if (GetMenuItemInfoA(Globals.AddinState.Handles->MainMenu, HOST_ADDINMENUITEM, FALSE, &info) &&
         info.hSubMenu)
-        AppendMenuA(info.hSubMenu, MF_STRING, AddinState.MenuId, "Wordglint");
+        AppendMenuA(info.hSubMenu, MF_STRING, Globals.AddinState.MenuId, "Wordglint");
     return 0;
 }
 
@@ -104,7 +97,7 @@ static uint32_t FetchSelection(void* context, int32_t selStart, uint32_t length,
 static LRESULT OnSelChange(const SelChangeSource* source, const SelChangeRecord* selection)
 {
     const HWND editor = source->Editor;
-    if (CaptureWord(HighlightWord, selection->seltyp, selection->cpMin, selection->cpMax,
+    if (CaptureWord(Globals.HighlightWord, selection->seltyp, selection->cpMin, selection->cpMax,
                     FetchSelection, editor))
         SendMessageA(editor, EDITOR_REFRESH, 1, 0);
     return 1;

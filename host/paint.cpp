@@ -1,13 +1,11 @@
 // The paint pass: the pane paints itself, then the occurrences are drawn over it.
-#include "addin.h"
+#include "paint.h"
+#include "globals.h"
+#include "panes.h"
+#include "status_bar.h"
 #include "editor_text.h"
-#include "../engine/highlight_word.h"
-#include "../settings/colors.h"
 
-enum { PageTextCapacity = 10240 };
-
-static char PageText[PageTextCapacity];
-static char OccurrenceCopy[WordCapacity];
+namespace {
 
 struct DrawContext {
     const HighlightWordRecord* Word;  // the pass's own copy
@@ -27,9 +25,11 @@ struct DrawContext {
     bool LineShown;
 };
 
+}  // namespace
+
 static uint32_t LineEndFrom(uint32_t offset, uint32_t pageLength)
 {
-    while (offset < pageLength && PageText[offset] != '\r')
+    while (offset < pageLength && Globals.PageText[offset] != '\r')
         ++offset;
     return offset;
 }
@@ -65,8 +65,6 @@ static bool IsLineBreak(char c)
     return c == '\r' || c == '\n';
 }
 
-// Draws bytes [from, to) of the page, all on one line, where the editor
-// shows them: at the first one's own position, and only what is in view.
 // The position the editor gives a character; false when it gave none.
 static bool PositionOf(DrawContext& draw, uint32_t offset, POINTL& at)
 {
@@ -76,6 +74,8 @@ static bool PositionOf(DrawContext& draw, uint32_t offset, POINTL& at)
     return at.x != unset && at.y != unset;
 }
 
+// Draws bytes [from, to) of the page, all on one line, where the editor
+// shows them: at the first one's own position, and only what is in view.
 static void DrawPart(DrawContext& draw, uint32_t from, uint32_t to)
 {
     POINTL at;
@@ -91,12 +91,12 @@ static void DrawPart(DrawContext& draw, uint32_t from, uint32_t to)
     // The bytes as they stand in the page, unless a tab needs the blank cell
     // the editor shows for it.
     const uint32_t count = to - from;
-    const char* bytes = PageText + from;
+    const char* bytes = Globals.PageText + from;
     for (uint32_t i = 0; i < count; ++i) {
         if (bytes[i] == '\t') {
             for (uint32_t j = 0; j < count; ++j)
-                OccurrenceCopy[j] = bytes[j] == '\t' ? ' ' : bytes[j];
-            bytes = OccurrenceCopy;
+                Globals.OccurrenceCopy[j] = bytes[j] == '\t' ? ' ' : bytes[j];
+            bytes = Globals.OccurrenceCopy;
             break;
         }
     }
@@ -111,7 +111,7 @@ static void DrawOccurrence(void* context, const Occurrence& occurrence)
 {
     DrawContext& draw = *(DrawContext*)context;
     if (draw.Style != occurrence.Style) {
-        const StylePair colors = StyleColors(ColorSet, occurrence.Style);
+        const StylePair colors = StyleColors(Globals.ColorSet, occurrence.Style);
         SetTextColor(draw.Dc, colors.Text);
         SetBkColor(draw.Dc, colors.Back);
         draw.Style = occurrence.Style;
@@ -119,12 +119,12 @@ static void DrawOccurrence(void* context, const Occurrence& occurrence)
 
     const uint32_t end = occurrence.Offset + draw.Word->Length;
     for (uint32_t at = occurrence.Offset; at < end;) {
-        if (IsLineBreak(PageText[at])) {
+        if (IsLineBreak(Globals.PageText[at])) {
             ++at;
             continue;
         }
         uint32_t stop = at;
-        while (stop < end && !IsLineBreak(PageText[stop]))
+        while (stop < end && !IsLineBreak(Globals.PageText[stop]))
             ++stop;
         DrawPart(draw, at, stop);
         at = stop;
@@ -135,6 +135,8 @@ static LONG SendEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return (LONG)SendMessageA(editor, message, wParam, lParam);
 }
+
+namespace {
 
 // The part of the text the pane shows: the editor rectangle in the pane's
 // client coordinates and the characters from the first shown line's start
@@ -151,6 +153,8 @@ enum RangeVerdict {
                 // or an editor that gave none), or a range the pass cannot hold
     Holdable,
 };
+
+}  // namespace
 
 // Nothing is drawn unless the range is Holdable.
 static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visible)
@@ -196,21 +200,21 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
     draw.Editor = editor;
     draw.Rect = visible.Rect;
     draw.Dc = GetDC(pane);
-    const HGDIOBJ previousFont = SelectObject(draw.Dc, AddinState.Handles->EditFont);
+    const HGDIOBJ previousFont = SelectObject(draw.Dc, Globals.AddinState.Handles->EditFont);
     SetBkMode(draw.Dc, OPAQUE);
     const HRGN clip =
         CreateRectRgn(draw.Rect.left, draw.Rect.top, draw.Rect.right, draw.Rect.bottom);
     SelectObject(draw.Dc, clip);
 
     const uint32_t rangeLength = (uint32_t)visible.Last - (uint32_t)visible.First;
-    const uint32_t n = FetchTextRange(editor, visible.First, visible.Last, PageText);
+    const uint32_t n = FetchTextRange(editor, visible.First, visible.Last, Globals.PageText);
     draw.First = visible.First;
     draw.PageLength = n;
     draw.LineStart = 0;
     draw.LineEnd = LineEndFrom(0, n);
     draw.LineChecked = false;
-    const PageCounts counts = ScanPage(PageText, PageTextCapacity, n, visible.First, rangeLength,
-                                       word, DrawOccurrence, &draw);
+    const PageCounts counts = ScanPage(Globals.PageText, PageTextCapacity, n, visible.First,
+                                       rangeLength, word, DrawOccurrence, &draw);
 
     SelectObject(draw.Dc, previousFont);
     DeleteObject(clip);
@@ -231,16 +235,16 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
     // Only the current editor's own panes are drawn on, and only a code
     // editor's: a gain told while another editor was current can have hooked
     // a text editor, or one that is no longer the current one.
-    const HWND editor = AddinState.Handles->EditWindow;
+    const HWND editor = Globals.AddinState.Handles->EditWindow;
     if (!IsCodePaneOf(pane, editor))
         return PassToPane(pane, WM_PAINT, wParam, lParam);
     HideCaret(pane);
     const LRESULT result = PassToPane(pane, WM_PAINT, wParam, lParam);
     // The editor may tell of a new selection while it answers the pass: the
     // pass keeps the word it started with.
-    const HighlightWordRecord word = HighlightWord;
+    const HighlightWordRecord word = Globals.HighlightWord;
     if (word.Length == 0) {
-        RestoreStatusParts(AddinState.StatusBar);
+        RestoreStatusParts(Globals.AddinState.StatusBar);
     } else {
         VisibleRange visible;
         switch (FindVisibleRange(pane, editor, visible)) {
@@ -249,12 +253,12 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
             // The host may have told of a switch or the close while the
             // editor answered the pass: then the counts are nobody's.
             if (IsHighlightedPane(pane))
-                ReportPageCounts(AddinState.StatusBar, counts);
+                ReportPageCounts(Globals.AddinState.StatusBar, counts);
             break;
         }
         case NoPage:
             // The counts on show would be another page's.
-            RestoreStatusParts(AddinState.StatusBar);
+            RestoreStatusParts(Globals.AddinState.StatusBar);
             break;
         case OtherPane: break;
         }

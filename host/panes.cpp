@@ -5,10 +5,10 @@
 // PaneProc never saves itself as a pane's procedure, never installs 0, and a
 // pane it cannot give back (another procedure sits above it) keeps its own
 // procedure in StrandedPanes until it can.
-#include "addin.h"
-
-PaneHooksRecord PaneHooks;
-StrandedPane StrandedPanes[StrandedCapacity];
+#include "panes.h"
+#include "globals.h"
+#include "paint.h"
+#include "status_bar.h"
 
 static WNDPROC CurrentProc(HWND pane)
 {
@@ -18,8 +18,8 @@ static WNDPROC CurrentProc(HWND pane)
 static StrandedPane* FindStranded(HWND pane)
 {
     for (int i = 0; i < StrandedCapacity; ++i)
-        if (StrandedPanes[i].Pane && StrandedPanes[i].Pane == pane)
-            return &StrandedPanes[i];
+        if (Globals.StrandedPanes[i].Pane && Globals.StrandedPanes[i].Pane == pane)
+            return &Globals.StrandedPanes[i];
     return 0;
 }
 
@@ -27,23 +27,23 @@ static int FreeStrandedSlots()
 {
     int free = 0;
     for (int i = 0; i < StrandedCapacity; ++i)
-        free += StrandedPanes[i].Pane == 0;
+        free += Globals.StrandedPanes[i].Pane == 0;
     return free;
 }
 
 static void Strand(HWND pane, WNDPROC own)
 {
     for (int i = 0; i < StrandedCapacity; ++i) {
-        if (!StrandedPanes[i].Pane) {
-            StrandedPanes[i].Pane = pane;
-            StrandedPanes[i].Own = own;
+        if (!Globals.StrandedPanes[i].Pane) {
+            Globals.StrandedPanes[i].Pane = pane;
+            Globals.StrandedPanes[i].Own = own;
             return;
         }
     }
     // Unreachable: OnActivate hooks only while two slots are free.
 }
 
-void RestorePaneProc(HWND pane, WNDPROC saved)
+static void RestorePaneProc(HWND pane, WNDPROC saved)
 {
     if (!saved)
         return;
@@ -69,7 +69,7 @@ static bool CutOut(const StrandedPane& entry)
 static void SweepStranded()
 {
     for (int i = 0; i < StrandedCapacity; ++i) {
-        StrandedPane& entry = StrandedPanes[i];
+        StrandedPane& entry = Globals.StrandedPanes[i];
         if (!entry.Pane)
             continue;
         if (!IsWindow(entry.Pane) || CutOut(entry)) {
@@ -83,17 +83,17 @@ static void SweepStranded()
 
 static void ReleaseHooked()
 {
-    if (PaneHooks.SavedA) {
-        RestorePaneProc(PaneHooks.PaneA, PaneHooks.SavedA);
-        PaneHooks.SavedA = 0;
+    if (Globals.PaneHooks.SavedA) {
+        RestorePaneProc(Globals.PaneHooks.PaneA, Globals.PaneHooks.SavedA);
+        Globals.PaneHooks.SavedA = 0;
     }
-    if (PaneHooks.SavedB) {
-        RestorePaneProc(PaneHooks.PaneB, PaneHooks.SavedB);
-        PaneHooks.SavedB = 0;
+    if (Globals.PaneHooks.SavedB) {
+        RestorePaneProc(Globals.PaneHooks.PaneB, Globals.PaneHooks.SavedB);
+        Globals.PaneHooks.SavedB = 0;
     }
 }
 
-void ReleasePanes()
+static void ReleasePanes()
 {
     ReleaseHooked();
     SweepStranded();
@@ -129,15 +129,15 @@ static WNDPROC HookPane(HWND pane)
 // with no such editor hooked they are nobody's.
 static void AfterRelease()
 {
-    if (!AddinState.Handles)
+    if (!Globals.AddinState.Handles)
         return;  // not installed yet: nothing on show
-    const HWND current = AddinState.Handles->EditWindow;
-    const bool codeHooked = (PaneHooks.SavedA && IsWindow(PaneHooks.PaneA) &&
-                             IsCodePaneOf(PaneHooks.PaneA, current)) ||
-                            (PaneHooks.SavedB && IsWindow(PaneHooks.PaneB) &&
-                             IsCodePaneOf(PaneHooks.PaneB, current));
+    const HWND current = Globals.AddinState.Handles->EditWindow;
+    const bool codeHooked = (Globals.PaneHooks.SavedA && IsWindow(Globals.PaneHooks.PaneA) &&
+                             IsCodePaneOf(Globals.PaneHooks.PaneA, current)) ||
+                            (Globals.PaneHooks.SavedB && IsWindow(Globals.PaneHooks.PaneB) &&
+                             IsCodePaneOf(Globals.PaneHooks.PaneB, current));
     if (!codeHooked)
-        RestoreStatusParts(AddinState.StatusBar);
+        RestoreStatusParts(Globals.AddinState.StatusBar);
 }
 
 void ClosePanes()
@@ -148,15 +148,15 @@ void ClosePanes()
 
 void OpenPanes()
 {
-    PaneHooks = PaneHooksRecord{};
+    Globals.PaneHooks = PaneHooksRecord{};
 }
 
 // Whether the panes hooked now are the losing window's own: the host may tell
 // of a gain before the loss, and the gain has hooked another editor's panes.
 static bool HookedPanesOf(HWND window)
 {
-    return (PaneHooks.SavedA && IsChild(window, PaneHooks.PaneA)) ||
-           (PaneHooks.SavedB && IsChild(window, PaneHooks.PaneB));
+    return (Globals.PaneHooks.SavedA && IsChild(window, Globals.PaneHooks.PaneA)) ||
+           (Globals.PaneHooks.SavedB && IsChild(window, Globals.PaneHooks.PaneB));
 }
 
 static LRESULT HookGaining(HWND gaining);
@@ -183,9 +183,9 @@ LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining)
 
 static LRESULT HookGaining(HWND gaining)
 {
-    if (AddinState.Closed)
+    if (!Globals.AddinState.Installed)
         return 0;
-    if (GetWindowLongA(AddinState.Handles->EditWindow, GWL_ID) != 1)
+    if (GetWindowLongA(Globals.AddinState.Handles->EditWindow, GWL_ID) != 1)
         return 0;
 
     const HWND editor = (HWND)GetWindowLongA(gaining, GWL_USERDATA);
@@ -211,14 +211,14 @@ static LRESULT HookGaining(HWND gaining)
     }
     // The panes may have told the host something while they answered: the
     // close, or another window's gain that hooked its panes. Either wins.
-    if (AddinState.Closed || PaneHooks.SavedA || PaneHooks.SavedB ||
+    if (!Globals.AddinState.Installed || Globals.PaneHooks.SavedA || Globals.PaneHooks.SavedB ||
         FreeStrandedSlots() + readopted < 2)
         return 0;
-    PaneHooks.PaneA = paneA;
-    PaneHooks.PaneB = paneB;
-    PaneHooks.SavedA = HookPane(paneA);
-    PaneHooks.SavedB = HookPane(paneB);
-    return PaneHooks.SavedA || PaneHooks.SavedB;
+    Globals.PaneHooks.PaneA = paneA;
+    Globals.PaneHooks.PaneB = paneB;
+    Globals.PaneHooks.SavedA = HookPane(paneA);
+    Globals.PaneHooks.SavedB = HookPane(paneB);
+    return Globals.PaneHooks.SavedA || Globals.PaneHooks.SavedB;
 }
 
 LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement)
@@ -226,12 +226,12 @@ LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement)
     // Taking PaneProc or nothing as a pane's procedure would loop or crash.
     if (!replacement || replacement == PaneProc || !replaced)
         return 0;
-    if (hWin == PaneHooks.PaneA && replaced == PaneHooks.SavedA) {
-        PaneHooks.SavedA = replacement;
+    if (hWin == Globals.PaneHooks.PaneA && replaced == Globals.PaneHooks.SavedA) {
+        Globals.PaneHooks.SavedA = replacement;
         return 1;
     }
-    if (hWin == PaneHooks.PaneB && replaced == PaneHooks.SavedB) {
-        PaneHooks.SavedB = replacement;
+    if (hWin == Globals.PaneHooks.PaneB && replaced == Globals.PaneHooks.SavedB) {
+        Globals.PaneHooks.SavedB = replacement;
         return 1;
     }
     StrandedPane* entry = FindStranded(hWin);
@@ -244,22 +244,22 @@ LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement)
 
 static bool IsHookedPane(HWND pane)
 {
-    return (pane == PaneHooks.PaneA && PaneHooks.SavedA) ||
-           (pane == PaneHooks.PaneB && PaneHooks.SavedB);
+    return (pane == Globals.PaneHooks.PaneA && Globals.PaneHooks.SavedA) ||
+           (pane == Globals.PaneHooks.PaneB && Globals.PaneHooks.SavedB);
 }
 
 bool IsHighlightedPane(HWND pane)
 {
-    return !AddinState.Closed && IsHookedPane(pane) &&
-           IsCodePaneOf(pane, AddinState.Handles->EditWindow);
+    return Globals.AddinState.Installed && IsHookedPane(pane) &&
+           IsCodePaneOf(pane, Globals.AddinState.Handles->EditWindow);
 }
 
 static WNDPROC SavedProcOf(HWND pane)
 {
-    if (pane == PaneHooks.PaneB && PaneHooks.SavedB)
-        return PaneHooks.SavedB;
-    if (pane == PaneHooks.PaneA && PaneHooks.SavedA)
-        return PaneHooks.SavedA;
+    if (pane == Globals.PaneHooks.PaneB && Globals.PaneHooks.SavedB)
+        return Globals.PaneHooks.SavedB;
+    if (pane == Globals.PaneHooks.PaneA && Globals.PaneHooks.SavedA)
+        return Globals.PaneHooks.SavedA;
     if (const StrandedPane* entry = FindStranded(pane))
         return entry->Own;
     return 0;
@@ -280,10 +280,10 @@ LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 static void ForgetPane(HWND pane)
 {
     const bool hooked = IsHookedPane(pane);
-    if (pane == PaneHooks.PaneA)
-        PaneHooks.SavedA = 0;
-    if (pane == PaneHooks.PaneB)
-        PaneHooks.SavedB = 0;
+    if (pane == Globals.PaneHooks.PaneA)
+        Globals.PaneHooks.SavedA = 0;
+    if (pane == Globals.PaneHooks.PaneB)
+        Globals.PaneHooks.SavedB = 0;
     if (StrandedPane* entry = FindStranded(pane))
         *entry = StrandedPane{};
     if (hooked)

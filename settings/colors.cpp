@@ -1,7 +1,5 @@
 #include "colors.h"
 
-ColorRef ColorSet[ColorSlotCount];
-
 const char ColorSection[] = "WORDGLINT";
 
 const char* const ColorKeys[ColorSlotCount] = {

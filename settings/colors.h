@@ -17,9 +17,6 @@ enum ColorSlot : uint8_t {
     ColorSlotCount = 8,
 };
 
-// The colours in use; zero until the settings file has been read.
-extern ColorRef ColorSet[ColorSlotCount];
-
 // Settings-file key and default of each slot, in slot order.
 extern const char* const ColorKeys[ColorSlotCount];
 extern const ColorRef ColorDefaults[ColorSlotCount];
@@ -37,6 +34,7 @@ inline StylePair StyleColors(const ColorRef (&colors)[ColorSlotCount], Occurrenc
     return StylePair{colors[2 * k], colors[2 * k + 1]};
 }
 
-// The settings file (platform private-profile calls).
-void LoadColors(const char* path);
-void SaveColors(const char* path);
+// The settings file (platform private-profile calls): `colors` read from its
+// section, or written to it.
+void LoadColors(const char* path, ColorRef (&colors)[ColorSlotCount]);
+void SaveColors(const char* path, const ColorRef (&colors)[ColorSlotCount]);

@@ -1,7 +1,6 @@
 // The modal dialog that edits the eight colours on a working copy.
 #include "settings_dialog.h"
 #include <commdlg.h>
-#include "colors.h"
 #include "../resources/resource.h"
 
 enum {
@@ -13,7 +12,10 @@ enum {
 static_assert(IDC_SAMPLE_SELECT - IDC_SAMPLE_WORD == SampleCount - 1, "samples in style order");
 static_assert(LastPickId - FirstPickId == ColorSlotCount - 1, "pick buttons in slot order");
 
+// What RunSettingsDialog was given, for the dialog it runs.
 static HINSTANCE Instance;
+static ColorRef (*Colors)[ColorSlotCount];
+// The dialog open now, from its WM_INITDIALOG to its WM_DESTROY; 0: none.
 static HWND OpenDialog;
 
 static ColorRef WorkingColors[ColorSlotCount];
@@ -22,16 +24,6 @@ static HBRUSH SampleBrushes[SampleCount];
 static COLORREF CustomColors[16];
 
 static_assert(sizeof(CHOOSECOLORA) == 36, "colour picker record of the 32-bit platform");
-
-void SetSettingsInstance(HINSTANCE instance)
-{
-    Instance = instance;
-}
-
-bool SettingsDialogOpen()
-{
-    return OpenDialog != 0;
-}
 
 bool CloseSettingsDialog()
 {
@@ -73,7 +65,7 @@ static INT_PTR OnInitDialog(HWND dialog)
 {
     OpenDialog = dialog;
     for (int slot = 0; slot < ColorSlotCount; ++slot)
-        WorkingColors[slot] = ColorSet[slot];
+        WorkingColors[slot] = (*Colors)[slot];
     CreateSampleBrushes();
     return TRUE;
 }
@@ -97,7 +89,7 @@ static INT_PTR OnCommand(HWND dialog, WPARAM wParam)
     const int id = LOWORD(wParam);
     if (id == IDOK) {
         for (int slot = 0; slot < ColorSlotCount; ++slot)
-            ColorSet[slot] = WorkingColors[slot];
+            (*Colors)[slot] = WorkingColors[slot];
         SendMessageA(dialog, WM_CLOSE, 0, 0);
         return TRUE;
     }
@@ -126,7 +118,7 @@ static INT_PTR OnClose(HWND dialog)
     return TRUE;
 }
 
-INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+static INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: return OnInitDialog(dialog);
@@ -140,4 +132,13 @@ INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LP
         return FALSE;
     default: return FALSE;
     }
+}
+
+void RunSettingsDialog(HINSTANCE instance, HWND owner, ColorRef (&colors)[ColorSlotCount])
+{
+    if (OpenDialog)
+        return;
+    Instance = instance;
+    Colors = &colors;
+    DialogBoxParamW(instance, MAKEINTRESOURCEW(IDD_SETTINGS), owner, SettingsDialogProc, 0);
 }

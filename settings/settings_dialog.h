@@ -1,14 +1,12 @@
-// The modal dialog that edits the eight colours. The host side opens it with
-// DialogBoxParamW(instance, IDD_SETTINGS, owner, SettingsDialogProc, 0).
+// The modal dialog that edits the eight colours.
 #pragma once
 #include <windows.h>
+#include "colors.h"
 
-// The module instance, handed to the colour picker; set before the dialog opens.
-void SetSettingsInstance(HINSTANCE instance);
-
-// Whether the dialog is open now (from its WM_INITDIALOG to its WM_DESTROY).
-bool SettingsDialogOpen();
+// Runs the dialog over `owner` and returns when it closes; OK puts the
+// edited colours into `colors`. `instance` holds the dialog's template and is
+// handed to the colour picker. While one runs, another call returns at once:
+// a second would share its working colours and brushes.
+void RunSettingsDialog(HINSTANCE instance, HWND owner, ColorRef (&colors)[ColorSlotCount]);
 // Ends an open dialog as its close box does; true when one was open.
 bool CloseSettingsDialog();
-
-INT_PTR CALLBACK SettingsDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -42,10 +42,4 @@ TEST(ColorSlots, EachStyleUsesItsOwnPair)
     }
 }
 
-TEST(ColorSlots, ColoursAreZeroUntilLoaded)
-{
-    for (int slot = 0; slot < ColorSlotCount; ++slot)
-        EXPECT_EQ(ColorSet[slot], 0u);
-}
-
 }  // namespace

@@ -1,0 +1,20 @@
+// Subclassing of the active code editor's two panes: what dispatch and the
+// paint pass ask of it.
+#pragma once
+#include <windows.h>
+
+// ADDIN_ACTIVATE: 1 when panes were hooked. ADDIN_PROCCHANGE: 1 when a saved
+// procedure was replaced.
+LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining);
+LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement);
+void ClosePanes();         // at ADDIN_CLOSE and before a second installation: all released
+void OpenPanes();          // at installation: PaneHooks cleared
+bool PanesStillChained();  // some pane still calls PaneProc from beneath another procedure
+
+// The replacement procedure of both panes.
+LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
+// A message to the procedure beneath PaneProc in the pane's chain.
+LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
+// Whether a pass may draw on the pane now: hooked, the add-in installed, and
+// the pane the current code editor's.
+bool IsHighlightedPane(HWND pane);
