@@ -35,6 +35,7 @@ struct PageCase {
 const unsigned char Alphabet[] = {
     'a', 'A', 'b', 'B', 'x', 'X', 'e', 'E', '-', '\r', '*', ')', '\t', '@', '`', '[', '{', ']', '}',
     '1', '0', ' ', ' ', ' ', ',', '.', ';', '&', '_', 0xE9, 0xC9, 0xFF, 0xDF, 0x01, 0x1F, '\\', '|',
+    0x00, 0x7F, 0x80, 0xA0,
 };
 
 std::string RandomText(Random& r, int lines, int maxLine)

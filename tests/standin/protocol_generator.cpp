@@ -617,8 +617,37 @@ const Op Ops[] = {
          if (w.ChainHoldsAddin(win, p))
              w.M.Lost.insert(pane);
          SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)Ed(win.Editor).OwnPaneProc());
-         for (int k = 0; k < OtherAddinCount; ++k)
-             Other(k).Below.erase(pane);
+         // The others cut out may not know it, and put their saved procedure
+         // back when they leave.
+         if (r.OneIn(2))
+             for (int k = 0; k < OtherAddinCount; ++k)
+                 Other(k).Below.erase(pane);
+     }},
+    {"other add-in puts its saved procedure back without looking", 60,
+     [](World& w, Random& r) {
+         const int k = r.Below(OtherAddinCount);
+         if (Other(k).Below.empty() || !w.M.Loaded)
+             return;
+         auto it = Other(k).Below.begin();
+         std::advance(it, r.Below((int)Other(k).Below.size()));
+         const HWND pane = it->first;
+         const WNDPROC below = it->second;
+         Other(k).Below.erase(it);
+         // Whoever held it above takes its predecessor, as they would find.
+         for (int j = 0; j < OtherAddinCount; ++j) {
+             const auto h = Other(j).Below.find(pane);
+             if (h != Other(j).Below.end() && h->second == OtherProc(k))
+                 h->second = below;
+         }
+         const Window* win = nullptr;
+         for (const Window& x : w.Windows)
+             if (x.Panes[0] == pane || x.Panes[1] == pane)
+                 win = &x;
+         const int p = win && win->Panes[1] == pane ? 1 : 0;
+         const bool held = win && w.ChainHoldsAddin(*win, p);
+         SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)below);
+         if (held && !w.ChainHoldsAddin(*win, p))
+             w.M.Lost.insert(pane);
      }},
     {"procedure-change notice of another chain", 100,
      [](World& w, Random& r) {
