@@ -58,10 +58,11 @@ static LRESULT OnClose()
     ClosePanes();
     Globals.AddinState.Installed = false;
     // The host unloads the module next. A pane still calling PaneProc from
-    // beneath another procedure, or the settings dialog still open (the host
-    // closed us from inside its modal loop), would then run unmapped code.
+    // beneath another procedure, the settings dialog still open (the host
+    // closed us from inside its modal loop), or a call of the host's into the
+    // module that this close is nested in, would then run unmapped code.
     const bool dialogOpen = CloseSettingsDialog();
-    if (PanesStillChained() || dialogOpen) {
+    if (PanesStillChained() || dialogOpen || Globals.Nesting > 1) {
         HMODULE self;
         GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                            (LPCSTR)(void*)PaneProc, &self);
@@ -103,7 +104,7 @@ static LRESULT OnSelChange(const SelChangeSource* source, const SelChangeRecord*
     return 1;
 }
 
-extern "C" LRESULT WINAPI AddinProc(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT Dispatch(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case ADDIN_COMMAND: return OnCommand(LOWORD(wParam), HIWORD(wParam));
@@ -115,4 +116,12 @@ extern "C" LRESULT WINAPI AddinProc(HWND hWin, UINT message, WPARAM wParam, LPAR
     case ADDIN_PROCCHANGE: return OnProcChange(hWin, (WNDPROC)wParam, (WNDPROC)lParam);
     default: return 0;
     }
+}
+
+extern "C" LRESULT WINAPI AddinProc(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++Globals.Nesting;
+    const LRESULT result = Dispatch(hWin, message, wParam, lParam);
+    --Globals.Nesting;
+    return result;
 }

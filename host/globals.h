@@ -39,6 +39,10 @@ enum { StrandedCapacity = 16 };
 struct StrandedPane {
     HWND Pane;    // 0: a free entry
     WNDPROC Own;  // the procedure beneath PaneProc in its chain
+    // Another program set the pane's procedure back past PaneProc. The one
+    // that sat above PaneProc may still hold PaneProc's address and put it
+    // back on top when it leaves, so the entry is kept while the pane lives.
+    bool Cut;
 };
 
 // The host's layout under the add-in's part is kept while that part is on
@@ -75,6 +79,10 @@ struct AddinGlobals {
     StrandedPane StrandedPanes[StrandedCapacity];
     // The status bar (status_bar.cpp).
     StatusBarRecord Status;
+    // Calls of the host's into the module still running (AddinProc and
+    // PaneProc, counted by each): a close told from inside one of them must
+    // not let the host unmap code a frame will return to.
+    int Nesting;
     // The paint pass (paint.cpp): the visible text and its terminating NUL,
     // and an occurrence's bytes with a blank for each tab, reused by every
     // pass of either pane.

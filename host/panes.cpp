@@ -33,6 +33,10 @@ static int FreeStrandedSlots()
 
 static void Strand(HWND pane, WNDPROC own)
 {
+    if (StrandedPane* entry = FindStranded(pane)) {  // a pane once cut out
+        entry->Own = own;
+        return;
+    }
     for (int i = 0; i < StrandedCapacity; ++i) {
         if (!Globals.StrandedPanes[i].Pane) {
             Globals.StrandedPanes[i].Pane = pane;
@@ -64,19 +68,26 @@ static bool CutOut(const StrandedPane& entry)
     return now == entry.Own || now == (WNDPROC)GetClassLongA(entry.Pane, GCL_WNDPROC);
 }
 
-// Stranded panes whose upper procedures have left get their own back; panes
-// that no longer exist, or that PaneProc was cut out of, are dropped.
+static bool IsHookedPane(HWND pane);
+
+// Stranded panes whose upper procedures have left get their own back, and
+// so do cut-out panes that PaneProc came back on top of; panes that no
+// longer exist are dropped. A cut-out pane's entry stays while it lives.
 static void SweepStranded()
 {
     for (int i = 0; i < StrandedCapacity; ++i) {
         StrandedPane& entry = Globals.StrandedPanes[i];
         if (!entry.Pane)
             continue;
-        if (!IsWindow(entry.Pane) || CutOut(entry)) {
+        if (!IsWindow(entry.Pane)) {
             entry = StrandedPane{};
-        } else if (CurrentProc(entry.Pane) == PaneProc) {
+            continue;
+        }
+        entry.Cut = entry.Cut || CutOut(entry);
+        if (CurrentProc(entry.Pane) == PaneProc && !IsHookedPane(entry.Pane)) {
             SetWindowLongA(entry.Pane, GWL_WNDPROC, (LONG)entry.Own);
-            entry = StrandedPane{};
+            if (!entry.Cut)
+                entry = StrandedPane{};
         }
     }
 }
@@ -114,11 +125,15 @@ static WNDPROC HookPane(HWND pane)
         return 0;
     if (StrandedPane* entry = FindStranded(pane)) {
         const WNDPROC own = entry->Own;
-        const bool cut = CutOut(*entry);
-        *entry = StrandedPane{};
-        if (cut)  // no longer in the chain: hooked afresh
-            return (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
-        return own;
+        entry->Cut = entry->Cut || CutOut(*entry);
+        if (!entry->Cut) {  // still in the chain: adopted
+            *entry = StrandedPane{};
+            return own;
+        }
+        // Put back on top by a procedure that held it: adopted, else hooked afresh.
+        if (CurrentProc(pane) != PaneProc)
+            entry->Own = (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
+        return entry->Own;
     }
     if (CurrentProc(pane) == PaneProc)
         return 0;
@@ -161,6 +176,12 @@ static bool HookedPanesOf(HWND window)
 
 static LRESULT HookGaining(HWND gaining);
 
+static bool RoomToStrand(HWND paneA, HWND paneB)
+{
+    const int wanted = (paneA && !FindStranded(paneA)) + (paneB && !FindStranded(paneB));
+    return FreeStrandedSlots() >= wanted;
+}
+
 LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining)
 {
     if (!hWin)
@@ -199,10 +220,9 @@ static LRESULT HookGaining(HWND gaining)
     // make PaneProc pass its messages to itself.
     const HWND paneB = record->PaneB != paneA ? record->PaneB : 0;
     // Room to strand both panes at their release, so that a pane is never
-    // left without a known procedure; a pane adopted again gives its entry
-    // back. A full table means no highlighting until entries drop.
-    const int readopted = (paneA && FindStranded(paneA)) + (paneB && FindStranded(paneB));
-    if (FreeStrandedSlots() + readopted < 2)
+    // left without a known procedure; a pane with an entry keeps or reuses
+    // it. A full table means no highlighting until entries drop.
+    if (!RoomToStrand(paneA, paneB))
         return 0;
     SendMessageA(paneA, PANE_SETTYPOGRAPHY, 2, 2);
     if (SendMessageA(paneA, PANE_GETTYPOGRAPHY, 1, 1)) {
@@ -212,7 +232,7 @@ static LRESULT HookGaining(HWND gaining)
     // The panes may have told the host something while they answered: the
     // close, or another window's gain that hooked its panes. Either wins.
     if (!Globals.AddinState.Installed || Globals.PaneHooks.SavedA || Globals.PaneHooks.SavedB ||
-        FreeStrandedSlots() + readopted < 2)
+        !RoomToStrand(paneA, paneB))
         return 0;
     Globals.PaneHooks.PaneA = paneA;
     Globals.PaneHooks.PaneB = paneB;
@@ -290,7 +310,7 @@ static void ForgetPane(HWND pane)
         AfterRelease();
 }
 
-LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT PaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_PAINT:
@@ -318,4 +338,12 @@ LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
     }
     default: return PassToPane(pane, message, wParam, lParam);
     }
+}
+
+LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++Globals.Nesting;
+    const LRESULT result = PaneMessage(pane, message, wParam, lParam);
+    --Globals.Nesting;
+    return result;
 }

@@ -33,22 +33,31 @@ static bool SameText(const char* a, const char* b)
     return *a == *b;
 }
 
-// Whether the bar, just read, still shows the add-in's part: five parts, the
-// last one beginning where the add-in put it and reaching the bar's end with
-// the add-in's text. The host may have moved its own first edges meanwhile.
-static bool ShowsOwnPart(HWND bar, int count)
+// Whether the bar, just read, still has the add-in's part: five parts, the
+// last one beginning where the add-in put it and reaching the bar's end. The
+// host may have moved its own first edges meanwhile. When the part shows
+// another text, the host wrote its own fifth part there: that text is the one
+// to give back.
+static bool ShowsOwnPart(HWND bar, int count, bool& textShown)
 {
     StatusBarRecord& status = Globals.Status;
-    return status.PartShown && count == 5 && status.StatusParts[3] == status.ShownLeftEdge &&
-           status.StatusParts[4] == -1 && ReadText(bar, 4, status.ReadBack) >= 0 &&
-           SameText(status.ReadBack, status.StatusText);
+    textShown = false;
+    if (!status.PartShown || count != 5 || status.StatusParts[3] != status.ShownLeftEdge ||
+        status.StatusParts[4] != -1)
+        return false;
+    textShown = ReadText(bar, 4, status.ReadBack) >= 0 &&
+                SameText(status.ReadBack, status.StatusText);
+    if (!textShown)
+        status.HostTextTypes[0] = ReadText(bar, 4, status.HostTexts[0]);
+    return true;
 }
 
 void ReportPageCounts(HWND bar, const PageCounts& counts)
 {
     StatusBarRecord& status = Globals.Status;
     const int count = ReadParts(bar);
-    const bool shown = ShowsOwnPart(bar, count);
+    bool textShown;
+    const bool shown = ShowsOwnPart(bar, count, textShown);
     int32_t before[5];
     for (int i = 0; i < 5; ++i)
         before[i] = status.StatusParts[i];
@@ -78,7 +87,7 @@ void ReportPageCounts(HWND bar, const PageCounts& counts)
     status.ShownLeftEdge = status.StatusParts[3];
     status.PartShown = true;
     FormatPageCounts(status.StatusText, counts);
-    if (!shown || !same || !SameText(status.ReadBack, status.StatusText))
+    if (!textShown || !same || !SameText(status.ReadBack, status.StatusText))
         SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM)status.StatusText);
 }
 
@@ -87,7 +96,8 @@ void RestoreStatusParts(HWND bar)
     StatusBarRecord& status = Globals.Status;
     if (!status.PartShown)
         return;
-    const bool own = ShowsOwnPart(bar, ReadParts(bar));
+    bool textShown;
+    const bool own = ShowsOwnPart(bar, ReadParts(bar), textShown);
     status.PartShown = false;
     if (!own)
         return;
@@ -95,10 +105,13 @@ void RestoreStatusParts(HWND bar)
         for (int i = 0; i < 3; ++i)  // the host's own edges, as it has them now
             status.HostParts[i] = status.StatusParts[i];
         SendMessageA(bar, SB_SETPARTS, (WPARAM)status.HostPartCount, (LPARAM)status.HostParts);
-        for (int i = 0; i < CoveredParts; ++i)
-            if (status.HostTextTypes[i] >= 0)
-                SendMessageA(bar, SB_SETTEXTA, (WPARAM)((4 + i) | status.HostTextTypes[i]),
-                             (LPARAM)status.HostTexts[i]);
+        // A host text too long to keep is cleared rather than left showing
+        // the counts.
+        for (int i = 0; i < CoveredParts && 4 + i < status.HostPartCount; ++i) {
+            const bool kept = status.HostTextTypes[i] >= 0;
+            SendMessageA(bar, SB_SETTEXTA, (WPARAM)((4 + i) | (kept ? status.HostTextTypes[i] : 0)),
+                         (LPARAM)(kept ? status.HostTexts[i] : ""));
+        }
     } else {
         // A bar that told nothing of its parts: the four-part layout.
         LayoutRestoreParts(status.StatusParts);
