@@ -873,16 +873,12 @@ bool ChildFails(const std::vector<Step>& steps, std::string* line = nullptr, int
     WriteFile(script, ScriptText(steps));
     // About 15 ms a step under emulation; room for ten times that.
     const DWORD seconds = 600 + (DWORD)steps.size() / 7;
-    const ChildOutput out = RunChild("--only \"protocol run\" --row 0 --scenario-seconds " +
-                                         std::to_string(seconds) + " --script \"" + script + "\"",
-                                     seconds * 1000);
+    const ChildOutput out = RunChild(
+        ChildArguments(0, seconds * 1000) + " --script \"" + script + "\"", seconds * 1000);
     DeleteFileA(script.c_str());
     const bool clean = out.Text.find("protocol: clean") != std::string::npos && out.ExitCode == 0;
-    if (!clean && line) {
-        const size_t fail = out.Text.find("FAIL");
-        const size_t from = fail == std::string::npos ? 0 : fail;
-        *line = out.Text.substr(from, out.Text.find('\n', from) - from);
-    }
+    if (!clean && line)
+        *line = FirstFailure(out.Text);
     if (!clean && at) {
         const size_t s = out.Text.find("at step ");
         *at = s == std::string::npos ? (int)steps.size() - 1 : atoi(out.Text.c_str() + s + 8);
@@ -892,10 +888,16 @@ bool ChildFails(const std::vector<Step>& steps, std::string* line = nullptr, int
 
 }  // namespace
 
-SCENARIO("protocol: random runs over the whole interface with other subclassers; after every "
-         "step each pane's message arrives once, the status bar, menu, dialogs, module pin and "
-         "GDI objects as the model says")
+static void RunProtocol();
+
+// Random runs over the whole interface with other subclassers; after every step each pane's message
+// arrives once, the status bar, menu, dialogs, module pin and GDI objects as the model says
+TEST(Protocol, RandomRunsOverTheWholeInterfaceMatchTheModel)
 {
+    if (Settings().Row >= 0) {  // the child of a run below, or a replay
+        RunProtocol();
+        return;
+    }
     const uint32_t seed = Settings().Seed ? Settings().Seed : 0x0DDC0FFEu;
     const int count = Settings().Steps ? Settings().Steps : 2500;
     const std::vector<Step> steps = Generate(seed, count);
@@ -905,7 +907,7 @@ SCENARIO("protocol: random runs over the whole interface with other subclassers;
     const bool failed = ChildFails(steps, &line, &at);
     printf("protocol: %d steps of seed %lu in %lu ms\n", count, (unsigned long)seed,
            (unsigned long)(GetTickCount() - start));
-    Check(!failed, __FILE__, __LINE__, "seed " + std::to_string(seed) + ": " + line);
+    EXPECT_FALSE(failed) << "seed " << seed << ": " << line;
     if (!failed)
         return;
     // The shortest sequence that still fails, each try in a child of its own.
@@ -928,14 +930,14 @@ SCENARIO("protocol: random runs over the whole interface with other subclassers;
                (unsigned long)shortest[i].Seed);
     const std::string kept = TempFile("protocol-shortest.txt");
     WriteFile(kept, ScriptText(shortest));
-    printf("    replay: WordglintScenarios.exe DLL --only \"protocol run\" --row 0 --script %s\n",
-           kept.c_str());
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    printf("    replay: WordglintScenarios.exe DLL --gtest_filter=%s.%s --row 0 --script %s\n",
+           test->test_suite_name(), test->name(), kept.c_str());
 }
 
-SCENARIO("protocol run: the run above, when run as its child")
+// The run above, in the child process: generated, or replayed from --script.
+static void RunProtocol()
 {
-    if (Settings().Row < 0)
-        return;
     const std::vector<Step> steps =
         Settings().Script.empty()
             ? Generate(Settings().Seed ? Settings().Seed : 0x0DDC0FFEu,
@@ -944,7 +946,7 @@ SCENARIO("protocol run: the run above, when run as its child")
     std::string problem;
     const int at = RunSteps(steps, problem);
     if (at >= 0 || !problem.empty()) {
-        Check(false, __FILE__, __LINE__, "at step " + std::to_string(at) + ": " + problem);
+        ADD_FAILURE() << "at step " << at << ": " << problem;
         return;
     }
     printf("protocol: clean\n");

@@ -41,8 +41,8 @@ struct Case {
 
 }  // namespace
 
-SCENARIO("sequence: optional rows may be missing anywhere, and never take a message a later row "
-         "needs")
+// Optional rows may be missing anywhere, and never take a message a later row needs
+TEST(SequenceChecker, OptionalRowsMayBeMissingNeverTakeALaterRowsMessage)
 {
     const UINT X = PANE_SETEDITSTYLE, Y = PANE_GETTYPOGRAPHY;
     const Expected optX = {Channel::Pane, X, "A", 0, 0, Optional};
@@ -84,12 +84,12 @@ SCENARIO("sequence: optional rows may be missing anywhere, and never take a mess
     };
     for (const Case& c : cases) {
         const SequenceMatch m = MatchSequence(c.Actual, c.Want.data(), c.Want.size(), Panes);
-        CHECK_EQ_AT(m.Matched, c.Matches, c.Name + std::string(": ") + m.Why);
+        EXPECT_EQ(m.Matched, c.Matches) << c.Name << ": " << m.Why;
     }
 }
 
-SCENARIO("sequence: windows by role, values only where compared, answers only where given, empty "
-         "tables and logs")
+// Windows by role, values only where compared, answers only where given, empty tables and logs
+TEST(SequenceChecker, RolesValuesAnswersEmptyTablesAndLogs)
 {
     const UINT X = PANE_SETEDITSTYLE;
     const Case cases[] = {
@@ -143,6 +143,6 @@ SCENARIO("sequence: windows by role, values only where compared, answers only wh
     };
     for (const Case& c : cases) {
         const SequenceMatch m = MatchSequence(c.Actual, c.Want.data(), c.Want.size(), Panes);
-        CHECK_EQ_AT(m.Matched, c.Matches, c.Name + std::string(": ") + m.Why);
+        EXPECT_EQ(m.Matched, c.Matches) << c.Name << ": " << m.Why;
     }
 }
