@@ -3,6 +3,7 @@
 // optional rows, the roles and the answers.
 #include "sequence.h"
 #include "send_spy.h"
+#include <sstream>
 
 using namespace standin;
 
@@ -145,4 +146,31 @@ TEST(SequenceChecker, RolesValuesAnswersEmptyTablesAndLogs)
         const SequenceMatch m = MatchSequence(c.Actual, c.Want.data(), c.Want.size(), Panes);
         EXPECT_EQ(m.Matched, c.Matches) << c.Name << ": " << m.Why;
     }
+}
+
+// A mismatch prints both logs whole, side by side, with '>' in each column at
+// the row where they part, the windows by their roles
+TEST(SequenceChecker, MismatchShowsBothLogsWithTheRowWhereTheyPart)
+{
+    const UINT X = PANE_SETEDITSTYLE, Y = PANE_GETTYPOGRAPHY;
+    const Expected want[] = {{Channel::Pane, X, "A", 0, 0, 0}, {Channel::Pane, Y, "B", 0, 0, 0}};
+    const std::vector<LoggedMessage> got = Log({ToPane(WindowA, X, 0), ToPane(WindowA, Y, 0)});
+    const ::testing::AssertionResult r = SequenceIs("got", "want", "Panes", got, want, Panes);
+    ASSERT_FALSE(r);
+    std::vector<std::string> lines;
+    std::istringstream text(r.message());
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    // The cause, the heading, then one line per row.
+    ASSERT_EQ(lines.size(), 4u) << r.message();
+    EXPECT_NE(lines[0].find("differs at expected 1, actual 1"), std::string::npos) << lines[0];
+    const std::string& same = lines[2];
+    const std::string& parted = lines[3];
+    ASSERT_GT(parted.size(), 62u) << parted;
+    EXPECT_EQ(same[6], ' ') << same;
+    EXPECT_EQ(same[61], ' ') << same;
+    EXPECT_EQ(parted[6], '>') << parted;
+    EXPECT_EQ(parted[61], '>') << parted;
+    EXPECT_NE(parted.substr(0, 61).find(" B "), std::string::npos) << parted;  // expected B
+    EXPECT_NE(parted.substr(62).find(" A "), std::string::npos) << parted;     // got A
 }
