@@ -20,6 +20,8 @@ static volatile bool TestRunning = false;
 static volatile HANDLE RunningChild = nullptr;
 static volatile DWORD ChildAllowanceMs = 0;
 static char CrashNote[512];
+// The tests ended so far, for a summary printed when the run ends early.
+static volatile int EndedPassed = 0, EndedFailed = 0, EndedSkipped = 0;
 
 void SetCrashNote(const std::string& note)
 {
@@ -137,12 +139,23 @@ static std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// " 2 FAILED TESTS", GoogleTest's last line after a failure.
+static bool FailedTestsLine(const std::string& line)
+{
+    const size_t at = line.find_first_not_of(' ');
+    const size_t digits = at == std::string::npos ? at : line.find_first_not_of("0123456789", at);
+    if (digits == std::string::npos || digits == at)
+        return false;
+    const std::string rest = line.substr(digits);
+    return rest == " FAILED TEST" || rest == " FAILED TESTS";
+}
+
 // GoogleTest's frame around a run: "[ RUN      ]", "[==========]", the
-// filter note; what a child's own test said is the rest.
+// filter note, " 1 FAILED TEST"; what a child's own test said is the rest.
 static bool FrameLine(const std::string& line)
 {
     return line.empty() || (line.size() >= 12 && line[0] == '[' && line[11] == ']') ||
-           line.compare(0, 25, "Note: Google Test filter ") == 0;
+           line.compare(0, 25, "Note: Google Test filter ") == 0 || FailedTestsLine(line);
 }
 
 std::string FirstFailure(const std::string& output)
@@ -211,11 +224,14 @@ void RunInChild(int row, const std::string& note, const std::function<void()>& b
 // that ends early still add up: the test that ended it counts as failed.
 static void PrintSummaryAfter(const char* why)
 {
-    const ::testing::UnitTest& run = *::testing::UnitTest::GetInstance();
+    const int ran = EndedPassed + EndedFailed + EndedSkipped + 1;
     printf("[  FAILED  ] %s (%s)\n", CurrentName, why);
-    printf("[==========] the run ends here, after %d tests\n", run.test_to_run_count());
-    printf("[  PASSED  ] %d tests.\n", run.successful_test_count());
-    printf("[  FAILED  ] %d tests, listed below:\n", run.failed_test_count() + 1);
+    printf("[==========] the run ends here: %d of %d tests ran.\n", ran,
+           ::testing::UnitTest::GetInstance()->test_to_run_count());
+    printf("[  PASSED  ] %d tests.\n", EndedPassed);
+    if (EndedSkipped)
+        printf("[  SKIPPED ] %d tests, listed below:\n", EndedSkipped);
+    printf("[  FAILED  ] %d tests, listed below:\n", EndedFailed + 1);
     printf("[  FAILED  ] %s\n", CurrentName);
     fflush(stdout);
 }
@@ -262,9 +278,15 @@ class Guard : public ::testing::EmptyTestEventListener {
         TestStart = GetTickCount();
         TestRunning = true;
     }
-    void OnTestEnd(const ::testing::TestInfo&) override
+    void OnTestEnd(const ::testing::TestInfo& test) override
     {
         TestRunning = false;
+        if (test.result()->Skipped())
+            ++EndedSkipped;
+        else if (test.result()->Failed())
+            ++EndedFailed;
+        else
+            ++EndedPassed;
         PumpMessages();
     }
 };
