@@ -176,7 +176,6 @@ SequenceMatch MatchSequence(const std::vector<LoggedMessage>& actual, const Expe
     m.Matched = search.From(0, 0);
     m.Actual = search.FurthestActual;
     m.Expected = search.FurthestExpected;
-    m.Compared = m.Expected;
     if (m.Matched)
         return m;
     if (m.Expected == count)

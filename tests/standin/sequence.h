@@ -70,7 +70,6 @@ std::string Show(Channel where);
 // in the table and fails the match, even on an optional row.
 struct SequenceMatch {
     bool Matched = false;
-    size_t Compared = 0;  // expected messages compared and found
     size_t Actual = 0, Expected = 0;
     std::string Why;
 };
