@@ -88,6 +88,12 @@ gtest_counted() {
         rm -f "$log"
         return
     fi
+    if [ -z "$p$f$s" ]; then
+        echo "FAIL: $label: ended (status $status) without GoogleTest's summary"
+        add_counts 0 1 1
+        rm -f "$log"
+        return
+    fi
     add_counts "${p:-0}" "${f:-0}" "$status" "${s:-0}"
     [ "$last_fail" -eq 0 ] || echo "FAIL: $label: $last_fail of its tests failed (above)"
     # The tests the binary skipped, named as its summary lists them.
