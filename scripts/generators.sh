@@ -22,11 +22,11 @@ while [ $# -gt 0 ]; do
 done
 status=0
 if [ "$steps" -gt 0 ]; then
-    STANDIN_TIMEOUT=$((steps / 10 + 1200)) bash tests/suites/standin.sh --only "protocol:" \
+    STANDIN_TIMEOUT=$((steps / 10 + 1200)) bash tests/suites/standin.sh --gtest_filter='Protocol.*' \
         --steps "$steps" "${extra[@]}" || status=1
 fi
 if [ "$pages" -gt 0 ]; then
-    STANDIN_TIMEOUT=$((pages * 2 + 1200)) bash tests/suites/standin.sh --only "pages:" \
+    STANDIN_TIMEOUT=$((pages * 2 + 1200)) bash tests/suites/standin.sh --gtest_filter='Pages.*' \
         --pages "$pages" "${extra[@]}" || status=1
 fi
 exit $status

@@ -1,8 +1,10 @@
 # Shell helpers shared by the scripts and the test suites; sourced, not run.
 #
-# A suite counts its checks in $pass, $fail and $skipped and ends with
-# `finish`, which prints the "N passed, N failed, N skipped" line that
-# scripts/test.sh adds up. A suite prints everything it does (a passing check
+# A suite counts tests in $pass, $fail and $skipped and ends with `finish`,
+# which prints the "N passed, N failed, N skipped" line that scripts/test.sh
+# adds up. One unit everywhere: a test is a GoogleTest test (the engine's,
+# the PE checks', the scenarios' under Wine, each counted from GoogleTest's
+# own summary), or one shell `check`, or one part `skip`ped. A suite prints everything it does (a passing check
 # as "ok   LABEL", a failing one as "FAIL: LABEL", a part it cannot run here
 # as "SKIP: LABEL (REASON)"); scripts/test.sh keeps that whole output as the
 # suite's log and shows the rest of it without the passing lines.
@@ -65,15 +67,29 @@ run_gtest() {
         add_counts 0 1 1
         return
     fi
+    gtest_counted "$label" "$bin" "$@"
+}
+
+# As run_gtest, for any command that runs a GoogleTest program (under Wine,
+# say): its whole output, carriage returns dropped, and the counts of
+# GoogleTest's summary.
+gtest_counted() {
+    local label=$1; shift
     local log status p f s
     log=$(mktemp)
-    "$bin" "$@" 2>&1 | tee "$log"
+    "$@" 2>&1 | tr -d '\r' | tee "$log"
     status=${PIPESTATUS[0]}
     p=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?.*/\1/p' "$log" | tail -n1)
     f=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p' "$log" | tail -n1)
     s=$(sed -nE 's/^\[  SKIPPED \] ([0-9]+) tests?, listed below.*/\1/p' "$log" | tail -n1)
     if [ "${p:-0}${f:-0}${s:-0}" = 000 ] && [ "$status" -eq 0 ]; then
         echo "FAIL: $label: no test ran"
+        add_counts 0 1 1
+        rm -f "$log"
+        return
+    fi
+    if [ -z "$p$f$s" ]; then
+        echo "FAIL: $label: ended (status $status) without GoogleTest's summary"
         add_counts 0 1 1
         rm -f "$log"
         return
@@ -95,8 +111,9 @@ counts_in() {
         sed -E 's/^([0-9]+) passed, ([0-9]+) failed(, ([0-9]+) skipped)?$/\1 \2 \4/'
 }
 
-# A command that ends its output with its own count line: relays its whole
-# output as it comes (carriage returns dropped) and adds its counts.
+# A command that ends its output with its own count line (a suite run from
+# another): relays its whole output as it comes (carriage returns dropped)
+# and adds its counts.
 run_counted() {
     local log status counts
     log=$(mktemp)

@@ -8,6 +8,7 @@
 # Each suite's whole output is kept in build/test-logs/SUITE.log; the
 # terminal gets all of it but the lines that report a pass, so every
 # failure's own line shows, then one line per suite with its counts and time.
+# Every count is of tests (scripts/lib.sh says what one is).
 # Above the last line: the suites that failed, and the parts skipped here.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -43,11 +44,11 @@ for s in "${suites[@]}"; do
         read -r p f k <<<"$counts"
         add_counts "$p" "$f" "$status" "${k:-0}"
     fi
-    echo "== $name: $last_pass passed, $last_fail failed, $last_skipped skipped ($((SECONDS - start)) s)"
+    echo "== $name: $((last_pass + last_fail + last_skipped)) tests: $last_pass passed, $last_fail failed, $last_skipped skipped ($((SECONDS - start)) s)"
     [ "$last_fail" -eq 0 ] || failed_suites+=("$name")
 done
 
-echo "all suites took $((SECONDS - started)) s"
+echo "all suites took $((SECONDS - started)) s; every count is of tests (a GoogleTest test, or one shell check)"
 if [ ${#failed_suites[@]} -gt 0 ]; then
     echo "failing suites: ${failed_suites[*]} (whole logs in $logs/)"
 fi

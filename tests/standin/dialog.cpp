@@ -80,10 +80,11 @@ const std::vector<std::string> AllStylesShown = {"Word text back", "String text 
 
 }  // namespace
 
-SCENARIO("settings dialog: its 18 controls in tab order, with their ids, classes and texts")
+// Its 18 controls in tab order, with their ids, classes and texts
+TEST(SettingsDialog, EighteenControlsInTabOrderWithIdsClassesAndTexts)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     struct Control {
         int Id;
         const char* Class;
@@ -115,24 +116,24 @@ SCENARIO("settings dialog: its 18 controls in tab order, with their ids, classes
                 notFound.push_back(c.Id);
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    REQUIRE(shown);
+    ASSERT_TRUE(shown);
     for (const Control& c : want) {
         std::string cls = c.Class;
         CharLowerA(&cls[0]);
         wanted.push_back(std::to_string(c.Id) + " " + cls + " \"" + c.Text + "\"");
     }
-    CHECK_EQ(title, std::string(DialogTitle));
-    CHECK_EQ(got, wanted);
-    CHECK_EQ(notFound, std::vector<int>());
+    EXPECT_EQ(title, std::string(DialogTitle));
+    EXPECT_EQ(got, wanted);
+    EXPECT_EQ(notFound, std::vector<int>());
 }
 
-SCENARIO("settings dialog: the samples show the colours in use; the headings and the group frame "
-         "keep the system's colours")
+// The samples show the colours in use; the headings and the group frame keep the system's colours
+TEST(SettingsDialog, SamplesShowColoursInUseHeadingsKeepSystemColours)
 {
     FixtureOptions o;
     o.IniContent = IniOf(Picks);
     Fixture f(o);
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     std::vector<COLORREF> samples;
     std::vector<std::string> plain;  // per label: its colours, and whether a pick shows in it
     const bool shown = WithDialog(f, [&](HWND dialog) {
@@ -168,14 +169,15 @@ SCENARIO("settings dialog: the samples show the colours in use; the headings and
         note("Colors:", frame, label);
         SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
-    REQUIRE(shown);
-    CHECK_EQ(samples, Picks);
-    CHECK_EQ(plain, (std::vector<std::string>{"Text face ink", "Back face ink", "Sample face ink",
-                                              "Colors: face ink"}));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(samples, Picks);
+    EXPECT_EQ(plain, (std::vector<std::string>{"Text face ink", "Back face ink", "Sample face ink",
+                                               "Colors: face ink"}));
 }
 
-SCENARIO("settings dialog: a pick shows at once on its sample; CANCEL, Esc, the close box and a "
-         "cancelled picker change nothing")
+// A pick shows at once on its sample; CANCEL, Esc, the close box and a cancelled picker change
+// nothing
+TEST(SettingsDialog, PickShowsAtOnceCancelEscCloseBoxAndCancelledPickerChangeNothing)
 {
     enum Closer { CancelButton, EscKey, CloseBox, OkButton };
     struct Case {
@@ -189,7 +191,7 @@ SCENARIO("settings dialog: a pick shows at once on its sample; CANCEL, Esc, the 
         {"picker cancelled, then OK", false, OkButton},
     };
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     for (const Case& c : cases) {
         // Pick StringBack (button 104, slot 3) and then SelectText (107, slot 6).
         std::vector<COLORREF> after;
@@ -214,31 +216,32 @@ SCENARIO("settings dialog: a pick shows at once on its sample; CANCEL, Esc, the 
             case OkButton: SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0); break;
             }
         });
-        REQUIRE(shown);
-        CHECK_EQ_AT(IsWindow(seenDialog), FALSE, c.Name);
-        CHECK_EQ_AT(first.Shown, 1, std::string(c.Name) + ": the first picker");
-        CHECK_EQ_AT(second.Shown, 1, std::string(c.Name) + ": the second picker");
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(IsWindow(seenDialog), FALSE) << c.Name;
+        EXPECT_EQ(first.Shown, 1) << c.Name << ": the first picker";
+        EXPECT_EQ(second.Shown, 1) << c.Name << ": the second picker";
         // The picker starts from the working colour.
-        CHECK_EQ_AT(first.Start, Defaults[3], c.Name);
-        CHECK_EQ_AT(second.Start, Defaults[6], c.Name);
+        EXPECT_EQ(first.Start, Defaults[3]) << c.Name;
+        EXPECT_EQ(second.Start, Defaults[6]) << c.Name;
         std::vector<COLORREF> want = Defaults;
         if (c.PickerOk) {
             want[3] = Picks[3];
             want[6] = Picks[6];
         }
-        CHECK_EQ_AT(after, want, std::string(c.Name) + ": samples before closing");
-        CHECK_EQ_AT(InUse(f), Defaults, std::string(c.Name) + ": in use afterwards");
+        EXPECT_EQ(after, want) << c.Name << ": samples before closing";
+        EXPECT_EQ(InUse(f), Defaults) << c.Name << ": in use afterwards";
     }
 }
 
-SCENARIO("settings dialog: OK puts all eight picks into use at once; the file is not rewritten, "
-         "and a reload brings its values back")
+// OK puts all eight picks into use at once; the file is not rewritten, and a reload brings its
+// values back
+TEST(SettingsDialog, OkPutsAllEightPicksIntoUseFileNotRewrittenReloadBringsThemBack)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed = OpenStyles(f);
     const std::string file = ReadFile(f.SettingsFile);
-    REQUIRE(StylesShown(f, ed, Defaults) == AllStylesShown);
+    ASSERT_TRUE(StylesShown(f, ed, Defaults) == AllStylesShown);
 
     std::vector<COLORREF> samples;
     std::vector<std::string> whileOpen;
@@ -250,22 +253,23 @@ SCENARIO("settings dialog: OK puts all eight picks into use at once; the file is
         whileOpen = StylesShown(f, ed, Defaults);
         SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
     });
-    REQUIRE(shown);
-    CHECK_EQ(samples, Picks);
-    CHECK_EQ(whileOpen, AllStylesShown);
-    CHECK_EQ(StylesShown(f, ed, Picks), AllStylesShown);
-    CHECK_EQ(InUse(f), Picks);
-    CHECK_EQ(ReadFile(f.SettingsFile), file);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(samples, Picks);
+    EXPECT_EQ(whileOpen, AllStylesShown);
+    EXPECT_EQ(StylesShown(f, ed, Picks), AllStylesShown);
+    EXPECT_EQ(InUse(f), Picks);
+    EXPECT_EQ(ReadFile(f.SettingsFile), file);
 
     // A fresh load reads the file again: the dialog's colours are gone.
     f.ide.UnloadAddin();
-    REQUIRE(f.ide.LoadAddin(Settings().DllPath));
-    CHECK_EQ(InUse(f), Defaults);
-    CHECK_EQ(ReadFile(f.SettingsFile), file);
+    ASSERT_TRUE(f.ide.LoadAddin(Settings().DllPath));
+    EXPECT_EQ(InUse(f), Defaults);
+    EXPECT_EQ(ReadFile(f.SettingsFile), file);
 }
 
-SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the picker is open or "
-         "destroyed without WM_CLOSE")
+// No sample brush outlives the dialog, closed while the picker is open or destroyed without
+// WM_CLOSE
+TEST(SettingsDialog, NoSampleBrushOutlivesTheDialog)
 {
     enum Way { CloseDuringPick, Destroyed, DestroyedDuringPick, OpenedAgain };
     struct Case {
@@ -282,9 +286,9 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
     };
     for (const Case& c : cases) {
         Fixture f;
-        REQUIRE(f.Ready);
+        ASSERT_TRUE(f.Ready);
         ImportSpy spy(f.ide.Module(), &f.ide.Rec());
-        REQUIRE(spy.Installed());
+        ASSERT_TRUE(spy.Installed());
         int acted = 0;        // times the case did what it is about
         LRESULT answer = -1;  // to the command sent again from inside the modal loop
         int others = -1;      // dialogs that command opened
@@ -334,16 +338,16 @@ SCENARIO("settings dialog: no sample brush outlives the dialog, closed while the
         });
         EnableWindow(f.ide.Main(), TRUE);  // a destroyed modal dialog does not give its owner back
         PumpMessages();
-        REQUIRE(shown);
-        CHECK_EQ_AT(acted, 1, c.Name);
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(acted, 1) << c.Name;
         if (c.How == OpenedAgain) {
-            CHECK_EQ_AT(answer, (LRESULT)1, c.Name);
-            CHECK_EQ_AT(others, 0, c.Name);
+            EXPECT_EQ(answer, (LRESULT)1) << c.Name;
+            EXPECT_EQ(others, 0) << c.Name;
         }
         const GdiLedger ledger = spy.Live();
         if (c.BrushCalls >= 0)
-            CHECK_EQ_AT(ledger.BrushCalls, c.BrushCalls, c.Name);
-        CHECK_EQ_AT(ledger.Brushes, 0, c.Name);
+            EXPECT_EQ(ledger.BrushCalls, c.BrushCalls) << c.Name;
+        EXPECT_EQ(ledger.Brushes, 0) << c.Name;
     }
 }
 
@@ -356,36 +360,30 @@ void UnloadUnderDialog()
 {
     FixtureOptions options;
     options.DllPath = PrivateDllCopy("dialog-unload");  // it may stay pinned
-    REQUIRE(!options.DllPath.empty());
+    ASSERT_TRUE(!options.DllPath.empty());
     Fixture f(options);
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     bool unloaded = false;
     const bool shown = WithDialog(f, [&](HWND dialog) {
         f.ide.UnloadAddin();
         unloaded = true;
         // Said before the dialog's next message runs into whatever is left.
         const std::string base = options.DllPath.substr(options.DllPath.find_last_of('\\') + 1);
-        CHECK_NE(GetModuleHandleA(base.c_str()), (HMODULE) nullptr);
+        EXPECT_NE(GetModuleHandleA(base.c_str()), (HMODULE) nullptr);
         if (IsWindow(dialog))
             SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     });
     EnableWindow(f.ide.Main(), TRUE);
     PumpMessages();
-    CHECK_EQ(shown, true);
-    CHECK_EQ(unloaded, true);
+    EXPECT_EQ(shown, true);
+    EXPECT_EQ(unloaded, true);
 }
 
 }  // namespace
 
-SCENARIO("settings dialog: the host closes and unloads the add-in while the dialog is open; the "
-         "process goes on")
+// The host closes and unloads the add-in while the dialog is open; the process goes on
+TEST(SettingsDialog, HostUnloadsTheAddinUnderTheOpenDialogProcessGoesOn)
 {
     // In a process of its own: a module unmapped under its dialog crashes.
-    RunInChild("dialog unload row", 0, "unloaded under the open dialog", 40000);
-}
-
-SCENARIO("dialog unload row: the scenario above, when run as its child")
-{
-    if (Settings().Row == 0)
-        UnloadUnderDialog();
+    RunInChild(0, "unloaded under the open dialog", UnloadUnderDialog, 40000);
 }

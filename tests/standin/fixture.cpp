@@ -22,12 +22,12 @@ Fixture::Fixture(const FixtureOptions& options)
     if (!options.IniContent.empty())
         WriteFile(SettingsFile, options.IniContent);
     if (!ide.Create(SettingsFile, options.Width, options.Height)) {
-        Check(false, __FILE__, __LINE__, "IDE not created: " + ide.Error());
+        ADD_FAILURE() << "IDE not created: " << ide.Error();
         return;
     }
     const std::string dll = options.DllPath.empty() ? Settings().DllPath : options.DllPath;
     if (options.LoadAddin && !ide.LoadAddin(dll)) {
-        Check(false, __FILE__, __LINE__, "add-in not loaded: " + ide.Error());
+        ADD_FAILURE() << "add-in not loaded: " << ide.Error();
         return;
     }
     PumpMessages();

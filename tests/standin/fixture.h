@@ -2,7 +2,7 @@
 // file and the add-in under test, the editor driven as a script or a user
 // would, the host's notices, the message queue, menus, files and dialogs.
 #pragma once
-#include "runner.h"
+#include "harness.h"
 #include "ide.h"
 #include <richedit.h>
 #include <functional>

@@ -5,7 +5,7 @@
 //
 //   ImportSpy spy(f.ide.Module());        // patches the add-in, now loaded
 //   ... paints ...
-//   CHECK_EQ(spy.Live().Regions, 0);      // every region it made was deleted
+//   EXPECT_EQ(spy.Live().Regions, 0);     // every region it made was deleted
 //
 // The wrappers call the system's own functions; a fault can be injected
 // (a deletion or a release skipped) to show that the ledger sees a leak.

@@ -1,57 +1,77 @@
 // WordglintScenarios.exe: the scenarios, run in the stand-in IDE against the
-// add-in DLL.
-//   WordglintScenarios.exe [DLL] [--only TEXT] [--row N] [--scenario-seconds S]
-//       [--seed N] [--steps N] [--pages N] [--script FILE] [--shrink-seconds S]
-// The last five size the generators' runs (protocol steps, pages).
+// add-in DLL, on GoogleTest.
+//   WordglintScenarios.exe [DLL] [--gtest_filter=...] [other --gtest_ flags]
+//       [--scenario-seconds S] [--seed N] [--steps N] [--pages N] [--script FILE]
+//       [--shrink-seconds S] [--row N]
+// The seed, steps, pages, script and shrink time size the generators' runs;
+// --row is how a test runs one of its rows in a child process of its own.
 // DLL is a Windows path (Wine maps Z:\ to the Unix root).
-#include "runner.h"
+#include "harness.h"
 #include "ide.h"
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
-#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace standin;
+
+static const char Usage[] =
+    "usage: WordglintScenarios.exe [DLL] [--gtest_filter=PATTERNS] [--scenario-seconds S] "
+    "[--seed N] [--steps N] [--pages N] [--script FILE] [--shrink-seconds S] [--row N]\n";
+
+// Takes the run's own settings out of the command line, leaving GoogleTest's
+// flags for InitGoogleTest. False on a setting it does not know.
+static bool ParseSettings(int& argc, char** argv)
+{
+    RunSettings& s = Settings();
+    s.DllPath = DefaultDll();
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const bool more = i + 1 < argc;
+        if (a == "--row" && more)
+            s.Row = atoi(argv[++i]);
+        else if (a == "--scenario-seconds" && more)
+            s.ScenarioSeconds = atoi(argv[++i]);
+        else if (a == "--seed" && more)
+            s.Seed = (uint32_t)strtoul(argv[++i], nullptr, 0);
+        else if (a == "--steps" && more)
+            s.Steps = atoi(argv[++i]);
+        else if (a == "--pages" && more)
+            s.Pages = atoi(argv[++i]);
+        else if (a == "--script" && more)
+            s.Script = argv[++i];
+        else if (a == "--shrink-seconds" && more)
+            s.ShrinkSeconds = atoi(argv[++i]);
+        else if (a.compare(0, 8, "--gtest_") == 0 || a == "--help" || a == "-h")
+            rest.push_back(argv[i]);
+        else if (a.compare(0, 2, "--") == 0) {
+            printf("unknown option %s (--only is now --gtest_filter=Suite.*)\n%s", a.c_str(),
+                   Usage);
+            return false;
+        } else
+            s.DllPath = a;
+    }
+    for (size_t i = 0; i < rest.size(); ++i)
+        argv[i] = rest[i];
+    argc = (int)rest.size();
+    char temp[MAX_PATH] = "";
+    GetTempPathA(MAX_PATH, temp);
+    s.TempDir = temp;
+    return true;
+}
 
 int main(int argc, char** argv)
 {
     // Plain LF line ends on a redirected stdout, and each line out at once.
     _setmode(_fileno(stdout), _O_BINARY);
     setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (!ParseSettings(argc, argv))
+        return 2;
+    ::testing::InitGoogleTest(&argc, argv);
     Ide::Register(GetModuleHandleA(nullptr));
-    std::string dll = DefaultDll();
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool more = i + 1 < argc;
-        if (a == "--only" && more)
-            Settings().Only = argv[++i];
-        else if (a == "--row" && more)
-            Settings().Row = atoi(argv[++i]);
-        else if (a == "--scenario-seconds" && more)
-            Settings().ScenarioSeconds = atoi(argv[++i]);
-        else if (a == "--seed" && more)
-            Settings().Seed = (uint32_t)strtoul(argv[++i], nullptr, 0);
-        else if (a == "--steps" && more)
-            Settings().Steps = atoi(argv[++i]);
-        else if (a == "--pages" && more)
-            Settings().Pages = atoi(argv[++i]);
-        else if (a == "--script" && more)
-            Settings().Script = argv[++i];
-        else if (a == "--shrink-seconds" && more)
-            Settings().ShrinkSeconds = atoi(argv[++i]);
-        else if (a.size() > 2 && a.compare(0, 2, "--") == 0) {
-            printf("usage: WordglintScenarios.exe [DLL] [--only TEXT] [--row N] "
-                   "[--scenario-seconds S] [--seed N] [--steps N] [--pages N] [--script FILE] "
-                   "[--shrink-seconds S]\n");
-            return 2;
-        } else
-            dll = a;
-    }
-    char temp[MAX_PATH] = "";
-    GetTempPathA(MAX_PATH, temp);
-    Settings().DllPath = dll;
-    Settings().TempDir = temp;
-    return RunScenarios();
+    InstallRunGuards();
+    return RUN_ALL_TESTS();
 }

@@ -27,29 +27,31 @@ size_t CountItems(const std::vector<std::string>& tree, const std::string& text)
 
 }  // namespace
 
-SCENARIO("menu: the add-in's item goes into 10043's submenu on each build; close removes one")
+// The add-in's item goes into 10043's submenu on each build; close removes one
+TEST(Menu, ItemGoesIntoSubmenuOnEachBuildCloseRemovesOne)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const std::string item = "Wordglint#" + std::to_string(f.ide.LastMenuId());
-    CHECK_EQ(AddinItems(f.ide), (std::vector<std::string>{item}));
+    EXPECT_EQ(AddinItems(f.ide), (std::vector<std::string>{item}));
     // Appended after the host's own items.
     const std::vector<MenuItem> items = MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM));
-    CHECK_EQ(items.back().Text, std::string("Wordglint"));
+    EXPECT_EQ(items.back().Text, std::string("Wordglint"));
 
     f.ide.SendMenuBuild();  // a second build notice without a new menu
-    CHECK_EQ(AddinItems(f.ide), (std::vector<std::string>{item, item}));
+    EXPECT_EQ(AddinItems(f.ide), (std::vector<std::string>{item, item}));
 
     f.ide.UnloadAddin();  // ADDIN_CLOSE
-    CHECK_EQ(AddinItems(f.ide), (std::vector<std::string>{item}));
-    CHECK_EQ(MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)).size(),
-             (size_t)3);  // the host's own are kept
+    EXPECT_EQ(AddinItems(f.ide), (std::vector<std::string>{item}));
+    EXPECT_EQ(MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)).size(),
+              (size_t)3);  // the host's own are kept
 }
 
-SCENARIO("menu: the add-in's command opens the settings dialog modally; other commands do not")
+// The add-in's command opens the settings dialog modally; other commands do not
+TEST(Menu, CommandOpensSettingsDialogModallyOthersDoNot)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const UINT id = f.ide.LastMenuId();
     struct Case {
         const char* Name;
@@ -68,28 +70,30 @@ SCENARIO("menu: the add-in's command opens the settings dialog modally; other co
             [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }, c.Dialog ? 20 : 1);
         const LRESULT result = f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, c.W, 0);
         PumpMessages();
-        CHECK_EQ_AT(result, c.Result, c.Name);
-        CHECK_EQ_AT(driver.Found(), c.Dialog, c.Name);
+        EXPECT_EQ(result, c.Result) << c.Name;
+        EXPECT_EQ(driver.Found(), c.Dialog) << c.Name;
     }
 }
 
-SCENARIO("menu: a second ADDIN_CLOSE leaves the host's menu, separators included, as it was")
+// A second ADDIN_CLOSE leaves the host's menu, separators included, as it was
+TEST(Menu, SecondCloseLeavesHostMenuAsItWas)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const std::vector<std::string> with = MenuTree(f.ide.Menu());
-    REQUIRE(CountItems(with, ":Wordglint") == 1);
-    CHECK_EQ(f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0), (LRESULT)0);
+    ASSERT_TRUE(CountItems(with, ":Wordglint") == 1);
+    EXPECT_EQ(f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0), (LRESULT)0);
     const std::vector<std::string> without = MenuTree(f.ide.Menu());
-    CHECK_EQ(without.size(), with.size() - 1);
-    CHECK_EQ(CountItems(without, ":Wordglint"), (size_t)0);
+    EXPECT_EQ(without.size(), with.size() - 1);
+    EXPECT_EQ(CountItems(without, ":Wordglint"), (size_t)0);
     for (int i = 0; i < 2; ++i) {
-        CHECK_EQ(f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0), (LRESULT)0);
-        CHECK_EQ(MenuTree(f.ide.Menu()), without);
+        EXPECT_EQ(f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0), (LRESULT)0);
+        EXPECT_EQ(MenuTree(f.ide.Menu()), without);
     }
 }
 
-SCENARIO("menu: a host menu without item 10043, or whose 10043 has no submenu, gains nothing")
+// A host menu without item 10043, or whose 10043 has no submenu, gains nothing
+TEST(Menu, HostMenuWithoutItemOrSubmenuGainsNothing)
 {
     enum Change { Renumbered, NoSubmenu };
     struct Case {
@@ -101,10 +105,10 @@ SCENARIO("menu: a host menu without item 10043, or whose 10043 has no submenu, g
     };
     for (const Case& c : cases) {
         Fixture f;
-        REQUIRE(f.Ready);
+        ASSERT_TRUE(f.Ready);
         const HMENU menu = f.ide.Menu();
         const HMENU addins = SubmenuOf(menu, ADDIN_MENUITEM);
-        REQUIRE(addins != nullptr);
+        ASSERT_TRUE(addins != nullptr);
         // The item sits in the first item of Tools.
         const HMENU tools = GetSubMenu(menu, 2);
         MENUITEMINFOA info = {};
@@ -116,12 +120,12 @@ SCENARIO("menu: a host menu without item 10043, or whose 10043 has no submenu, g
             info.fMask = MIIM_SUBMENU;
             info.hSubMenu = nullptr;
         }
-        REQUIRE(SetMenuItemInfoA(tools, 0, TRUE, &info));
+        ASSERT_TRUE(SetMenuItemInfoA(tools, 0, TRUE, &info));
         MENUITEMINFOA probe = {};
         probe.cbSize = sizeof probe;
         probe.fMask = MIIM_SUBMENU;
         const bool found = GetMenuItemInfoA(menu, ADDIN_MENUITEM, FALSE, &probe);
-        REQUIRE(c.What == Renumbered ? !found : found && !probe.hSubMenu);
+        ASSERT_TRUE(c.What == Renumbered ? !found : found && !probe.hSubMenu);
 
         const std::vector<std::string> before = MenuTree(menu);
         const int addinsBefore = GetMenuItemCount(addins);
@@ -131,39 +135,42 @@ SCENARIO("menu: a host menu without item 10043, or whose 10043 has no submenu, g
             {Channel::Notice, ADDIN_MENUBUILD, "main", 0, 0, CompareW | CompareL | CompareResult,
              0},
         };
-        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice)), told,
-                       (Roles{{"main", f.ide.Main()}}), c.Name);
-        CHECK_EQ_AT(MenuTree(menu), before, c.Name);
-        CHECK_EQ_AT(GetMenuItemCount(addins), addinsBefore, c.Name);
+        EXPECT_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice)), told,
+                        (Roles{{"main", f.ide.Main()}}))
+            << c.Name;
+        EXPECT_EQ(MenuTree(menu), before) << c.Name;
+        EXPECT_EQ(GetMenuItemCount(addins), addinsBefore) << c.Name;
         if (c.What == NoSubmenu)
             DestroyMenu(addins);
     }
 }
 
-SCENARIO("menu: after the close, a menu build adds no item and no command opens the dialog, "
-         "until the add-in is installed again")
+// After the close, a menu build adds no item and no command opens the dialog, until the add-in is
+// installed again
+TEST(Menu, AfterCloseNothingAddedUntilInstalledAgain)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
-    CHECK_EQ(AddinItems(f.ide), std::vector<std::string>());
+    EXPECT_EQ(AddinItems(f.ide), std::vector<std::string>());
     f.ide.SendMenuBuild();
     f.ide.RebuildMenu();
-    CHECK_EQ(AddinItems(f.ide), std::vector<std::string>());
+    EXPECT_EQ(AddinItems(f.ide), std::vector<std::string>());
     // The command identifier the add-in knows after its close is 0.
     const WPARAM commands[] = {0, f.ide.LastMenuId()};
     for (WPARAM command : commands) {
-        DialogDriver cancel("Wordglint settings",
-                            [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }, 2);
-        CHECK_EQ_AT(f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, command, 0), (LRESULT)0,
-                    "command " + std::to_string(command));
-        CHECK_EQ_AT(cancel.Found(), false, "command " + std::to_string(command));
+        DialogDriver cancel(
+            "Wordglint settings",
+            [](HWND dialog) { SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0); }, 2);
+        EXPECT_EQ(f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, command, 0), (LRESULT)0)
+            << "command " << command;
+        EXPECT_EQ(cancel.Found(), false) << "command " << command;
     }
     // Installed again, it takes part as before.
     auto install = (InstallAddinFn)(void*)GetProcAddress(f.ide.Module(), "InstallAddin");
     auto proc = (AddinProcFn)(void*)GetProcAddress(f.ide.Module(), "AddinProc");
-    REQUIRE(install && proc);
+    ASSERT_TRUE(install && proc);
     f.ide.InstallAddin(install, proc);
-    CHECK_EQ(AddinItems(f.ide),
-             std::vector<std::string>{"Wordglint#" + std::to_string(f.ide.LastMenuId())});
+    EXPECT_EQ(AddinItems(f.ide),
+              std::vector<std::string>{"Wordglint#" + std::to_string(f.ide.LastMenuId())});
 }

@@ -420,24 +420,26 @@ PageCase ShrinkPage(Fixture& f, HWND editor, PageCase c, int seconds)
 
 }  // namespace
 
-SCENARIO("pages: random pages, selections and views; every pixel of both panes as the reference "
-         "drawing, and the counts in the status bar")
+static void RunPages();
+
+// Random pages, selections and views; every pixel of both panes as the reference drawing, and the
+// counts in the status bar
+TEST(Pages, RandomPagesEveryPixelAsReferenceAndStatusCounts)
 {
     // In a process of its own: an add-in at fault may crash on a page.
     // About half a second a page under emulation; room for four times that.
     const int pages = Settings().Pages ? Settings().Pages : 150;
-    RunInChild("pages run", 0, "the pages", (DWORD)(600 + 2 * pages) * 1000);
+    RunInChild(0, "the pages", RunPages, (DWORD)(600 + 2 * pages) * 1000);
 }
 
-SCENARIO("pages run: the pages above, when run as their child")
+// The pages above, in the child process.
+static void RunPages()
 {
-    if (Settings().Row < 0)
-        return;
     FixtureOptions small;
     small.Width = 440;
     small.Height = 300;
     Fixture f(small);
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND editor = f.OpenCode("");
     PumpMessages();
     const uint32_t seed = Settings().Seed ? Settings().Seed : 0x9A6E5EEDu;
@@ -451,15 +453,13 @@ SCENARIO("pages run: the pages above, when run as their child")
         const ModelPage page = PageOf(editor);
         drawnPages += page.Holdable();
         bigPages += !page.Holdable();
-        if (problems.empty()) {
-            Check(true, __FILE__, __LINE__, "");
+        if (problems.empty())
             continue;
-        }
         ++failures;
         const PageCase small = ShrinkPage(f, editor, c, Settings().ShrinkSeconds / 3);
-        Check(false, __FILE__, __LINE__,
-              "page " + std::to_string(i) + " of seed " + std::to_string(seed) + ":" + problems +
-                  "\n    shrunk to:" + TryPage(f, editor, small) + "\n    " + Describe(small));
+        ADD_FAILURE() << "page " << i << " of seed " << seed << ":" << problems
+                      << "\n    shrunk to:" << TryPage(f, editor, small) << "\n    "
+                      << Describe(small);
     }
     printf("pages: %d pages of seed %lu in %lu ms (%d past what a pass holds)\n", pages,
            (unsigned long)seed, (unsigned long)(GetTickCount() - start), bigPages);

@@ -106,11 +106,12 @@ const char* CaretCallName(const CaretCall& call)
 
 }  // namespace
 
-SCENARIO("paint: the four styles, with their own characters, in the pane the positions belong to; "
-         "nothing in the other")
+// The four styles, with their own characters, in the pane the positions belong to; nothing in the
+// other
+TEST(Paint, FourStylesInThePaneThePositionsBelongTo)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     // Selected eax (Select); eax and the case-only EAX, whole words (Word);
     // xeaxy (String); Eaxy (Case).
     const HWND ed = f.OpenCode("mov eax, eax\rEAX\rxeaxy\rEaxy\r");
@@ -151,24 +152,23 @@ SCENARIO("paint: the four styles, with their own characters, in the pane the pos
             const Snapshot want = Rendered(f.ide.Font(), c.Bytes, *c.S, 3 * cw, lh);
             const std::string at = std::string(v.Name) + ": " + c.S->Name + " " + c.Bytes + " at " +
                                    std::to_string(c.Index);
-            CHECK_EQ_AT(Differences(shot, p.x, p.y, want), 0, at);
+            EXPECT_EQ(Differences(shot, p.x, p.y, want), 0) << at;
             // The cell after it is the editor's own again.
             const RECT next = {p.x + 3 * cw, p.y, p.x + 4 * cw, p.y + lh};
-            CHECK_EQ_AT(Highlighted(shot, next), 0, at + ": the cell after it");
+            EXPECT_EQ(Highlighted(shot, next), 0) << at << ": the cell after it";
             for (int s = 0; s < 4; ++s)
                 expectedBack[s] += want.Count(DefaultStyles[s]->Back);
         }
         // Nothing else is highlighted anywhere in the pane, nor in the other one.
         for (int s = 0; s < 4; ++s)
-            CHECK_EQ_AT(shot.Count(DefaultStyles[s]->Back), expectedBack[s],
-                        std::string(v.Name) + ": " + DefaultStyles[s]->Name + " pixels");
+            EXPECT_EQ(shot.Count(DefaultStyles[s]->Back), expectedBack[s])
+                << v.Name << ": " << DefaultStyles[s]->Name << " pixels";
         if (v.Split) {
             const Snapshot other = Capture(e.Pane(1 - v.Focused));
-            CHECK_EQ_AT(Highlighted(other, Whole(other)), 0,
-                        std::string(v.Name) + ": the other pane");
+            EXPECT_EQ(Highlighted(other, Whole(other)), 0) << v.Name << ": the other pane";
         }
-        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(3, 3, 2), v.Name);
-        CHECK_EQ_AT(StatusParts(f.ide.StatusBar()).size(), (size_t)5, v.Name);
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(3, 3, 2)) << v.Name;
+        EXPECT_EQ(StatusParts(f.ide.StatusBar()).size(), (size_t)5) << v.Name;
 
         // Each pane's pass asked the editor control, the current EditWindow,
         // and nothing of the panes. The other pane's pass asked only for the
@@ -187,29 +187,30 @@ SCENARIO("paint: the four styles, with their own characters, in the pane the pos
                                   entry.Message == EM_LINEFROMCHAR || entry.Message == EM_LINEINDEX;
             if (!geometry)
                 continue;
-            CHECK_EQ_AT(entry.Where, Channel::Editor, Describe(entry));
-            CHECK_EQ_AT(entry.Window, ed, Describe(entry));
-            CHECK_EQ_AT(entry.EditWindowAtCall, ed, Describe(entry));
+            EXPECT_EQ(entry.Where, Channel::Editor) << Describe(entry);
+            EXPECT_EQ(entry.Window, ed) << Describe(entry);
+            EXPECT_EQ(entry.EditWindowAtCall, ed) << Describe(entry);
             positions += entry.Message == EM_POSFROMCHAR;
             if (!asked.empty())
                 ++asked.back();
         }
-        CHECK_EQ_AT(passes, (size_t)(v.Split ? 2 : 1), v.Name);  // pane A has no area unsplit
-        CHECK_EQ_AT(positions, occurrences, v.Name);
+        EXPECT_EQ(passes, (size_t)(v.Split ? 2 : 1)) << v.Name;  // pane A has no area unsplit
+        EXPECT_EQ(positions, occurrences) << v.Name;
         std::sort(asked.begin(), asked.end());
         if (v.Split && asked.size() == 2)
-            CHECK_EQ_AT(asked[0], (size_t)1, std::string(v.Name) + ": the other pane's pass");
+            EXPECT_EQ(asked[0], (size_t)1) << v.Name << ": the other pane's pass";
         if (!asked.empty())
-            CHECK_LE(asked.back(), 6 + 2 * occurrences,
-                     std::string(v.Name) + ": messages of the drawing pass");
+            EXPECT_LE(asked.back(), 6 + 2 * occurrences)
+                << v.Name << ": messages of the drawing pass";
     }
 }
 
-SCENARIO("paint: split view, either pane focused and the other scrolled elsewhere: the focused "
-         "pane's occurrences drawn, no highlight over other text")
+// Split view, either pane focused and the other scrolled elsewhere: the focused pane's occurrences
+// drawn, no highlight over other text
+TEST(Paint, SplitViewFocusedPaneDrawnNoHighlightOverOtherText)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     // eax on every third line, at a column that moves from line to line;
     // other instructions on the lines between.
     std::string text;
@@ -243,10 +244,10 @@ SCENARIO("paint: split view, either pane focused and the other scrolled elsewher
             std::vector<RECT> cells;
             for (LONG i : places)
                 cells.push_back(CellOf(e, pane, i, 3));
-            CHECK_EQ_AT(HighlightedOutside(shot, cells), 0, at + ": highlight over other text");
+            EXPECT_EQ(HighlightedOutside(shot, cells), 0) << at << ": highlight over other text";
             if (pane != row.Focused) {
-                CHECK_EQ_AT(Highlighted(shot, Whole(shot)), 0,
-                            at + ": the other pane keeps its own painting");
+                EXPECT_EQ(Highlighted(shot, Whole(shot)), 0)
+                    << at << ": the other pane keeps its own painting";
                 continue;
             }
             // Every occurrence wholly on screen is drawn.
@@ -261,19 +262,19 @@ SCENARIO("paint: split view, either pane focused and the other scrolled elsewher
                 drawn += Differences(shot, cell.left, cell.top,
                                      Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)) == 0;
             }
-            CHECK_GE(shown, 4, at);
-            CHECK_EQ_AT(drawn, shown, at + ": occurrences drawn");
+            EXPECT_GE(shown, 4) << at;
+            EXPECT_EQ(drawn, shown) << at << ": occurrences drawn";
         }
         const int n = OnPage(e, row.Focused, places);
-        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(n, n, 0), row.Name);
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(n, n, 0)) << row.Name;
     }
 }
 
-SCENARIO("paint: a folded block: occurrences on shown lines drawn, none on a line without one, "
-         "hidden ones counted")
+// A folded block: occurrences on shown lines drawn, none on a line without one, hidden ones counted
+TEST(Paint, FoldedBlockShownOccurrencesDrawnHiddenCounted)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     // eax on lines 3 and 6 to 10 at columns of their own, and on line 13;
     // the other lines hold other text where a stacked highlight would land.
     std::string text;
@@ -286,7 +287,7 @@ SCENARIO("paint: a folded block: occurrences on shown lines drawn, none on a lin
     const HWND ed = f.OpenCode(text);
     Editor& e = Ed(ed);
     const std::vector<LONG> places = Places(text, "eax");
-    REQUIRE(places.size() == 7);
+    ASSERT_TRUE(places.size() == 7);
     const LONG selected = places.back();  // line 13's
     Select(ed, selected, selected + 3);
     const int cw = e.CharWidth(), lh = e.LineHeight();
@@ -319,25 +320,27 @@ SCENARIO("paint: a folded block: occurrences on shown lines drawn, none on a lin
             const RECT cell = CellOf(e, 1, i, 3);
             cells.push_back(cell);
             const HighlightStyle& style = i == selected ? SelectStyle : WordStyle;
-            CHECK_EQ_AT(Differences(shot, cell.left, cell.top,
-                                    Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)),
-                        0, std::string(row.Name) + ": eax at " + std::to_string(i));
+            EXPECT_EQ(Differences(shot, cell.left, cell.top,
+                                  Rendered(f.ide.Font(), "eax", style, 3 * cw, lh)),
+                      0)
+                << row.Name << ": eax at " << i;
         }
-        CHECK_EQ_AT(hidden, row.Hidden, row.Name);
-        CHECK_EQ_AT(HighlightedOutside(shot, cells), 0,
-                    std::string(row.Name) + ": highlight on a line without an occurrence");
+        EXPECT_EQ(hidden, row.Hidden) << row.Name;
+        EXPECT_EQ(HighlightedOutside(shot, cells), 0)
+            << row.Name << ": highlight on a line without an occurrence";
         // The page runs through the block: its occurrences are counted.
         const int n = OnPage(e, 1, places);
-        CHECK_EQ_AT(n, row.OnPage, row.Name);
-        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(n, n, 0), row.Name);
+        EXPECT_EQ(n, row.OnPage) << row.Name;
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(n, n, 0)) << row.Name;
     }
 }
 
-SCENARIO("paint: scrolled sideways in either pane of a split view: an occurrence partly out of "
-         "view has its visible part drawn")
+// Scrolled sideways in either pane of a split view: an occurrence partly out of view has its
+// visible part drawn
+TEST(Paint, ScrolledSidewaysInSplitViewVisiblePartDrawn)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const int left = 20;  // first column shown in the focused pane
     std::string text;
     for (int l = 0; l < 40; ++l)
@@ -358,7 +361,7 @@ SCENARIO("paint: scrolled sideways in either pane of a split view: an occurrence
         text.replace(p.Line * 301 + p.Col - 1, 5, " eax ");
     SetText(ed, text);
     const std::vector<LONG> places = Places(text, "eax");
-    REQUIRE(places.size() == 4);
+    ASSERT_TRUE(places.size() == 4);
     Select(ed, places[2], places[2] + 3);
     struct Row {
         const char* Name;
@@ -375,36 +378,36 @@ SCENARIO("paint: scrolled sideways in either pane of a split view: an occurrence
         // The visible cell of each straddling occurrence is highlighted.
         const RECT leftCell = CellOf(e, row.Focused, places[0] + 2, 1);
         const RECT rightCell = CellOf(e, row.Focused, places[1], 1);
-        REQUIRE(leftCell.left == text.left && rightCell.right <= text.right &&
-                rightCell.right + cw > text.right);
-        CHECK_GT(shot.Count(WordStyle.Back, leftCell), 0,
-                 std::string(row.Name) + ": the left one's visible cell");
-        CHECK_EQ_AT(shot.Count(Editor::Paper, leftCell), 0,
-                    std::string(row.Name) + ": the left one's visible cell");
-        CHECK_GT(shot.Count(WordStyle.Back, rightCell), 0,
-                 std::string(row.Name) + ": the right one's visible cell");
-        CHECK_EQ_AT(shot.Count(Editor::Paper, rightCell), 0,
-                    std::string(row.Name) + ": the right one's visible cell");
+        ASSERT_TRUE(leftCell.left == text.left && rightCell.right <= text.right &&
+                    rightCell.right + cw > text.right);
+        EXPECT_GT(shot.Count(WordStyle.Back, leftCell), 0)
+            << row.Name << ": the left one's visible cell";
+        EXPECT_EQ(shot.Count(Editor::Paper, leftCell), 0)
+            << row.Name << ": the left one's visible cell";
+        EXPECT_GT(shot.Count(WordStyle.Back, rightCell), 0)
+            << row.Name << ": the right one's visible cell";
+        EXPECT_EQ(shot.Count(Editor::Paper, rightCell), 0)
+            << row.Name << ": the right one's visible cell";
         const RECT whole = CellOf(e, row.Focused, places[2], 3);
-        CHECK_EQ_AT(Differences(shot, whole.left, whole.top,
-                                Rendered(f.ide.Font(), "eax", SelectStyle, 3 * cw, lh)),
-                    0, std::string(row.Name) + ": the one in view");
+        EXPECT_EQ(Differences(shot, whole.left, whole.top,
+                              Rendered(f.ide.Font(), "eax", SelectStyle, 3 * cw, lh)),
+                  0)
+            << row.Name << ": the one in view";
         std::vector<RECT> cells;
         for (LONG i : places)
             cells.push_back(CellOf(e, row.Focused, i, 3));
-        CHECK_EQ_AT(HighlightedOutside(shot, cells), 0,
-                    std::string(row.Name) + ": highlight over other text");
+        EXPECT_EQ(HighlightedOutside(shot, cells), 0) << row.Name << ": highlight over other text";
         const Snapshot other = Capture(e.Pane(1 - row.Focused));
-        CHECK_EQ_AT(Highlighted(other, Whole(other)), 0,
-                    std::string(row.Name) + ": the other pane");
-        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(4, 4, 0), row.Name);
+        EXPECT_EQ(Highlighted(other, Whole(other)), 0) << row.Name << ": the other pane";
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(4, 4, 0)) << row.Name;
     }
 }
 
-SCENARIO("paint: an ampersand in an occurrence is drawn as itself, over all of its cells")
+// An ampersand in an occurrence is drawn as itself, over all of its cells
+TEST(Paint, AmpersandDrawnAsItselfOverAllItsCells)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed = f.OpenCode("mov a&b, 1\rpush a&b\r&&x &&x\r");
     const Editor& e = Ed(ed);
     const int cw = e.CharWidth(), lh = e.LineHeight();
@@ -429,27 +432,27 @@ SCENARIO("paint: an ampersand in an occurrence is drawn as itself, over all of i
         for (const Occ& o : row.Drawn) {
             const POINTL p = PosFromChar(ed, o.Index);
             const std::string at = std::string(row.Name) + " at " + std::to_string(o.Index);
-            CHECK_EQ_AT(
-                Differences(shot, p.x, p.y, Rendered(f.ide.Font(), o.Bytes, *o.S, 3 * cw, lh)), 0,
-                at);
+            EXPECT_EQ(
+                Differences(shot, p.x, p.y, Rendered(f.ide.Font(), o.Bytes, *o.S, 3 * cw, lh)), 0)
+                << at;
             // Its last cell too is highlighted: prefix processing would draw one
             // character fewer and leave the editor's own last character beside it.
             const RECT last = {p.x + 2 * cw, p.y, p.x + 3 * cw, p.y + lh};
-            CHECK_GT(shot.Count(o.S->Back, last), 0, at + ": third cell");
-            CHECK_EQ_AT(shot.Count(Editor::Paper, last), 0, at + ": third cell");
+            EXPECT_GT(shot.Count(o.S->Back, last), 0) << at << ": third cell";
+            EXPECT_EQ(shot.Count(Editor::Paper, last), 0) << at << ": third cell";
         }
     }
 }
 
-SCENARIO(
-    "paint: five status parts after a highlighted paint, the fourth's edge from the bar's width")
+// Five status parts after a highlighted paint, the fourth's edge from the bar's width
+TEST(Paint, FiveStatusPartsFourthEdgeFromBarWidth)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, eax\rEAX\rxeaxy\rEaxy\r");
     const HWND bar = f.ide.StatusBar();
     const std::vector<int> hostParts = StatusParts(bar);
-    REQUIRE(hostParts.size() == 4);
+    ASSERT_TRUE(hostParts.size() == 4);
     RECT frame, client;
     GetWindowRect(f.ide.Main(), &frame);
     GetClientRect(f.ide.Main(), &client);
@@ -470,22 +473,23 @@ SCENARIO(
         RECT r;
         GetWindowRect(bar, &r);
         const std::string at = "bar " + std::to_string(row.BarWidth);
-        CHECK_EQ_AT(r.right - r.left, (LONG)row.BarWidth, at);
+        EXPECT_EQ(r.right - r.left, (LONG)row.BarWidth) << at;
         PaintNow(ed);
-        CHECK_EQ_AT(StatusParts(bar),
-                    (std::vector<int>{hostParts[0], hostParts[1], hostParts[2], row.Edge, -1}), at);
-        CHECK_EQ_AT(StatusText(bar, 4), CountsText(3, 3, 2), at);
+        EXPECT_EQ(StatusParts(bar),
+                  (std::vector<int>{hostParts[0], hostParts[1], hostParts[2], row.Edge, -1}))
+            << at;
+        EXPECT_EQ(StatusText(bar, 4), CountsText(3, 3, 2)) << at;
     }
 
     // No word (a blank selected): the host's four parts come back, its first
     // three edges as they were; the next word brings the fifth part again.
     Select(ed, 3, 4);
     PaintNow(ed);
-    CHECK_EQ(StatusParts(bar), (std::vector<int>{hostParts[0], hostParts[1], hostParts[2], -1}));
+    EXPECT_EQ(StatusParts(bar), (std::vector<int>{hostParts[0], hostParts[1], hostParts[2], -1}));
     Select(ed, 13, 16);  // EAX
     PaintNow(ed);
-    CHECK_EQ(StatusParts(bar).size(), (size_t)5);
-    CHECK_EQ(StatusText(bar, 4), CountsText(3, 1, 4));
+    EXPECT_EQ(StatusParts(bar).size(), (size_t)5);
+    EXPECT_EQ(StatusText(bar, 4), CountsText(3, 1, 4));
 
     // A word with no occurrence on the page still reports, with zeros.
     SetText(ed, "mov ebx, 1\r" + std::string(60, '\r') + "eax\r");
@@ -493,14 +497,15 @@ SCENARIO(
     ScrollTo(ed, 0, 0);
     ScrollTo(ed, 1, 0);
     PaintNow(ed);
-    CHECK_EQ(StatusText(bar, 4), CountsText(0, 0, 0));
-    CHECK_EQ(StatusParts(bar).size(), (size_t)5);
+    EXPECT_EQ(StatusText(bar, 4), CountsText(0, 0, 0));
+    EXPECT_EQ(StatusParts(bar).size(), (size_t)5);
 }
 
-SCENARIO("paint: scrolled sideways, occurrences are clipped at the editor rectangle yet counted")
+// Scrolled sideways, occurrences are clipped at the editor rectangle yet counted
+TEST(Paint, ScrolledSidewaysClippedAtEditorRectYetCounted)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const int left = 20;  // first column shown
     // Line 0: eax left of the view, one across its left edge, one shown.
     // Line 1: one across the rectangle's right edge (set below), one far right.
@@ -537,28 +542,29 @@ SCENARIO("paint: scrolled sideways, occurrences are clipped at the editor rectan
     PaintNow(pane);
     const Snapshot after = Capture(pane);
     const RECT rect = EditorRect(ed);
-    REQUIRE(rect.left == e.TextLeft() && rect.right == rectRight);
+    ASSERT_TRUE(rect.left == e.TextLeft() && rect.right == rectRight);
 
     // Outside the rectangle (the gutter, and right of its edge) the pane is
     // exactly as the editor painted it.
-    CHECK_EQ(Changed(before, after, RECT{0, 0, rect.left, after.Height}), 0);
-    CHECK_EQ(Changed(before, after, RECT{rect.right, 0, after.Width, after.Height}), 0);
+    EXPECT_EQ(Changed(before, after, RECT{0, 0, rect.left, after.Height}), 0);
+    EXPECT_EQ(Changed(before, after, RECT{rect.right, 0, after.Width, after.Height}), 0);
     // Inside, the parts of the straddling occurrences are highlighted.
     const RECT leftPart = {rect.left, 0, rect.left + 2 * cw, lh};
-    CHECK_GT(after.Count(WordStyle.Back, leftPart), 0);
-    CHECK_EQ(after.Count(Editor::Paper, leftPart), 0);
+    EXPECT_GT(after.Count(WordStyle.Back, leftPart), 0);
+    EXPECT_EQ(after.Count(Editor::Paper, leftPart), 0);
     const RECT rightPart = {rect.right - cw, lh, rect.right, 2 * lh};
-    CHECK_GT(after.Count(WordStyle.Back, rightPart), 0);
-    CHECK_EQ(after.Count(Editor::Paper, rightPart), 0);
+    EXPECT_GT(after.Count(WordStyle.Back, rightPart), 0);
+    EXPECT_EQ(after.Count(Editor::Paper, rightPart), 0);
     // All five are counted: the whole lines are in the visible range.
-    CHECK_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(5, 5, 0));
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(5, 5, 0));
 }
 
-SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,240 is not, and "
-         "the status bar gets the host's own parts back")
+// A visible range of 10,239 characters is highlighted; one of 10,240 is not, and the status bar
+// gets the host's own parts back
+TEST(Paint, VisibleRangeOf10239HighlightedOf10240Not)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     // Fewer lines than the pane shows, so the range runs from the first
     // character to the end of the last line: the whole text.
     const std::vector<std::pair<LONG, std::string>> words = {
@@ -574,8 +580,8 @@ SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,
         return answer;
     };
     const RECT rect = EditorRect(ed);
-    REQUIRE(CharFromPos(ed, rect.left, rect.top) == 0);
-    REQUIRE(CharFromPos(ed, rect.right, rect.bottom) == 10239);
+    ASSERT_TRUE(CharFromPos(ed, rect.left, rect.top) == 0);
+    ASSERT_TRUE(CharFromPos(ed, rect.right, rect.bottom) == 10239);
 
     Select(ed, 0, 3);
     ParkFocus(f.ide);
@@ -587,48 +593,49 @@ SCENARIO("paint: a visible range of 10,239 characters is highlighted; one of 10,
     // at its very end counted.
     const Roles editor = {{"editor", ed}};
     const Expected fetch[] = {{Channel::Editor, EM_GETTEXTRANGE, "editor", 0, 0, CompareW}};
-    CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor, nullptr, {EM_GETTEXTRANGE})), fetch,
-                   editor);
+    EXPECT_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor, nullptr, {EM_GETTEXTRANGE})), fetch,
+                    editor);
     if (fetched.size() == 1) {  // the range, from the record lParam points to
-        CHECK_EQ(fetched[0].chrg.cpMin, 0L);
-        CHECK_EQ(fetched[0].chrg.cpMax, 10239L);
+        EXPECT_EQ(fetched[0].chrg.cpMin, 0L);
+        EXPECT_EQ(fetched[0].chrg.cpMax, 10239L);
     }
     const std::string counted = CountsText(4, 3, 1);
-    CHECK_EQ(StatusText(bar, 4), counted);
+    EXPECT_EQ(StatusText(bar, 4), counted);
     const Snapshot drawn = Capture(e.Pane(1));
-    CHECK_GT(drawn.Count(SelectStyle.Back), 0);
-    CHECK_GT(drawn.Count(WordStyle.Back), 0);
+    EXPECT_GT(drawn.Count(SelectStyle.Back), 0);
+    EXPECT_GT(drawn.Count(WordStyle.Back), 0);
 
     // One more character: nothing fetched, nothing drawn, and the status bar
     // gets the host's own parts back: the counts on show were another page's.
     std::string tooLarge = Page(10240, 8, {{0, "eax"}, {20, "eax"}});
     SetText(ed, tooLarge);
-    REQUIRE(CharFromPos(ed, rect.right, rect.bottom) == 10240);
+    ASSERT_TRUE(CharFromPos(ed, rect.right, rect.bottom) == 10240);
     Select(ed, 0, 3);
     ParkFocus(f.ide);
     PumpMessages();
     f.ide.Rec().Clear();
     PaintNow(ed);
     const std::vector<Expected> nothing;
-    CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor, nullptr, {EM_GETTEXTRANGE})), nothing,
-                   editor);
-    CHECK_EQ(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4));
+    EXPECT_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Editor, nullptr, {EM_GETTEXTRANGE})),
+                    nothing, editor);
+    EXPECT_EQ(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4));
     const Snapshot plain = Capture(e.Pane(1));
-    CHECK_EQ(Highlighted(plain, Whole(plain)), 0);
+    EXPECT_EQ(Highlighted(plain, Whole(plain)), 0);
     e.AnswerFilter = nullptr;
 }
 
-SCENARIO("paint: the caret is hidden before the pane paints and shown after, on every path")
+// The caret is hidden before the pane paints and shown after, on every path
+TEST(Paint, CaretHiddenBeforePaintShownAfterOnEveryPath)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const std::string small = "mov eax, eax\rEAX\r";
     const std::string large = Page(12000, 8, {{0, "eax"}});
     const HWND ed = f.OpenCode(small);
     Editor& e = Ed(ed);
     e.SetSplit(true);  // both panes paint: the one that draws and the other
     ImportSpy spy(f.ide.Module(), &f.ide.Rec());
-    REQUIRE(spy.Installed());
+    ASSERT_TRUE(spy.Installed());
     struct Row {
         const char* Name;
         const std::string* Text;
@@ -662,26 +669,27 @@ SCENARIO("paint: the caret is hidden before the pane paints and shown after, on 
                 if (log[i].Where == Channel::Pane && log[i].Window == h &&
                     log[i].Message == WM_PAINT)
                     paintAt = i;
-            REQUIRE(paintAt != SIZE_MAX);
+            ASSERT_TRUE(paintAt != SIZE_MAX);
             std::vector<CaretCall> calls;
             for (const CaretCall& c : spy.CaretCalls())
                 if (c.Window == h)
                     calls.push_back(c);
-            REQUIRE(calls.size() == 2);
-            CHECK_EQ_AT(CaretCallName(calls[0]), std::string("HideCaret"),
-                        at + ": hidden before it paints");
-            CHECK_LE(calls[0].LogIndex, paintAt, at + ": hidden before it paints");
-            CHECK_EQ_AT(CaretCallName(calls[1]), std::string("ShowCaret"), at + ": shown after");
-            CHECK_GT(calls[1].LogIndex, paintAt, at + ": shown after");
+            ASSERT_TRUE(calls.size() == 2);
+            EXPECT_EQ(CaretCallName(calls[0]), std::string("HideCaret"))
+                << at << ": hidden before it paints";
+            EXPECT_LE(calls[0].LogIndex, paintAt) << at << ": hidden before it paints";
+            EXPECT_EQ(CaretCallName(calls[1]), std::string("ShowCaret")) << at << ": shown after";
+            EXPECT_GT(calls[1].LogIndex, paintAt) << at << ": shown after";
         }
-        CHECK_EQ_AT(spy.CaretCalls().size(), (size_t)4, row.Name);
+        EXPECT_EQ(spy.CaretCalls().size(), (size_t)4) << row.Name;
     }
 }
 
-SCENARIO("paint: an editor claiming more text than the range holds: only the range is scanned")
+// An editor claiming more text than the range holds: only the range is scanned
+TEST(Paint, EditorClaimingMoreTextOnlyRangeScanned)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     // A first page full of eax leaves its text in the add-in's page buffer.
     std::string full;
     for (int i = 0; i < 150; ++i)
@@ -690,7 +698,7 @@ SCENARIO("paint: an editor claiming more text than the range holds: only the ran
     Editor& e = Ed(ed);
     Select(ed, 0, 3);
     PaintNow(ed);
-    CHECK_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(150, 150, 0));
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(150, 150, 0));
 
     // Now three characters, and a control that says it copied 600 more.
     SetText(ed, "eax");
@@ -700,17 +708,17 @@ SCENARIO("paint: an editor claiming more text than the range holds: only the ran
     Select(ed, 0, 3);
     ParkFocus(f.ide);
     PaintNow(ed);
-    CHECK_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(1, 1, 0));
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(1, 1, 0));
     const Snapshot shot = Capture(e.Pane(1));
-    CHECK_EQ(Highlighted(shot, Whole(shot)), shot.Count(SelectStyle.Back));
-    CHECK_GT(shot.Count(SelectStyle.Back), 0);
+    EXPECT_EQ(Highlighted(shot, Whole(shot)), shot.Count(SelectStyle.Back));
+    EXPECT_GT(shot.Count(SelectStyle.Back), 0);
 }
 
-SCENARIO("paint: a visible range with a negative end is not drawn; the status bar gets the host's "
-         "own parts back")
+// A visible range with a negative end is not drawn; the status bar gets the host's own parts back
+TEST(Paint, NegativeRangeEndNotDrawnHostPartsBack)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, eax\rEAX\r");
     Editor& e = Ed(ed);
     const HWND bar = f.ide.StatusBar();
@@ -730,7 +738,7 @@ SCENARIO("paint: a visible range with a negative end is not drawn; the status ba
         Select(ed, 13, 16);
         PaintNow(ed);
         const std::string shown = StatusText(bar, 4);
-        REQUIRE(shown == CountsText(3, 1, 2));
+        ASSERT_TRUE(shown == CountsText(3, 1, 2));
         // The word changes, so a pass that went ahead would show other counts.
         Select(ed, 4, 7);
         int fetches = 0;
@@ -745,23 +753,22 @@ SCENARIO("paint: a visible range with a negative end is not drawn; the status ba
         };
         ParkFocus(f.ide);
         PaintNow(ed);
-        CHECK_EQ_AT(fetches, 0, row.Name);
-        CHECK_EQ_AT(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4),
-                    row.Name);
+        EXPECT_EQ(fetches, 0) << row.Name;
+        EXPECT_EQ(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4))
+            << row.Name;
         for (int pane = 0; pane < 2; ++pane) {
             const Snapshot shot = Capture(e.Pane(pane));
-            CHECK_EQ_AT(Highlighted(shot, Whole(shot)), 0,
-                        std::string(row.Name) + ", pane " + std::to_string(pane));
+            EXPECT_EQ(Highlighted(shot, Whole(shot)), 0) << row.Name << ", pane " << pane;
         }
         e.AnswerFilter = nullptr;
     }
 }
 
-SCENARIO("paint: unsplit, a text rectangle reaching a pixel past the pane's edge: still "
-         "highlighted and counted")
+// Unsplit, a text rectangle reaching a pixel past the pane's edge: still highlighted and counted
+TEST(Paint, TextRectPixelPastPaneEdgeStillHighlighted)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, 1\rpush eax\r");
     Editor& e = Ed(ed);
     const int cw = e.CharWidth(), lh = e.LineHeight();
@@ -787,10 +794,11 @@ SCENARIO("paint: unsplit, a text rectangle reaching a pixel past the pane's edge
         e.AnswerFilter = nullptr;
         const Snapshot shot = Capture(e.Pane(1));
         const RECT cell = CellOf(e, 1, 16, 3);  // line 1's eax
-        CHECK_EQ_AT(Differences(shot, cell.left, cell.top,
-                                Rendered(f.ide.Font(), "eax", WordStyle, 3 * cw, lh)),
-                    0, row.Name);
-        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(2, 2, 0), row.Name);
+        EXPECT_EQ(Differences(shot, cell.left, cell.top,
+                              Rendered(f.ide.Font(), "eax", WordStyle, 3 * cw, lh)),
+                  0)
+            << row.Name;
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(2, 2, 0)) << row.Name;
     }
 }
 
@@ -810,16 +818,17 @@ LRESULT CALLBACK RefusingEditorProc(HWND editor, UINT message, WPARAM wParam, LP
 
 }  // namespace
 
-SCENARIO("paint: a page text answer of -1 after an earlier paint draws nothing stale")
+// A page text answer of -1 after an earlier paint draws nothing stale
+TEST(Paint, PageTextAnswerMinusOneDrawsNothingStale)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed = f.OpenCode("eax eax eax\reax\r");
     Ed(ed).SetSplit(true);
     ParkFocus(f.ide);
     Select(ed, 0, 3);
     PaintNow(f.ide.Main());
-    REQUIRE(HighlightPixels(ed) > 0);  // the pass's buffer holds this page now
+    ASSERT_TRUE(HighlightPixels(ed) > 0);  // the pass's buffer holds this page now
 
     // Same length, one occurrence. The editor tells the reset selection with
     // type 1, which clears the word: the word is selected again.
@@ -830,18 +839,20 @@ SCENARIO("paint: a page text answer of -1 after an earlier paint draws nothing s
         RefusedAnswer = answer;
         PaintNow(f.ide.Main());
         const std::string note = "answer " + std::to_string(answer);
-        CHECK_EQ_AT(HighlightPixels(ed), 0, note);
-        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4),
-                    std::string("On Page: Words 0 / Strings 0 / No case 0"), note);
+        EXPECT_EQ(HighlightPixels(ed), 0) << note;
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4),
+                  std::string("On Page: Words 0 / Strings 0 / No case 0"))
+            << note;
     }
     SetWindowLongPtrA(ed, GWLP_WNDPROC, (LONG_PTR)EditorOwnProc);
 }
 
-SCENARIO("paint: a case-only occurrence across a line end is drawn only where the editor shows "
-         "its bytes, never over the next line's text")
+// A case-only occurrence across a line end is drawn only where the editor shows its bytes, never
+// over the next line's text
+TEST(Paint, CaseOnlyOccurrenceAcrossLineEndDrawnOnlyOverItsBytes)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     // "a-b" matches a, CR, b up to case; and a, tab, b ("-" and CR, ")" and
     // tab differ in bit 0x20 alone).
     const std::string text = "a-b x\rxa\rbcdef\ra)b a\tb\r";
@@ -855,11 +866,11 @@ SCENARIO("paint: a case-only occurrence across a line end is drawn only where th
     // The part before the line end at its own cell, the part after it at the
     // next line's start, and the next line's other characters untouched.
     const RECT a = CellOf(e, 1, 7, 1), b = CellOf(e, 1, 9, 1), c = CellOf(e, 1, 10, 4);
-    CHECK_EQ(Differences(shot, a.left, a.top, Rendered(f.ide.Font(), "a", CaseStyle, cw, lh)), 0);
-    CHECK_EQ(Differences(shot, b.left, b.top, Rendered(f.ide.Font(), "b", CaseStyle, cw, lh)), 0);
-    CHECK_EQ(Highlighted(shot, c), 0);
-    CHECK_EQ(Highlighted(shot, CellOf(e, 1, 8, 1)), 0);  // nothing where the CR would be
-    CHECK_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(1, 1, 1));
+    EXPECT_EQ(Differences(shot, a.left, a.top, Rendered(f.ide.Font(), "a", CaseStyle, cw, lh)), 0);
+    EXPECT_EQ(Differences(shot, b.left, b.top, Rendered(f.ide.Font(), "b", CaseStyle, cw, lh)), 0);
+    EXPECT_EQ(Highlighted(shot, c), 0);
+    EXPECT_EQ(Highlighted(shot, CellOf(e, 1, 8, 1)), 0);  // nothing where the CR would be
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(1, 1, 1));
     // A tab, shown as one blank cell, is drawn as one blank cell: "a)b"
     // matches a, tab, b, a whole word there.
     Select(ed, 15, 18);
@@ -867,16 +878,17 @@ SCENARIO("paint: a case-only occurrence across a line end is drawn only where th
     PaintNow(ed);
     const Snapshot tabbed = Capture(e.Pane(1));
     const RECT tab = CellOf(e, 1, 19, 3);
-    CHECK_EQ(Differences(tabbed, tab.left, tab.top,
-                         Rendered(f.ide.Font(), "a b", WordStyle, 3 * cw, lh)),
-             0);
+    EXPECT_EQ(Differences(tabbed, tab.left, tab.top,
+                          Rendered(f.ide.Font(), "a b", WordStyle, 3 * cw, lh)),
+              0);
 }
 
-SCENARIO("paint: a selection told while the pass asks the editor for positions changes nothing "
-         "the pass draws or counts")
+// A selection told while the pass asks the editor for positions changes nothing the pass draws or
+// counts
+TEST(Paint, SelectionToldDuringPositionQueriesChangesNothing)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const std::string text = "mov eax, eax\rEAX xeax\r" + std::string(70, 'q') + "\r";
     const HWND ed = f.OpenCode(text);
     Editor& e = Ed(ed);
@@ -905,40 +917,43 @@ SCENARIO("paint: a selection told while the pass asks the editor for positions c
         UpdateWindow(e.Pane(1));
         e.AnswerFilter = nullptr;
         const Snapshot shot = Capture(e.Pane(1));
-        CHECK_EQ_AT(sent, true, row.Name);
+        EXPECT_EQ(sent, true) << row.Name;
         const std::vector<LONG> places = {4, 9, 13, 18};
         const HighlightStyle* styles[] = {&SelectStyle, &WordStyle, &WordStyle, &StringStyle};
         std::vector<RECT> cells;
         for (size_t i = 0; i < places.size(); ++i) {
             const RECT cell = CellOf(e, 1, places[i], 3);
             cells.push_back(cell);
-            CHECK_EQ_AT(Differences(shot, cell.left, cell.top,
-                                    Rendered(f.ide.Font(), text.substr(places[i], 3), *styles[i],
-                                             3 * cw, lh)),
-                        0, std::string(row.Name) + ", occurrence " + std::to_string(i));
+            EXPECT_EQ(Differences(shot, cell.left, cell.top,
+                                  Rendered(f.ide.Font(), text.substr(places[i], 3), *styles[i],
+                                           3 * cw, lh)),
+                      0)
+                << row.Name << ", occurrence " << i;
         }
-        CHECK_EQ_AT(HighlightedOutside(shot, cells), 0, row.Name);
-        CHECK_EQ_AT(StatusText(f.ide.StatusBar(), 4), CountsText(3, 3, 1), row.Name);
+        EXPECT_EQ(HighlightedOutside(shot, cells), 0) << row.Name;
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(3, 3, 1)) << row.Name;
         PumpMessages();
     }
 }
 
-SCENARIO("paint: the add-in's status part comes and goes with a hooked code editor's page; the "
-         "host's own parts, however many, stay as the host made them")
+// The add-in's status part comes and goes with a hooked code editor's page; the host's own parts,
+// however many, stay as the host made them
+TEST(Paint, StatusPartComesAndGoesWithHookedPage)
 {
     const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
     struct Row {
         const char* Name;
         int Ends;  // how the add-in's part is to go: 0 text window, 1 last window closed, 2 unload
-    } rows[] = {{"a text window activated", 0}, {"the last window closed", 1}, {"closed and unloaded", 2}};
+    } rows[] = {
+        {"a text window activated", 0}, {"the last window closed", 1}, {"closed and unloaded", 2}};
     for (const Row& row : rows) {
         Fixture f;
-        REQUIRE(f.Ready);
+        ASSERT_TRUE(f.Ready);
         const HWND ed = f.OpenCode("mov eax, eax\r");
         Select(ed, 4, 7);
         ParkFocus(f.ide);
         PaintNow(ed);
-        REQUIRE(StatusParts(f.ide.StatusBar()).size() == 5);
+        ASSERT_TRUE(StatusParts(f.ide.StatusBar()).size() == 5);
         if (row.Ends == 0) {
             f.OpenText("notes eax\r");
             PaintNow(f.ide.Main());
@@ -948,13 +963,13 @@ SCENARIO("paint: the add-in's status part comes and goes with a hooked code edit
         } else {
             f.ide.UnloadAddin();
         }
-        CHECK_EQ_AT(StatusParts(f.ide.StatusBar()), four, row.Name);
+        EXPECT_EQ(StatusParts(f.ide.StatusBar()), four) << row.Name;
     }
 
     // A host bar of six parts: no word leaves it alone; the add-in's part
     // replaces the host's last ones while shown and gives them back after.
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND bar = f.ide.StatusBar();
     const int six[6] = {80, 160, 240, 320, 400, -1};
     SendMessageA(bar, SB_SETPARTS, 6, (LPARAM)six);
@@ -962,29 +977,30 @@ SCENARIO("paint: the add-in's status part comes and goes with a hooked code edit
     const HWND ed = f.OpenCode("mov eax, eax\r");
     ParkFocus(f.ide);
     PaintNow(ed);
-    CHECK_EQ(StatusParts(bar), host);
+    EXPECT_EQ(StatusParts(bar), host);
     Select(ed, 4, 7);
     ParkFocus(f.ide);
     PaintNow(ed);
-    CHECK_EQ(StatusParts(bar).size(), (size_t)5);
-    CHECK_EQ(StatusText(bar, 4), CountsText(2, 2, 0));
+    EXPECT_EQ(StatusParts(bar).size(), (size_t)5);
+    EXPECT_EQ(StatusText(bar, 4), CountsText(2, 2, 0));
     Select(ed, 3, 4);  // a space: no word
     ParkFocus(f.ide);
     PaintNow(ed);
-    CHECK_EQ(StatusParts(bar), host);
+    EXPECT_EQ(StatusParts(bar), host);
 }
 
-SCENARIO("paint: a folded block that makes the page too large to hold gives the status bar back "
-         "its host parts, not another page's counts")
+// A folded block that makes the page too large to hold gives the status bar back its host parts,
+// not another page's counts
+TEST(Paint, FoldedPageTooLargeGivesHostPartsBack)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND bar = f.ide.StatusBar();
     const HWND ed = f.OpenCode("mov eax, eax\r");
     Select(ed, 4, 7);
     ParkFocus(f.ide);
     PaintNow(ed);
-    REQUIRE(StatusText(bar, 4) == CountsText(2, 2, 0));
+    ASSERT_TRUE(StatusText(bar, 4) == CountsText(2, 2, 0));
     // 400 short lines, lines 3 to 390 folded: over 15,000 characters in a
     // dozen lines shown.
     std::string text;
@@ -998,16 +1014,17 @@ SCENARIO("paint: a folded block that makes the page too large to hold gives the 
     ParkFocus(f.ide);
     PaintNow(ed);
     const RECT rect = EditorRect(ed);
-    REQUIRE(CharFromPos(ed, rect.right, rect.bottom) >= 10240);
-    CHECK_EQ(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4));
-    CHECK_EQ(HighlightPixels(ed), 0);
+    ASSERT_TRUE(CharFromPos(ed, rect.right, rect.bottom) >= 10240);
+    EXPECT_EQ(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4));
+    EXPECT_EQ(HighlightPixels(ed), 0);
 }
 
-SCENARIO("paint: the focused pane of a split view dragged to no height: the other pane's pass "
-         "gives the status bar back its host parts, not the counts of a page no longer shown")
+// The focused pane of a split view dragged to no height: the other pane's pass gives the status
+// bar back its host parts, not the counts of a page no longer shown
+TEST(Paint, FocusedPaneDraggedToNoHeightGivesHostPartsBack)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND bar = f.ide.StatusBar();
     const HWND ed = f.OpenCode("mov eax, eax\rpush eax\r");
     Editor& e = Ed(ed);
@@ -1016,20 +1033,21 @@ SCENARIO("paint: the focused pane of a split view dragged to no height: the othe
     e.FocusPane(1);
     ParkFocus(f.ide);
     PaintNow(ed);
-    REQUIRE(StatusText(bar, 4) == CountsText(3, 3, 0));
+    ASSERT_TRUE(StatusText(bar, 4) == CountsText(3, 3, 0));
     // Pane B keeps the focus and the editor's positions; pane A takes the
     // whole height.
     e.SetSplit(true, 10000);
     RECT b = {0, 0, 0, 0};
     GetClientRect(e.Pane(1), &b);
-    REQUIRE(b.bottom == 0);
+    ASSERT_TRUE(b.bottom == 0);
     PaintNow(ed);
-    CHECK_EQ(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4));
-    CHECK_EQ(HighlightPixels(ed), 0);
+    EXPECT_EQ(StatusParts(bar), std::vector<int>(Ide::HostParts, Ide::HostParts + 4));
+    EXPECT_EQ(HighlightPixels(ed), 0);
 }
 
-SCENARIO("paint: a host bar of five or six parts with texts gets its parts and their texts back "
-         "when the add-in's part goes")
+// A host bar of five or six parts with texts gets its parts and their texts back when the add-in's
+// part goes
+TEST(Paint, HostBarOfFiveOrSixPartsGetsPartsAndTextsBack)
 {
     struct Row {
         const char* Name;
@@ -1040,7 +1058,7 @@ SCENARIO("paint: a host bar of five or six parts with texts gets its parts and t
     };
     for (const Row& row : rows) {
         Fixture f;
-        REQUIRE(f.Ready);
+        ASSERT_TRUE(f.Ready);
         const HWND bar = f.ide.StatusBar();
         const int n = (int)row.Edges.size();
         SendMessageA(bar, SB_SETPARTS, n, (LPARAM)row.Edges.data());
@@ -1053,55 +1071,56 @@ SCENARIO("paint: a host bar of five or six parts with texts gets its parts and t
         Select(ed, 4, 7);
         ParkFocus(f.ide);
         PaintNow(ed);
-        REQUIRE(StatusParts(bar).size() == 5);
+        ASSERT_TRUE(StatusParts(bar).size() == 5);
         Select(ed, 3, 4);  // a space: no word, the add-in's part goes
         ParkFocus(f.ide);
         PaintNow(ed);
-        CHECK_EQ_AT(StatusParts(bar), row.Edges, row.Name);
+        EXPECT_EQ(StatusParts(bar), row.Edges) << row.Name;
         // The host writes its first parts itself as the selection moves.
+        // A text too long to keep is cleared, never left showing the counts.
         for (int i = 3; i < n; ++i)
-            CHECK_EQ_AT(StatusText(bar, i), texts[i],
-                        std::string(row.Name) + ", part " + std::to_string(i));
+            EXPECT_EQ(StatusText(bar, i), i < 4 || texts[i].size() < 512 ? texts[i] : "")
+                << row.Name << ", part " << i;
     }
 }
 
-SCENARIO("paint: a host that moves its part edges while the add-in's part is on show, keeping the "
-         "count of parts: after the close and unload no part of the add-in is left")
+// A host that moves its part edges while the add-in's part is on show, keeping the count of parts:
+// after the close and unload no part of the add-in is left
+TEST(Paint, HostMovingPartEdgesNoAddinPartLeftAfterUnload)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND bar = f.ide.StatusBar();
     const HWND ed = f.OpenCode("mov eax, eax\r");
     Select(ed, 4, 7);
     ParkFocus(f.ide);
     PaintNow(ed);
     std::vector<int> parts = StatusParts(bar);
-    REQUIRE(parts.size() == 5);
+    ASSERT_TRUE(parts.size() == 5);
     // The host lays its parts out anew: one more pixel for its first part.
     parts[0] += 1;
     SendMessageA(bar, SB_SETPARTS, parts.size(), (LPARAM)parts.data());
     PaintNow(ed);  // the word still held: the counts again
     f.ide.UnloadAddin();
     const std::vector<int> left = StatusParts(bar);
-    CHECK_EQ(left.size(), (size_t)4);
-    CHECK_EQ(left[0], parts[0]);
+    EXPECT_EQ(left.size(), (size_t)4);
+    EXPECT_EQ(left[0], parts[0]);
     for (size_t i = 0; i < left.size(); ++i)
-        CHECK_EQ_AT(StatusText(bar, (int)i).find("On Page"), std::string::npos,
-                    "part " + std::to_string(i));
+        EXPECT_EQ(StatusText(bar, (int)i).find("On Page"), std::string::npos) << "part " << i;
 }
 
-SCENARIO("paint: an editor that claims more page text than it wrote: nothing of an earlier page "
-         "is drawn")
+// An editor that claims more page text than it wrote: nothing of an earlier page is drawn
+TEST(Paint, EditorClaimingMorePageTextDrawsNothingOfEarlierPage)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const std::string before = "eax ebx\r", after = "ebx eax\r";
     const HWND ed = f.OpenCode(before);
     Editor& e = Ed(ed);
     Select(ed, 0, 3);
     ParkFocus(f.ide);
     PaintNow(ed);
-    REQUIRE(HighlightPixels(ed) > 0);
+    ASSERT_TRUE(HighlightPixels(ed) > 0);
     SetText(ed, after);
     Select(ed, 4, 7);  // "eax" again, now after "ebx"
     ParkFocus(f.ide);
@@ -1111,11 +1130,12 @@ SCENARIO("paint: an editor that claims more page text than it wrote: nothing of 
     PaintNow(ed);
     e.TextRangeWrites = -1;
     const Snapshot shot = Capture(e.Pane(1));
-    CHECK_EQ(Highlighted(shot, CellOf(e, 1, 0, 3)), 0);  // "ebx" is no occurrence
+    EXPECT_EQ(Highlighted(shot, CellOf(e, 1, 0, 3)), 0);  // "ebx" is no occurrence
 }
 
-SCENARIO("paint: a switch or the close told while the pass fetches the page: the status bar keeps "
-         "no part of an add-in that no longer highlights")
+// A switch or the close told while the pass fetches the page: the status bar keeps no part of an
+// add-in that no longer highlights
+TEST(Paint, SwitchOrCloseDuringPageFetchKeepsNoAddinPart)
 {
     struct Row {
         const char* Name;
@@ -1124,14 +1144,14 @@ SCENARIO("paint: a switch or the close told while the pass fetches the page: the
     const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
     for (const Row& row : rows) {
         Fixture f;
-        REQUIRE(f.Ready);
+        ASSERT_TRUE(f.Ready);
         const HWND text = f.OpenText("notes\r");
         const HWND ed = f.OpenCode("mov eax, eax\r");
         const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
         Select(ed, 4, 7);
         ParkFocus(f.ide);
         PaintNow(ed);
-        REQUIRE(StatusParts(f.ide.StatusBar()).size() == 5);
+        ASSERT_TRUE(StatusParts(f.ide.StatusBar()).size() == 5);
         Editor& e = Ed(ed);
         bool told = false;
         e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
@@ -1150,9 +1170,61 @@ SCENARIO("paint: a switch or the close told while the pass fetches the page: the
         InvalidateRect(e.Pane(1), nullptr, FALSE);
         UpdateWindow(e.Pane(1));
         e.AnswerFilter = nullptr;
-        CHECK_EQ_AT(told, true, row.Name);
+        EXPECT_EQ(told, true) << row.Name;
         if (row.Close)
             f.ide.UnloadAddin(false);
-        CHECK_EQ_AT(StatusParts(f.ide.StatusBar()), four, row.Name);
+        EXPECT_EQ(StatusParts(f.ide.StatusBar()), four) << row.Name;
+    }
+}
+
+// Host bars of one to six parts, with texts too long for the add-in to keep, or a fifth part the
+// host writes while the add-in's part is on show, are given back as the host left them, and no
+// counts stay behind
+TEST(Paint, HostBarsOfOneToSixPartsLongTextsOrAFifthPartWrittenMeanwhile)
+{
+    struct Row {
+        const char* Name;
+        std::vector<int> Edges;
+        size_t TextLength;   // of each host text
+        bool HostWritesPart4;  // the host writes its fifth part while the add-in's is shown
+    } rows[] = {
+        {"one part", {-1}, 10, false},
+        {"two parts", {200, -1}, 10, false},
+        {"six parts, texts of 200 bytes", {80, 160, 240, 320, 400, -1}, 200, false},
+        {"six parts, texts of 127 bytes", {80, 160, 240, 320, 400, -1}, 127, false},
+        {"six parts, texts of 600 bytes", {80, 160, 240, 320, 400, -1}, 600, false},
+        {"five parts, the fifth written by the host meanwhile", {80, 160, 240, 320, -1}, 10, true},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND bar = f.ide.StatusBar();
+        const int n = (int)row.Edges.size();
+        SendMessageA(bar, SB_SETPARTS, n, (LPARAM)row.Edges.data());
+        std::vector<std::string> texts;
+        for (int i = 0; i < n; ++i) {
+            std::string t = "host part " + std::to_string(i) + " ";
+            t.resize(row.TextLength, (char)('a' + i));
+            texts.push_back(t);
+            SendMessageA(bar, SB_SETTEXTA, i, (LPARAM)texts.back().c_str());
+        }
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        Select(ed, 4, 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        ASSERT_TRUE(StatusParts(bar).size() == 5);
+        if (row.HostWritesPart4) {
+            texts[4] = "host part 4 anew";
+            SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM)texts[4].c_str());
+            PaintNow(ed);  // the word still held
+        }
+        Select(ed, 3, 4);  // a space: no word, the add-in's part goes
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        EXPECT_EQ(StatusParts(bar), row.Edges) << row.Name;
+        // A text too long to keep is cleared, never left showing the counts.
+        for (int i = 3; i < n; ++i)
+            EXPECT_EQ(StatusText(bar, i), i < 4 || texts[i].size() < 512 ? texts[i] : "")
+                << row.Name << ", part " << i;
     }
 }

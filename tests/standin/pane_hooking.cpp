@@ -35,9 +35,10 @@ void CheckReachesEditorOnce(Fixture& f, HWND pane, const std::string& note)
         {Channel::Pane, PANE_SETEDITSTYLE, "pane", StyleBits, StyleMask,
          CompareW | CompareL | CompareResult, got},
     };
-    CHECK_SEQUENCE(Logged(rec.Select(Channel::Pane, nullptr, {PANE_SETEDITSTYLE})), reached,
-                   (Roles{{"pane", pane}}), note);
-    CHECK_EQ_AT(got & StyleMask, (LRESULT)StyleBits, note);
+    EXPECT_SEQUENCE(Logged(rec.Select(Channel::Pane, nullptr, {PANE_SETEDITSTYLE})), reached,
+                    (Roles{{"pane", pane}}))
+        << note;
+    EXPECT_EQ(got & StyleMask, (LRESULT)StyleBits) << note;
 }
 
 // Procedures of the stand-in's own that stand in another add-in's place in a
@@ -69,8 +70,9 @@ LRESULT CALLBACK AboveProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam
 
 }  // namespace
 
-SCENARIO("hooks: a code window gaining activation has both panes hooked after the typography "
-         "messages; losing it gives them back")
+// A code window gaining activation has both panes hooked after the typography messages; losing it
+// gives them back
+TEST(Hooks, GainHooksBothPanesAfterTypographyLossGivesThemBack)
 {
     // A pane answering 0 to the typography query, as the editor's own do,
     // gets no edit-style message; one answering non-zero does.
@@ -83,14 +85,14 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
     };
     for (const Case& c : cases) {
         Fixture f;
-        REQUIRE(f.Ready);
+        ASSERT_TRUE(f.Ready);
         const HWND text = f.OpenText("notes\r\n");
         const HWND ed = f.OpenCode("mov eax, 1\r\n");
         const HWND child = Fixture::ChildOf(ed);
         const HWND a = PaneA(ed), b = PaneB(ed);
         const WNDPROC own = Ed(ed).OwnPaneProc();
         f.ide.Activate(Fixture::ChildOf(text));
-        REQUIRE(ProcOf(a) == own && ProcOf(b) == own);
+        ASSERT_TRUE(ProcOf(a) == own && ProcOf(b) == own);
 
         WNDPROC under = own;
         if (!c.TypographyZero) {
@@ -101,7 +103,7 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
             under = BeneathProc;
         }
         SendSpy spy({PANE_SETTYPOGRAPHY, PANE_GETTYPOGRAPHY, PANE_SETEDITSTYLE});
-        REQUIRE(spy.Active());
+        ASSERT_TRUE(spy.Active());
         f.ide.Rec().Clear();
         f.ide.Activate(child);
         const Roles windows = {{"text", Fixture::ChildOf(text)}, {"code", child}};
@@ -109,14 +111,15 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
             {Channel::Notice, ADDIN_ACTIVATE, "text", 0, 0, 0},
             {Channel::Notice, ADDIN_ACTIVATE, "code", 0, 0, CompareResult, 1},
         };
-        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})),
-                       gained, windows, c.Name);
+        EXPECT_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})),
+                        gained, windows)
+            << c.Name;
 
         const WNDPROC hooked = ProcOf(a);
-        CHECK_NE(hooked, under, c.Name);
-        CHECK_NE(hooked, own, c.Name);
-        CHECK_EQ_AT(ModuleOf(hooked), (const void*)f.ide.Module(), c.Name);
-        CHECK_EQ_AT(ProcOf(b), hooked, c.Name);
+        EXPECT_NE(hooked, under) << c.Name;
+        EXPECT_NE(hooked, own) << c.Name;
+        EXPECT_EQ(ModuleOf(hooked), (const void*)f.ide.Module()) << c.Name;
+        EXPECT_EQ(ProcOf(b), hooked) << c.Name;
 
         // In order, all before either pane was hooked.
         const unsigned wl = CompareW | CompareL;
@@ -127,10 +130,10 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
         if (!c.TypographyZero)
             want.insert(want.end(), {{Channel::Sent, PANE_SETEDITSTYLE, "A", 1, 1, wl},
                                      {Channel::Sent, PANE_SETEDITSTYLE, "B", 1, 1, wl}});
-        CHECK_SEQUENCE(Logged(spy.Log), want, (Roles{{"A", a}, {"B", b}}), c.Name);
+        EXPECT_SEQUENCE(Logged(spy.Log), want, (Roles{{"A", a}, {"B", b}})) << c.Name;
         for (const Sent& s : spy.Log)
-            CHECK_EQ_AT(s.ProcAtSend, s.Window == a ? under : own,
-                        std::string(c.Name) + ": " + MessageName(s.Message) + " before the hook");
+            EXPECT_EQ(s.ProcAtSend, s.Window == a ? under : own)
+                << c.Name << ": " << MessageName(s.Message) << " before the hook";
 
         // While hooked, other messages reach the panes' own procedures unchanged.
         CheckReachesEditorOnce(f, a, std::string(c.Name) + ": pane A hooked");
@@ -143,18 +146,20 @@ SCENARIO("hooks: a code window gaining activation has both panes hooked after th
             {Channel::Notice, ADDIN_ACTIVATE, "code", 0, 0, CompareResult, 0},
             {Channel::Notice, ADDIN_ACTIVATE, "text", 0, 0, 0},
         };
-        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})), lost,
-                       windows, c.Name);
-        CHECK_EQ_AT(ProcOf(a), under, std::string(c.Name) + ": pane A given back");
-        CHECK_EQ_AT(ProcOf(b), own, std::string(c.Name) + ": pane B given back");
+        EXPECT_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})),
+                        lost, windows)
+            << c.Name;
+        EXPECT_EQ(ProcOf(a), under) << c.Name << ": pane A given back";
+        EXPECT_EQ(ProcOf(b), own) << c.Name << ": pane B given back";
         SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)own);
     }
 }
 
-SCENARIO("hooks: switching code windows gives the old panes back and hooks the new ones")
+// Switching code windows gives the old panes back and hooks the new ones
+TEST(Hooks, SwitchingGivesOldPanesBackAndHooksNewOnes)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed1 = f.OpenCode("one\r\n", "one.asm");
     const HWND ed2 = f.OpenCode("two\r\n", "two.asm");
     const WNDPROC own = Ed(ed1).OwnPaneProc();
@@ -166,9 +171,9 @@ SCENARIO("hooks: switching code windows gives the old panes back and hooks the n
     } steps[] = {{c1, ed1, ed2}, {c2, ed2, ed1}, {c1, ed1, ed2}};
     // Opening the second window was the first switch.
     WNDPROC hooked = ProcOf(PaneA(ed2));
-    CHECK_NE(hooked, own);
-    CHECK_EQ(ProcOf(PaneA(ed1)), own);
-    CHECK_EQ(ProcOf(PaneB(ed1)), own);
+    EXPECT_NE(hooked, own);
+    EXPECT_EQ(ProcOf(PaneA(ed1)), own);
+    EXPECT_EQ(ProcOf(PaneB(ed1)), own);
     for (const Step& s : steps) {
         const std::string note = s.Gaining == c1 ? "to one.asm" : "to two.asm";
         f.ide.Rec().Clear();
@@ -180,17 +185,19 @@ SCENARIO("hooks: switching code windows gives the old panes back and hooks the n
             {Channel::Notice, ADDIN_ACTIVATE, s.Gaining == c1 ? "one" : "two", 0, 0, CompareResult,
              1},
         };
-        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})), told,
-                       (Roles{{"one", c1}, {"two", c2}}), note);
-        CHECK_EQ_AT(ProcOf(PaneA(s.Hooked)), hooked, note + ": new pair hooked");
-        CHECK_EQ_AT(ProcOf(PaneB(s.Hooked)), hooked, note + ": new pair hooked");
-        CHECK_EQ_AT(ProcOf(PaneA(s.Free)), own, note + ": old pair given back");
-        CHECK_EQ_AT(ProcOf(PaneB(s.Free)), own, note + ": old pair given back");
+        EXPECT_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE})),
+                        told, (Roles{{"one", c1}, {"two", c2}}))
+            << note;
+        EXPECT_EQ(ProcOf(PaneA(s.Hooked)), hooked) << note << ": new pair hooked";
+        EXPECT_EQ(ProcOf(PaneB(s.Hooked)), hooked) << note << ": new pair hooked";
+        EXPECT_EQ(ProcOf(PaneA(s.Free)), own) << note << ": old pair given back";
+        EXPECT_EQ(ProcOf(PaneB(s.Free)), own) << note << ": old pair given back";
         CheckReachesEditorOnce(f, PaneB(s.Hooked), note);
     }
 }
 
-SCENARIO("hooks: activation notices that hook nothing answer 0 and leave the panes alone")
+// Activation notices that hook nothing answer 0 and leave the panes alone
+TEST(Hooks, NoticesThatHookNothingAnswerZeroAndLeavePanesAlone)
 {
     enum Kind { NonCode, NoWindow, LosingUnhooked };
     struct Case {
@@ -203,7 +210,7 @@ SCENARIO("hooks: activation notices that hook nothing answer 0 and leave the pan
     };
     for (const Case& c : cases) {
         Fixture f;
-        REQUIRE(f.Ready);
+        ASSERT_TRUE(f.Ready);
         const HWND code = f.OpenCode("mov eax, 1\r\n");
         const WNDPROC own = Ed(code).OwnPaneProc();
         const HWND cc = Fixture::ChildOf(code);
@@ -221,7 +228,7 @@ SCENARIO("hooks: activation notices that hook nothing answer 0 and leave the pan
             };
             const std::vector<Entry> log =
                 f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
-            CHECK_SEQUENCE(Logged(log), told, (Roles{{"code", cc}, {"text", tc}}), c.Name);
+            EXPECT_SEQUENCE(Logged(log), told, (Roles{{"code", cc}, {"text", tc}})) << c.Name;
             if (!log.empty())
                 result = log.back().Result;
             break;
@@ -235,26 +242,27 @@ SCENARIO("hooks: activation notices that hook nothing answer 0 and leave the pan
             result = f.ide.Notify(cc, ADDIN_ACTIVATE, (WPARAM)cc, 0);
             break;
         }
-        CHECK_EQ_AT(result, (LRESULT)0, c.Name);
-        CHECK_EQ_AT(ProcOf(PaneA(code)), own, c.Name);
-        CHECK_EQ_AT(ProcOf(PaneB(code)), own, c.Name);
+        EXPECT_EQ(result, (LRESULT)0) << c.Name;
+        EXPECT_EQ(ProcOf(PaneA(code)), own) << c.Name;
+        EXPECT_EQ(ProcOf(PaneB(code)), own) << c.Name;
         if (text) {
-            CHECK_EQ_AT(ProcOf(PaneA(text)), own, c.Name);
-            CHECK_EQ_AT(ProcOf(PaneB(text)), own, c.Name);
+            EXPECT_EQ(ProcOf(PaneA(text)), own) << c.Name;
+            EXPECT_EQ(ProcOf(PaneB(text)), own) << c.Name;
         }
     }
 }
 
-SCENARIO("hooks: ADDIN_PROCCHANGE follows a procedure replaced beneath PaneProc, pane by pane")
+// ADDIN_PROCCHANGE follows a procedure replaced beneath PaneProc, pane by pane
+TEST(Hooks, ProcChangeFollowsProcedureReplacedBeneathPaneByPane)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, 1\r\n");
     const HWND child = Fixture::ChildOf(ed);
     const HWND a = PaneA(ed), b = PaneB(ed);
     const WNDPROC own = Ed(ed).OwnPaneProc();
     const WNDPROC hooked = ProcOf(a);
-    REQUIRE(hooked != own);
+    ASSERT_TRUE(hooked != own);
     Beneath = ChainProbe();
     Beneath.Next = own;
 
@@ -272,78 +280,79 @@ SCENARIO("hooks: ADDIN_PROCCHANGE follows a procedure replaced beneath PaneProc,
         {"pane A again, its old procedure", a, own, 0},
     };
     for (const Case& c : cases)
-        CHECK_EQ_AT(f.ide.ReplacePaneProc(c.Window, c.Old, BeneathProc), c.Result, c.Name);
+        EXPECT_EQ(f.ide.ReplacePaneProc(c.Window, c.Old, BeneathProc), c.Result) << c.Name;
     // PaneProc stays on top; messages now go through the new procedure to the pane's own.
-    CHECK_EQ(ProcOf(a), hooked);
-    CHECK_EQ(ProcOf(b), hooked);
+    EXPECT_EQ(ProcOf(a), hooked);
+    EXPECT_EQ(ProcOf(b), hooked);
     Beneath.Calls = 0;
     CheckReachesEditorOnce(f, a, "pane A after the change");
     CheckReachesEditorOnce(f, b, "pane B after the change");
-    CHECK_EQ(Beneath.Calls, 2);
+    EXPECT_EQ(Beneath.Calls, 2);
     // Losing activation hands each pane the procedure it was told of.
     f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
-    CHECK_EQ(ProcOf(a), (WNDPROC)BeneathProc);
-    CHECK_EQ(ProcOf(b), (WNDPROC)BeneathProc);
+    EXPECT_EQ(ProcOf(a), (WNDPROC)BeneathProc);
+    EXPECT_EQ(ProcOf(b), (WNDPROC)BeneathProc);
     SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)own);
     SetWindowLongPtrA(b, GWLP_WNDPROC, (LONG_PTR)own);
 }
 
-SCENARIO("hooks: a window activated twice, or hooked with a pair still hooked, never makes "
-         "PaneProc call itself")
+// A window activated twice, or hooked with a pair still hooked, never makes PaneProc call itself
+TEST(Hooks, ActivatedTwiceOrWithPairHookedNeverCallsItself)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed1 = f.OpenCode("one\r\n", "one.asm");
     const HWND c1 = Fixture::ChildOf(ed1);
     const WNDPROC own = Ed(ed1).OwnPaneProc();
     const WNDPROC hooked = ProcOf(PaneA(ed1));
-    REQUIRE(hooked != own);
+    ASSERT_TRUE(hooked != own);
 
     // Gaining again without losing in between.
-    CHECK_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, 0, (LPARAM)c1), (LRESULT)1);
-    CHECK_EQ(ProcOf(PaneA(ed1)), hooked);
-    CHECK_EQ(ProcOf(PaneB(ed1)), hooked);
+    EXPECT_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, 0, (LPARAM)c1), (LRESULT)1);
+    EXPECT_EQ(ProcOf(PaneA(ed1)), hooked);
+    EXPECT_EQ(ProcOf(PaneB(ed1)), hooked);
     CheckReachesEditorOnce(f, PaneA(ed1), "twice: pane A");
     CheckReachesEditorOnce(f, PaneB(ed1), "twice: pane B");
-    CHECK_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c1, 0), (LRESULT)0);
-    CHECK_EQ(ProcOf(PaneA(ed1)), own);
-    CHECK_EQ(ProcOf(PaneB(ed1)), own);
+    EXPECT_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c1, 0), (LRESULT)0);
+    EXPECT_EQ(ProcOf(PaneA(ed1)), own);
+    EXPECT_EQ(ProcOf(PaneB(ed1)), own);
 
     // A new pair hooked without the losing notice: the old pair is given back first.
     const HWND ed3 = f.OpenCode("three\r\n", "three.asm");
     const HWND c3 = Fixture::ChildOf(ed3);
-    REQUIRE(ProcOf(PaneA(ed3)) == hooked);
-    CHECK_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c3, (LPARAM)c1), (LRESULT)1);
-    CHECK_EQ(ProcOf(PaneA(ed3)), own);
-    CHECK_EQ(ProcOf(PaneB(ed3)), own);
-    CHECK_EQ(ProcOf(PaneA(ed1)), hooked);
-    CHECK_EQ(ProcOf(PaneB(ed1)), hooked);
+    ASSERT_TRUE(ProcOf(PaneA(ed3)) == hooked);
+    EXPECT_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c3, (LPARAM)c1), (LRESULT)1);
+    EXPECT_EQ(ProcOf(PaneA(ed3)), own);
+    EXPECT_EQ(ProcOf(PaneB(ed3)), own);
+    EXPECT_EQ(ProcOf(PaneA(ed1)), hooked);
+    EXPECT_EQ(ProcOf(PaneB(ed1)), hooked);
     CheckReachesEditorOnce(f, PaneA(ed1), "new pair: pane A");
     CheckReachesEditorOnce(f, PaneA(ed3), "old pair: pane A");
 }
 
-SCENARIO("hooks: close with another procedure above PaneProc leaves that pane alone, and its chain "
-         "still reaches the pane")
+// Close with another procedure above PaneProc leaves that pane alone, and its chain still reaches
+// the pane
+TEST(Hooks, CloseWithProcedureAboveLeavesThatPaneAlone)
 {
     // The add-in stays pinned after this close: a module of its own, so that
     // later scenarios still load a fresh one.
     FixtureOptions options;
     options.DllPath = PrivateDllCopy("close-above");
-    REQUIRE(!options.DllPath.empty());
+    ASSERT_TRUE(!options.DllPath.empty());
     Fixture f(options);
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, 1\r\n");
     Ed(ed).SetSplit(true);  // pane A with an area to paint
     const HWND a = PaneA(ed), b = PaneB(ed);
     const WNDPROC own = Ed(ed).OwnPaneProc();
     Above = ChainProbe();
     Above.Next = ProcOf(a);
-    REQUIRE(Above.Next != own);
+    ASSERT_TRUE(Above.Next != own);
     SetWindowLongPtrA(a, GWLP_WNDPROC, (LONG_PTR)AboveProc);
 
-    CHECK_EQ(f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0), (LRESULT)0);
-    CHECK_EQ(ProcOf(a), (WNDPROC)AboveProc);  // left alone
-    CHECK_EQ(ProcOf(b), own);                 // given back
+    EXPECT_EQ(f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0), (LRESULT)0);
+    EXPECT_EQ(ProcOf(a), (WNDPROC)AboveProc);  // left alone
+    EXPECT_EQ(ProcOf(b), own);                 // given back
 
     // The chain above PaneProc still reaches the pane's own procedure, once,
     // with its answer, also after the host has unloaded the add-in.
@@ -352,44 +361,45 @@ SCENARIO("hooks: close with another procedure above PaneProc leaves that pane al
             f.ide.UnloadAddin();
         Above.Calls = 0;
         CheckReachesEditorOnce(f, a, std::string("pane A ") + when);
-        CHECK_EQ_AT(Above.Calls, 1, when);
+        EXPECT_EQ(Above.Calls, 1) << when;
         f.ide.Rec().Clear();
         InvalidateRect(a, nullptr, FALSE);
         UpdateWindow(a);
-        CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, WM_PAINT, a), (size_t)1, when);
+        EXPECT_EQ(f.ide.Rec().Count(Channel::Pane, WM_PAINT, a), (size_t)1) << when;
     }
     CheckReachesEditorOnce(f, b, "pane B after close");
 
     // A later WM_CLOSE installs no null procedure and does not cut the other
     // procedure out: the pane goes with AboveProc still its procedure.
     SendMessageA(a, WM_CLOSE, 0, 0);
-    CHECK_EQ(Above.ProcAtDestroy, (WNDPROC)AboveProc);
-    CHECK_EQ(IsWindow(a), FALSE);
+    EXPECT_EQ(Above.ProcAtDestroy, (WNDPROC)AboveProc);
+    EXPECT_EQ(IsWindow(a), FALSE);
 }
 
-SCENARIO("hooks: WM_CLOSE to a hooked pane gives it its own procedure before it goes")
+// WM_CLOSE to a hooked pane gives it its own procedure before it goes
+TEST(Hooks, CloseToHookedPaneGivesOwnProcedureFirst)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, 1\r\n");
     const HWND a = PaneA(ed), b = PaneB(ed);
     const WNDPROC own = Ed(ed).OwnPaneProc();
     const WNDPROC hooked = ProcOf(a);
-    REQUIRE(hooked != own);
+    ASSERT_TRUE(hooked != own);
     SendSpy spy({WM_DESTROY});
-    REQUIRE(spy.Active());
+    ASSERT_TRUE(spy.Active());
     f.ide.Rec().Clear();
     SendMessageA(a, WM_CLOSE, 0, 0);
-    CHECK_EQ(f.ide.Rec().Count(Channel::Pane, WM_CLOSE, a), (size_t)1);  // passed on, once
-    CHECK_EQ(IsWindow(a), FALSE);
+    EXPECT_EQ(f.ide.Rec().Count(Channel::Pane, WM_CLOSE, a), (size_t)1);  // passed on, once
+    EXPECT_EQ(IsWindow(a), FALSE);
     const Expected destroyed[] = {{Channel::Sent, WM_DESTROY, "A", 0, 0, 0}};
-    CHECK_SEQUENCE(Logged(spy.Log), destroyed, (Roles{{"A", a}, {"B", b}}));
+    EXPECT_SEQUENCE(Logged(spy.Log), destroyed, (Roles{{"A", a}, {"B", b}}));
     // By then the pane had its own procedure back.
     for (const Sent& s : spy.Log)
-        CHECK_EQ(s.ProcAtSend, own);
-    CHECK_EQ(ProcOf(b), hooked);  // the other pane stays hooked until the window loses
+        EXPECT_EQ(s.ProcAtSend, own);
+    EXPECT_EQ(ProcOf(b), hooked);  // the other pane stays hooked until the window loses
     f.ide.Notify(Fixture::ChildOf(ed), ADDIN_ACTIVATE, (WPARAM)Fixture::ChildOf(ed), 0);
-    CHECK_EQ(ProcOf(b), own);
+    EXPECT_EQ(ProcOf(b), own);
 }
 
 namespace {
@@ -402,7 +412,7 @@ const char* const NoEditorNames[] = {"GWL_USERDATA 0", "an editor without a reco
 void GainWithoutEditor(NoEditor what)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, 1\r\n");
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DefWindowProcA;
@@ -414,11 +424,11 @@ void GainWithoutEditor(NoEditor what)
                                         f.ide.Main(), nullptr, wc.hInstance, nullptr);
     const HWND editor = CreateWindowExA(0, "WordglintStandinNoRecord", "", WS_CHILD, 0, 0, 10, 10,
                                         f.ide.Main(), nullptr, wc.hInstance, nullptr);
-    REQUIRE(window && editor);
+    ASSERT_TRUE(window && editor);
     SetWindowLongPtrA(window, GWLP_USERDATA, what == NoUserData ? 0 : (LONG_PTR)editor);
     // The current editor is a code editor, so the notice is one to hook on.
-    REQUIRE(f.ide.Handles().EditWindow == ed);
-    CHECK_EQ(f.ide.Notify(window, ADDIN_ACTIVATE, 0, (LPARAM)window), (LRESULT)0);
+    ASSERT_TRUE(f.ide.Handles().EditWindow == ed);
+    EXPECT_EQ(f.ide.Notify(window, ADDIN_ACTIVATE, 0, (LPARAM)window), (LRESULT)0);
     CheckReachesEditorOnce(f, PaneA(ed), "pane A afterwards");
     CheckReachesEditorOnce(f, PaneB(ed), "pane B afterwards");
     DestroyWindow(window);
@@ -427,18 +437,12 @@ void GainWithoutEditor(NoEditor what)
 
 }  // namespace
 
-SCENARIO("hooks: a gaining window without an editor, or an editor without a record, hooks nothing "
-         "and answers 0")
+// A gaining window without an editor, or an editor without a record, hooks nothing and answers 0
+TEST(Hooks, GainWithoutEditorOrRecordHooksNothing)
 {
     // Each in a process of its own: an add-in that follows the null crashes.
     for (int row = 0; row < 2; ++row)
-        RunInChild("gain without editor row", row, NoEditorNames[row]);
-}
-
-SCENARIO("gain without editor row: one row of the scenario above, when run as its child")
-{
-    if (Settings().Row == 0 || Settings().Row == 1)
-        GainWithoutEditor((NoEditor)Settings().Row);
+        RunInChild(row, NoEditorNames[row], [row] { GainWithoutEditor((NoEditor)row); });
 }
 
 namespace {
@@ -561,11 +565,11 @@ void RunRow(const Row& row)
 {
     ResetOthers();
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const std::string& dll = Settings().DllPath;
     const std::string base = dll.substr(dll.find_last_of("\\/") + 1);
     const HMODULE module = GetModuleHandleA(base.c_str());
-    REQUIRE(module != nullptr);
+    ASSERT_TRUE(module != nullptr);
     const ModuleRange range = RangeOf(module);
 
     const HWND ed2 = f.OpenCode("two\r", "two.asm");
@@ -583,7 +587,7 @@ void RunRow(const Row& row)
     const WNDPROC own = Ed(ed).OwnPaneProc();
     EditorRecord* const record = (EditorRecord*)GetWindowLongPtrA(ed, 0);
     const HWND recordB = record->PaneB;
-    REQUIRE(ProcOf(panes[0]) != own);  // hooked on opening
+    ASSERT_TRUE(ProcOf(panes[0]) != own);  // hooked on opening
     Select(ed, 4, 7);
     ParkFocus(f.ide);
     bool inChain = true, loaded = true;
@@ -612,43 +616,42 @@ void RunRow(const Row& row)
                 }
                 if (range.Contains((void*)ProcOf(panes[p])))
                     SetWindowLongPtrA(panes[p], GWLP_WNDPROC, (LONG_PTR)own);
-                CHECK_EQ_AT(
-                    called, (WNDPROC) nullptr,
-                    note(i, std::string("pane ") + "AB"[p] + " calls into the unloaded module"));
+                EXPECT_EQ(called, (WNDPROC) nullptr)
+                    << note(i, std::string("pane ") + "AB"[p] + " calls into the unloaded module");
             }
         }
         for (int p = 0; p < 2; ++p) {
             const std::string pane = std::string("pane ") + "AB"[p];
-            CHECK_NE(ProcOf(panes[p]), (WNDPROC) nullptr, note(i, pane + " has a procedure"));
+            EXPECT_NE(ProcOf(panes[p]), (WNDPROC) nullptr) << note(i, pane + " has a procedure");
             f.ide.Rec().Clear();
             SendMessageA(panes[p], ProbeMessage, 0, 0);
-            CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, ProbeMessage, panes[p]), (size_t)1,
-                        note(i, pane + " probe"));
+            EXPECT_EQ(f.ide.Rec().Count(Channel::Pane, ProbeMessage, panes[p]), (size_t)1)
+                << note(i, pane + " probe");
             f.ide.Rec().Clear();
             InvalidateRect(panes[p], nullptr, FALSE);
             UpdateWindow(panes[p]);
-            CHECK_EQ_AT(f.ide.Rec().Count(Channel::Pane, WM_PAINT, panes[p]), (size_t)1,
-                        note(i, pane + " paint"));
+            EXPECT_EQ(f.ide.Rec().Count(Channel::Pane, WM_PAINT, panes[p]), (size_t)1)
+                << note(i, pane + " paint");
         }
         for (int k = 0; k < OtherAddinCount; ++k) {
-            CHECK_EQ_AT(Other(k).Loops, 0,
-                        note(i, "a chain loops through other " + std::to_string(k)));
-            CHECK_EQ_AT(Other(k).Strays, 0,
-                        note(i, "other " + std::to_string(k) + " got a pane it does not hold"));
+            EXPECT_EQ(Other(k).Loops, 0)
+                << note(i, "a chain loops through other " + std::to_string(k));
+            EXPECT_EQ(Other(k).Strays, 0)
+                << note(i, "other " + std::to_string(k) + " got a pane it does not hold");
             Other(k).Loops = 0;
             Other(k).Strays = 0;
         }
         if (inChain)
-            CHECK_GT(HighlightPixels(ed), 0, note(i, "highlight drawn"));
+            EXPECT_GT(HighlightPixels(ed), 0) << note(i, "highlight drawn");
         else if (GetModuleHandleA(base.c_str()))
-            CHECK_EQ_AT(HighlightPixels(ed), 0, note(i, "nothing drawn out of the active chain"));
+            EXPECT_EQ(HighlightPixels(ed), 0) << note(i, "nothing drawn out of the active chain");
     };
     // After a release with nothing above a pane, the pane's own procedure heads it.
     auto checkGivenBack = [&](size_t i) {
         for (int p = 0; p < 2; ++p)
             if (!AnyOtherHolds(panes[p]))
-                CHECK_EQ_AT(ProcOf(panes[p]), own,
-                            note(i, std::string("pane ") + "AB"[p] + " given back"));
+                EXPECT_EQ(ProcOf(panes[p]), own)
+                    << note(i, std::string("pane ") + "AB"[p] + " given back");
     };
 
     for (size_t i = 0; i < row.Steps.size(); ++i) {
@@ -671,13 +674,13 @@ void RunRow(const Row& row)
             break;
         case Gain:
             f.ide.Handles().EditWindow = ed;
-            CHECK_EQ_AT(f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)other, (LPARAM)child),
-                        (LRESULT)1, note(i, "answer"));
+            EXPECT_EQ(f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)other, (LPARAM)child), (LRESULT)1)
+                << note(i, "answer");
             inChain = true;
             break;
         case GainAgain:
-            CHECK_EQ_AT(f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child), (LRESULT)1,
-                        note(i, "answer"));
+            EXPECT_EQ(f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child), (LRESULT)1)
+                << note(i, "answer");
             inChain = true;
             break;
         case LoseTextCurrent:
@@ -735,22 +738,15 @@ void RunRow(const Row& row)
 
 }  // namespace
 
-SCENARIO("chains: other subclassers in any order; every pane message reaches the pane once, never "
-         "a loop or a null procedure")
+// Other subclassers in any order; every pane message reaches the pane once, never a loop or a null
+// procedure
+TEST(Chains, OtherSubclassersInAnyOrderMessageReachesPaneOnce)
 {
     // Each row in a child process: an add-in whose chain loops overflows the
     // stack, and one unloaded under a live chain crashes; that fails the row.
     const std::vector<Row>& rows = ChainRows();
     for (size_t i = 0; i < rows.size(); ++i)
-        RunInChild("chain row", (int)i, rows[i].Name);
-}
-
-SCENARIO("chain row: one row of the table above, when run as its child")
-{
-    const int row = Settings().Row;
-    if (row < 0 || row >= (int)ChainRows().size())
-        return;
-    RunRow(ChainRows()[row]);
+        RunInChild((int)i, rows[i].Name, [&rows, i] { RunRow(rows[i]); });
 }
 
 namespace {
@@ -807,15 +803,15 @@ void FullTable()
     // The add-in may stay pinned at the close below: a module of its own.
     FixtureOptions options;
     options.DllPath = PrivateDllCopy("full-table");
-    REQUIRE(!options.DllPath.empty());
+    ASSERT_TRUE(!options.DllPath.empty());
     Fixture f(options);
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     f.OpenCode("mov eax, eax\r");  // a code editor current, so that gains hook
     enum { Count = 10 };
     FakeEditor eds[Count];
     for (FakeEditor& e : eds) {
         MakeFakeEditor(e, f.ide.Main());
-        REQUIRE(e.Panes[0] && e.Panes[1] && e.Editor && e.Child);
+        ASSERT_TRUE(e.Panes[0] && e.Panes[1] && e.Editor && e.Child);
     }
     auto gain = [&](FakeEditor& e) {
         return f.ide.Notify(e.Child, ADDIN_ACTIVATE, 0, (LPARAM)e.Child);
@@ -830,11 +826,11 @@ void FullTable()
                 const LRESULT got = SendMessageA(pane, ProbeMessage, 0, 0);
                 const std::string note =
                     when + ", editor " + std::to_string(k) + " pane " + "AB"[p];
-                CHECK_EQ_AT(FakeProbes[pane], 1, note);
-                CHECK_EQ_AT(got, FakeAnswer, note);
+                EXPECT_EQ(FakeProbes[pane], 1) << note;
+                EXPECT_EQ(got, FakeAnswer) << note;
             }
         for (int k = 0; k < OtherAddinCount; ++k) {
-            CHECK_EQ_AT(Other(k).Loops, 0, when);
+            EXPECT_EQ(Other(k).Loops, 0) << when;
             Other(k).Loops = 0;
         }
     };
@@ -842,7 +838,7 @@ void FullTable()
     // Another add-in hooks every pair above PaneProc and stays: each loss
     // strands two panes. Eight pairs fill sixteen entries.
     for (int k = 0; k < 8; ++k) {
-        CHECK_EQ_AT(gain(eds[k]), (LRESULT)1, "filling, editor " + std::to_string(k));
+        EXPECT_EQ(gain(eds[k]), (LRESULT)1) << "filling, editor " << k;
         OtherHook(0, eds[k].Panes[0]);
         OtherHook(0, eds[k].Panes[1]);
         lose(eds[k]);
@@ -850,15 +846,15 @@ void FullTable()
     probeAll("table full");
 
     // A new pair is not hooked while the table is full.
-    CHECK_EQ_AT(gain(eds[8]), (LRESULT)0, "new pair, table full");
-    CHECK_EQ_AT(ProcOf(eds[8].Panes[0]), (WNDPROC)FakePaneProc,
-                "new pair, table full: pane A left alone");
-    CHECK_EQ_AT(ProcOf(eds[8].Panes[1]), (WNDPROC)FakePaneProc,
-                "new pair, table full: pane B left alone");
+    EXPECT_EQ(gain(eds[8]), (LRESULT)0) << "new pair, table full";
+    EXPECT_EQ(ProcOf(eds[8].Panes[0]), (WNDPROC)FakePaneProc)
+        << "new pair, table full: pane A left alone";
+    EXPECT_EQ(ProcOf(eds[8].Panes[1]), (WNDPROC)FakePaneProc)
+        << "new pair, table full: pane B left alone";
     probeAll("after a new pair's gain, table full");
 
     // A stranded pair taken up again needs no entry: adopting frees its own.
-    CHECK_EQ_AT(gain(eds[0]), (LRESULT)1, "stranded pair, table full: adopted");
+    EXPECT_EQ(gain(eds[0]), (LRESULT)1) << "stranded pair, table full: adopted";
     probeAll("after a stranded pair's gain, table full");
     lose(eds[0]);
 
@@ -866,9 +862,9 @@ void FullTable()
     OtherUnhook(f.ide, 0, eds[1].Panes[0]);
     OtherUnhook(f.ide, 0, eds[1].Panes[1]);
     lose(eds[1]);
-    CHECK_EQ_AT(ProcOf(eds[1].Panes[0]), (WNDPROC)FakePaneProc, "pair 1 given back: pane A");
-    CHECK_EQ_AT(ProcOf(eds[1].Panes[1]), (WNDPROC)FakePaneProc, "pair 1 given back: pane B");
-    CHECK_EQ_AT(gain(eds[9]), (LRESULT)1, "new pair, room again");
+    EXPECT_EQ(ProcOf(eds[1].Panes[0]), (WNDPROC)FakePaneProc) << "pair 1 given back: pane A";
+    EXPECT_EQ(ProcOf(eds[1].Panes[1]), (WNDPROC)FakePaneProc) << "pair 1 given back: pane B";
+    EXPECT_EQ(gain(eds[9]), (LRESULT)1) << "new pair, room again";
     probeAll("new pair hooked");
 
     // Closed and unloaded with PaneProc beneath the other add-in on six pairs.
@@ -890,48 +886,47 @@ void FullTable()
 
 }  // namespace
 
-SCENARIO("chains: a full table of stranded panes; new pairs wait, stranded ones are taken up "
-         "again, every message still reaches its pane")
+// A full table of stranded panes; new pairs wait, stranded ones are taken up again, every message
+// still reaches its pane
+TEST(Chains, FullTableOfStrandedPanesNewPairsWait)
 {
-    RunInChild("full table row", 0, "full table");
+    RunInChild(0, "full table", FullTable);
 }
 
-SCENARIO("full table row: the scenario above, when run as its child")
-{
-    if (Settings().Row == 0)
-        FullTable();
-}
-
-SCENARIO("hooks: a gain told before the loss: the gaining editor stays hooked and highlighted")
+// A gain told before the loss: the gaining editor stays hooked and highlighted
+TEST(Hooks, GainToldBeforeLossStaysHookedAndHighlighted)
 {
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed1 = f.OpenCode("mov eax, eax\r", "one.asm");
     const HWND ed3 = f.OpenCode("push eax\r", "three.asm");
     const HWND c1 = Fixture::ChildOf(ed1), c3 = Fixture::ChildOf(ed3);
-    REQUIRE(ProcOf(PaneB(ed3)) != Ed(ed3).OwnPaneProc());  // the last one opened is hooked
+    ASSERT_TRUE(ProcOf(PaneB(ed3)) != Ed(ed3).OwnPaneProc());  // the last one opened is hooked
     // The host makes editor 1 current and tells of its gain, then of 3's loss.
     f.ide.Handles().EditWindow = ed1;
-    CHECK_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c3, (LPARAM)c1), (LRESULT)1);
+    EXPECT_EQ(f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c3, (LPARAM)c1), (LRESULT)1);
     f.ide.Notify(c3, ADDIN_ACTIVATE, (WPARAM)c3, (LPARAM)c1);
     for (int p = 0; p < 2; ++p) {
         const HWND pane1 = p ? PaneB(ed1) : PaneA(ed1), pane3 = p ? PaneB(ed3) : PaneA(ed3);
-        CHECK_NE(ProcOf(pane1), Ed(ed1).OwnPaneProc(), std::string("editor 1, pane ") + "AB"[p]);
-        CHECK_EQ_AT(ProcOf(pane3), Ed(ed3).OwnPaneProc(), std::string("editor 3, pane ") + "AB"[p]);
+        EXPECT_NE(ProcOf(pane1), Ed(ed1).OwnPaneProc()) << "editor 1, pane "
+                                                        << "AB"[p];
+        EXPECT_EQ(ProcOf(pane3), Ed(ed3).OwnPaneProc()) << "editor 3, pane "
+                                                        << "AB"[p];
     }
     SendMessageA(f.ide.MdiClient(), WM_MDIACTIVATE, (WPARAM)c1, 0);
     Select(ed1, 4, 7);
     ParkFocus(f.ide);
     PaintNow(ed1);
-    CHECK_GT(HighlightPixels(ed1), 0);
+    EXPECT_GT(HighlightPixels(ed1), 0);
 }
 
-SCENARIO("hooks: a stranded pane whose procedure another program set straight back to its own is "
-         "hooked afresh at the next gain")
+// A stranded pane whose procedure another program set straight back to its own is hooked afresh at
+// the next gain
+TEST(Hooks, StrandedPaneSetBackToOwnIsHookedAfresh)
 {
     ResetOthers();
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, eax\r");
     const HWND child = Fixture::ChildOf(ed), pane = PaneB(ed);
     const WNDPROC own = Ed(ed).OwnPaneProc();
@@ -944,14 +939,14 @@ SCENARIO("hooks: a stranded pane whose procedure another program set straight ba
     Other(0).Below.erase(pane);
     for (int round = 0; round < 2; ++round) {
         const std::string note = "gain " + std::to_string(round + 1);
-        CHECK_EQ_AT(f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child), (LRESULT)1, note);
-        CHECK_NE(ProcOf(pane), own, note);
+        EXPECT_EQ(f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child), (LRESULT)1) << note;
+        EXPECT_NE(ProcOf(pane), own) << note;
         Select(ed, round ? 9 : 4, round ? 12 : 7);
         ParkFocus(f.ide);
         PaintNow(ed);
-        CHECK_GT(HighlightPixels(ed), 0, note);
+        EXPECT_GT(HighlightPixels(ed), 0) << note;
         f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
-        CHECK_EQ_AT(ProcOf(pane), own, note + ", given back");
+        EXPECT_EQ(ProcOf(pane), own) << note << ", given back";
     }
 }
 
@@ -973,8 +968,9 @@ LRESULT CALLBACK NoticeOnTypography(HWND pane, UINT message, WPARAM wParam, LPAR
 
 }  // namespace
 
-SCENARIO("hooks: a notice told while the add-in hooks a pane: every pane's own procedure still "
-         "gets each message once, and nothing stays hooked after the close")
+// A notice told while the add-in hooks a pane: every pane's own procedure still gets each message
+// once, and nothing stays hooked after the close
+TEST(Hooks, NoticeWhileHookingEveryPaneGetsEachMessageOnce)
 {
     struct Row {
         const char* Name;
@@ -983,14 +979,14 @@ SCENARIO("hooks: a notice told while the add-in hooks a pane: every pane's own p
     const UINT probe = WM_APP + 0x77;
     for (const Row& row : rows) {
         Fixture f;
-        REQUIRE(f.Ready);
+        ASSERT_TRUE(f.Ready);
         const HWND ed1 = f.OpenCode("mov eax, eax\r", "one.asm");
         const HWND ed2 = f.OpenCode("push eax\r", "two.asm");
         const HWND c1 = Fixture::ChildOf(ed1), c2 = Fixture::ChildOf(ed2);
         // Editor 2 is hooked; editor 1's pane A answers the hooking's first
         // message with a notice to the add-in.
-        NestedBelow = (WNDPROC)SetWindowLongPtrA(PaneA(ed1), GWLP_WNDPROC,
-                                                 (LONG_PTR)NoticeOnTypography);
+        NestedBelow =
+            (WNDPROC)SetWindowLongPtrA(PaneA(ed1), GWLP_WNDPROC, (LONG_PTR)NoticeOnTypography);
         NestedNotice = [&] {
             if (row.Close) {
                 f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
@@ -1009,12 +1005,83 @@ SCENARIO("hooks: a notice told while the add-in hooks a pane: every pane's own p
         for (HWND pane : panes)
             SendMessageA(pane, probe, 0, 0);
         for (int i = 0; i < 4; ++i)
-            CHECK_EQ_AT(log.Count(Channel::Pane, probe, panes[i]), (size_t)1,
-                        std::string(row.Name) + ", pane " + std::to_string(i));
+            EXPECT_EQ(log.Count(Channel::Pane, probe, panes[i]), (size_t)1)
+                << row.Name << ", pane " << i;
         if (row.Close)
             for (int i = 1; i < 4; ++i)
-                CHECK_EQ_AT(ProcOf(panes[i]), Ed(i < 2 ? ed1 : ed2).OwnPaneProc(),
-                            std::string(row.Name) + ", pane " + std::to_string(i));
+                EXPECT_EQ(ProcOf(panes[i]), Ed(i < 2 ? ed1 : ed2).OwnPaneProc())
+                    << row.Name << ", pane " << i;
         SetWindowLongPtrA(PaneA(ed1), GWLP_WNDPROC, (LONG_PTR)NestedBelow);
     }
+}
+
+namespace {
+
+const UINT StaleProbe = WM_APP + 0x61;
+
+size_t ProbeArrivals(Ide& ide, HWND pane)
+{
+    Recorder& log = ide.Rec();
+    log.Clear();
+    SendMessageA(pane, StaleProbe, 0, 0);
+    const size_t n = log.Count(Channel::Pane, StaleProbe, pane);
+    log.Clear();
+    return n;
+}
+
+// Other add-in 0 sits above PaneProc on pane B. Some program sets the pane's
+// procedure straight back to its own (cutting both out); the add-in sweeps
+// (a notice); then add-in 0 leaves as most subclassers do, putting back the
+// procedure it saved, PaneProc, without looking at what is on top.
+void CutThenStaleRestore(int row)
+{
+    ResetOthers();
+    FixtureOptions options;
+    options.DllPath = PrivateDllCopy("cut-stale" + std::to_string(row));
+    ASSERT_TRUE(!options.DllPath.empty());
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    const HWND child = Fixture::ChildOf(ed), pane = PaneB(ed);
+    const WNDPROC own = Ed(ed).OwnPaneProc();
+    OtherHook(0, pane);
+    const WNDPROC saved = Other(0).Below.at(pane);  // PaneProc
+    ASSERT_TRUE(saved != own);
+    if (row == 0) {
+        // Stranded first (the loss), then cut out, then any notice sweeps.
+        f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
+        SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)own);
+        f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
+    } else {
+        // Cut out while hooked, then the loss.
+        SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)own);
+        f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
+    }
+    ASSERT_TRUE(ProbeArrivals(f.ide, pane) == 1);
+    // Add-in 0 leaves: its saved procedure back on top.
+    SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)saved);
+    Other(0).Below.erase(pane);
+    EXPECT_EQ(ProbeArrivals(f.ide, pane), (size_t)1) << "after the stale restore";
+    // The next gain: hooked and highlighted again, the pane's own painting kept.
+    f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child);
+    EXPECT_EQ(ProbeArrivals(f.ide, pane), (size_t)1) << "after the next gain";
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    EXPECT_GT(HighlightPixels(ed), 0) << "after the next gain";
+    // Close and unload: a chain still holding PaneProc must keep the module.
+    f.ide.UnloadAddin();
+    EXPECT_EQ(ProbeArrivals(f.ide, pane), (size_t)1) << "after the unload";
+}
+
+}  // namespace
+
+// PaneProc cut out of a pane's chain, then put back on top by a subclasser that had saved it (most
+// leave without looking at what is on top): every pane message still reaches the pane's own
+// procedure, the next gain highlights the pane, and the unload keeps the module
+TEST(Hooks, CutOutThenPutBackBySubclasserThatSavedIt)
+{
+    const char* names[] = {"stranded, then cut out", "cut out while hooked, then lost"};
+    for (int row = 0; row < 2; ++row)
+        RunInChild(row, names[row], [row] { CutThenStaleRestore(row); });
 }

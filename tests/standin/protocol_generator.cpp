@@ -46,11 +46,18 @@ struct Model {
     // them: with others hooked on top since, it cannot tell, and takes them
     // for chained until it sees their own procedure on top again.
     std::set<HWND> Lost;
+    // Panes the add-in was cut out of: whoever sat above it may still hold
+    // its address, so the add-in may keep the module while they live.
+    std::set<HWND> Cut;
     bool StatusKnown = true;  // false: a pass that cannot run was due
     std::vector<UINT> MenuItems;  // commands of the "Wordglint" items in the menu
     bool StatusShown = false;
     std::string StatusText;
     std::vector<int> HostParts{Ide::HostParts, Ide::HostParts + 4};
+    // The host's own texts of its parts, when it set them here (else none
+    // checked); whether the add-in's part has covered them since.
+    std::vector<std::string> HostTexts;
+    std::vector<bool> Covered;
 
     void Release()
     {
@@ -59,6 +66,10 @@ struct Model {
         StatusKnown = true;
     }
 };
+
+// The longest host text the add-in's part can cover and give back is one
+// byte shorter.
+const size_t HostTextLimit = 512;
 
 struct World;
 struct Op {
@@ -78,6 +89,7 @@ struct World {
     bool DialogWanted = false, DialogSeen = false;
     int Passes = 0, Draws = 0;
     bool Pinned = false;
+    bool NestedClose = false;  // a close told from inside a pass: the module may stay
 
     explicit World(Fixture& f) : F(f) {}
     HWND Current() const { return F.ide.Handles().EditWindow; }
@@ -227,6 +239,8 @@ struct World {
             M.Word.clear();
             M.SelStart = 0;
             M.Lost.clear();
+            M.Cut.clear();
+            NestedClose = false;
         }
         Install();
         if (!F.ide.LoadAddin(Dll)) {
@@ -254,8 +268,11 @@ struct World {
         for (const Window& w : Windows)
             for (HWND pane : w.Panes)
                 othersAnywhere = othersAnywhere || AnyOtherHolds(pane);
+        bool cutAlive = false;
+        for (HWND pane : M.Cut)
+            cutAlive = cutAlive || IsWindow(pane);
         // A pin lasts as long as the process: only the first one is judged.
-        if (loaded && !chained && !othersAnywhere && !Pinned)
+        if (loaded && !chained && !othersAnywhere && !cutAlive && !NestedClose && !Pinned)
             Fail("still loaded after its unload, though no chain holds it");
         Pinned = Pinned || loaded;
     }
@@ -455,9 +472,12 @@ struct World {
         for (const Window& w : Windows)
             for (HWND pane : w.Panes) {
                 const size_t arrived = log.Count(Channel::Pane, ProbeMessage, pane);
-                if (arrived != 1)
-                    Fail("a message to a pane reached its own procedure " +
-                         std::to_string(arrived) + " times");
+                if (arrived != 1) {
+                    const int p = pane == w.Panes[0] ? 0 : 1;
+                    Fail("a message to pane " + std::string(p ? "B" : "A") + " of " +
+                         Name(w.Editor) + " reached its own procedure " +
+                         std::to_string(arrived) + " times: " + Chain(w, p));
+                }
             }
         log.Clear();
         for (int k = 0; k < OtherAddinCount; ++k) {
@@ -480,16 +500,32 @@ struct World {
         const std::vector<int> parts = StatusParts(F.ide.StatusBar());
         if (M.StatusShown) {
             const std::string text = StatusText(F.ide.StatusBar(), 4);
-            const bool hostKept = parts.size() == 5 &&
-                                  std::equal(M.HostParts.begin(), M.HostParts.begin() + 3,
-                                             parts.begin()) &&
-                                  parts[4] == -1;
+            // The host's own edges before its last part stay where it put them.
+            const size_t kept = std::min<size_t>(3, M.HostParts.size() - 1);
+            const bool hostKept =
+                parts.size() == 5 &&
+                std::equal(M.HostParts.begin(), M.HostParts.begin() + kept, parts.begin()) &&
+                parts[4] == -1;
             if (!hostKept || text != M.StatusText)
                 Fail("status bar " + Show(parts) + " \"" + text + "\", for the add-in's part with \"" +
                      M.StatusText + "\" after the host's " + Show(M.HostParts));
         } else if (parts != M.HostParts) {
             Fail("status bar " + Show(parts) + ", for the host's own " + Show(M.HostParts));
+        } else {
+            // The texts of the parts the add-in's part covered: the host's
+            // again, or cleared where one was too long to keep.
+            for (size_t i = 4; i < M.HostTexts.size() && i < parts.size(); ++i) {
+                const std::string want =
+                    M.Covered[i] && M.HostTexts[i].size() >= HostTextLimit ? "" : M.HostTexts[i];
+                const std::string got = StatusText(F.ide.StatusBar(), (int)i);
+                if (got != want)
+                    Fail("status bar part " + std::to_string(i) + " \"" + got.substr(0, 60) +
+                         "\" (" + std::to_string(got.size()) + " bytes), for the host's \"" +
+                         want.substr(0, 60) + "\" (" + std::to_string(want.size()) + " bytes)");
+            }
         }
+        for (size_t i = 4; M.StatusShown && i < M.Covered.size(); ++i)
+            M.Covered[i] = true;
     }
 
     void CheckMenu()
@@ -534,6 +570,18 @@ void PickRange(Random& r, const std::string& text, LONG& from, LONG& to)
 // Weights: about how often each comes. Under emulation a notice costs next
 // to nothing, a selection or a scroll some milliseconds, and a window switch,
 // a menu rebuilt or a window opened a few hundred: the dear ones are fewer.
+// What a host writes in a part: mostly a short text, now and then none, or
+// one longer than the add-in keeps.
+std::string HostText(Random& r, int part)
+{
+    if (r.OneIn(6))
+        return "";
+    std::string text = "host " + std::to_string(part) + " " + std::to_string(r.Below(1000));
+    if (r.OneIn(5))
+        text.resize(HostTextLimit + r.Below(100), (char)('a' + part));
+    return text;
+}
+
 const Op Ops[] = {
     {"select in the editor", 150,
      [](World& w, Random& r) {
@@ -615,7 +663,7 @@ const Op Ops[] = {
          const HWND pane = win.Panes[r.Below(2)];
          const int p = pane == win.Panes[0] ? 0 : 1;
          if (w.ChainHoldsAddin(win, p))
-             w.M.Lost.insert(pane);
+             w.M.Lost.insert(pane), w.M.Cut.insert(pane);
          SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)Ed(win.Editor).OwnPaneProc());
          // The others cut out may not know it, and put their saved procedure
          // back when they leave.
@@ -648,6 +696,9 @@ const Op Ops[] = {
          SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)below);
          if (held && !w.ChainHoldsAddin(*win, p))
              w.M.Lost.insert(pane);
+         // Whoever sat above it may now hold a stale copy of its procedure.
+         if (held)
+             w.M.Cut.insert(pane);
      }},
     {"procedure-change notice of another chain", 100,
      [](World& w, Random& r) {
@@ -730,12 +781,19 @@ const Op Ops[] = {
      }},
     {"host sets its own parts", 20,
      [](World& w, Random& r) {
-         const int n = 3 + r.Below(4);
+         const int n = 1 + r.Below(6);
          std::vector<int> edges;
          for (int i = 0; i < n; ++i)
              edges.push_back(i + 1 < n ? 60 + 70 * i + r.Below(40) : -1);
-         SendMessageA(w.F.ide.StatusBar(), SB_SETPARTS, n, (LPARAM)edges.data());
+         const HWND bar = w.F.ide.StatusBar();
+         SendMessageA(bar, SB_SETPARTS, n, (LPARAM)edges.data());
          w.M.HostParts = edges;
+         w.M.HostTexts.clear();
+         for (int i = 0; i < n; ++i) {
+             w.M.HostTexts.push_back(HostText(r, i));
+             SendMessageA(bar, SB_SETTEXTA, i, (LPARAM)w.M.HostTexts.back().c_str());
+         }
+         w.M.Covered.assign(n, false);
          w.M.StatusShown = false, w.M.StatusKnown = true;
      }},
     {"selection notice during a paint", 20,
@@ -759,6 +817,57 @@ const Op Ops[] = {
          Ed(ed).AnswerFilter = nullptr;
      }},
     {"everything painted", 4, [](World& w, Random&) { PaintNow(w.F.ide.Main()); }},
+    {"another notice during a paint", 20,
+     [](World& w, Random& r) {
+         // The editor's answer makes the host tell the add-in of a loss, of
+         // another window's gain, of the close, or of a menu build.
+         const HWND ed = w.Current();
+         const Window* win = w.WindowOfEditor(ed);
+         if (!win)
+             return;
+         const Window other = w.Windows[r.Below((int)w.Windows.size())];
+         const HWND child = win->Child;
+         const int kind = r.Below(4);
+         const UINT when = r.OneIn(2) ? EM_POSFROMCHAR : EM_GETTEXTRANGE;
+         bool sent = false;
+         World* pw = &w;
+         Ed(ed).AnswerFilter = [=, &sent](UINT message, WPARAM, LPARAM, LRESULT answer) {
+             if (message != when || sent)
+                 return answer;
+             sent = true;
+             Ide& ide = pw->F.ide;
+             switch (kind) {
+             case 0: ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)other.Child); break;
+             case 1:
+                 ide.Handles().EditWindow = other.Editor;
+                 ide.Notify(other.Child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)other.Child);
+                 break;
+             case 2:
+                 pw->NestedClose = pw->NestedClose || pw->M.Loaded;
+                 ide.Notify(ide.Main(), ADDIN_CLOSE, 0, 0);
+                 break;
+             default: ide.SendMenuBuild(); break;
+             }
+             return answer;
+         };
+         PaintNow(ed);
+         Ed(ed).AnswerFilter = nullptr;
+     }},
+    {"host writes one of its parts", 20,
+     [](World& w, Random& r) {
+         // Its own later parts: the ones the add-in's part shrinks or covers.
+         // While that part is on show the host's sixth is hidden: not written.
+         const int n = (int)w.M.HostTexts.size();
+         const int last = std::min(n, w.M.StatusShown || !w.M.StatusKnown ? 5 : 6);
+         if (last <= 3)
+             return;
+         const int k = 3 + r.Below(last - 3);
+         w.M.HostTexts[k] = HostText(r, k);
+         w.M.Covered[k] = w.M.StatusShown;  // the next pass covers it again
+         if (k == 4 && w.M.StatusShown)  // over the add-in's text, until a pass
+             w.M.StatusKnown = false;
+         SendMessageA(w.F.ide.StatusBar(), SB_SETTEXTA, k, (LPARAM)w.M.HostTexts[k].c_str());
+     }},
 };
 const int OpCount = (int)(sizeof Ops / sizeof Ops[0]);
 
@@ -913,16 +1022,12 @@ bool ChildFails(const std::vector<Step>& steps, std::string* line = nullptr, int
     WriteFile(script, ScriptText(steps));
     // About 15 ms a step under emulation; room for ten times that.
     const DWORD seconds = 600 + (DWORD)steps.size() / 7;
-    const ChildOutput out = RunChild("--only \"protocol run\" --row 0 --scenario-seconds " +
-                                         std::to_string(seconds) + " --script \"" + script + "\"",
-                                     seconds * 1000);
+    const ChildOutput out = RunChild(
+        ChildArguments(0, seconds * 1000) + " --script \"" + script + "\"", seconds * 1000);
     DeleteFileA(script.c_str());
     const bool clean = out.Text.find("protocol: clean") != std::string::npos && out.ExitCode == 0;
-    if (!clean && line) {
-        const size_t fail = out.Text.find("FAIL");
-        const size_t from = fail == std::string::npos ? 0 : fail;
-        *line = out.Text.substr(from, out.Text.find('\n', from) - from);
-    }
+    if (!clean && line)
+        *line = FirstFailure(out.Text);
     if (!clean && at) {
         const size_t s = out.Text.find("at step ");
         *at = s == std::string::npos ? (int)steps.size() - 1 : atoi(out.Text.c_str() + s + 8);
@@ -932,10 +1037,16 @@ bool ChildFails(const std::vector<Step>& steps, std::string* line = nullptr, int
 
 }  // namespace
 
-SCENARIO("protocol: random runs over the whole interface with other subclassers; after every "
-         "step each pane's message arrives once, the status bar, menu, dialogs, module pin and "
-         "GDI objects as the model says")
+static void RunProtocol();
+
+// Random runs over the whole interface with other subclassers; after every step each pane's message
+// arrives once, the status bar, menu, dialogs, module pin and GDI objects as the model says
+TEST(Protocol, RandomRunsOverTheWholeInterfaceMatchTheModel)
 {
+    if (Settings().Row >= 0) {  // the child of a run below, or a replay
+        RunProtocol();
+        return;
+    }
     const uint32_t seed = Settings().Seed ? Settings().Seed : 0x0DDC0FFEu;
     const int count = Settings().Steps ? Settings().Steps : 2500;
     const std::vector<Step> steps = Generate(seed, count);
@@ -945,7 +1056,7 @@ SCENARIO("protocol: random runs over the whole interface with other subclassers;
     const bool failed = ChildFails(steps, &line, &at);
     printf("protocol: %d steps of seed %lu in %lu ms\n", count, (unsigned long)seed,
            (unsigned long)(GetTickCount() - start));
-    Check(!failed, __FILE__, __LINE__, "seed " + std::to_string(seed) + ": " + line);
+    EXPECT_FALSE(failed) << "seed " << seed << ": " << line;
     if (!failed)
         return;
     // The shortest sequence that still fails, each try in a child of its own.
@@ -968,14 +1079,14 @@ SCENARIO("protocol: random runs over the whole interface with other subclassers;
                (unsigned long)shortest[i].Seed);
     const std::string kept = TempFile("protocol-shortest.txt");
     WriteFile(kept, ScriptText(shortest));
-    printf("    replay: WordglintScenarios.exe DLL --only \"protocol run\" --row 0 --script %s\n",
-           kept.c_str());
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    printf("    replay: WordglintScenarios.exe DLL --gtest_filter=%s.%s --row 0 --script %s\n",
+           test->test_suite_name(), test->name(), kept.c_str());
 }
 
-SCENARIO("protocol run: the run above, when run as its child")
+// The run above, in the child process: generated, or replayed from --script.
+static void RunProtocol()
 {
-    if (Settings().Row < 0)
-        return;
     const std::vector<Step> steps =
         Settings().Script.empty()
             ? Generate(Settings().Seed ? Settings().Seed : 0x0DDC0FFEu,
@@ -984,7 +1095,7 @@ SCENARIO("protocol run: the run above, when run as its child")
     std::string problem;
     const int at = RunSteps(steps, problem);
     if (at >= 0 || !problem.empty()) {
-        Check(false, __FILE__, __LINE__, "at step " + std::to_string(at) + ": " + problem);
+        ADD_FAILURE() << "at step " << at << ": " << problem;
         return;
     }
     printf("protocol: clean\n");

@@ -176,7 +176,6 @@ SequenceMatch MatchSequence(const std::vector<LoggedMessage>& actual, const Expe
     m.Matched = search.From(0, 0);
     m.Actual = search.FurthestActual;
     m.Expected = search.FurthestExpected;
-    m.Compared = m.Expected;
     if (m.Matched)
         return m;
     if (m.Expected == count)
@@ -189,16 +188,16 @@ SequenceMatch MatchSequence(const std::vector<LoggedMessage>& actual, const Expe
     return m;
 }
 
-bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* expected, size_t count,
-                   const Roles& roles, const char* file, int line, const std::string& context)
+::testing::AssertionResult SequenceIs(const char* actualText, const char* expectedText, const char*,
+                                      const std::vector<LoggedMessage>& actual,
+                                      const Expected* expected, size_t count, const Roles& roles)
 {
     const SequenceMatch m = MatchSequence(actual, expected, count, roles);
-    for (size_t i = 0; i < m.Compared; ++i)
-        Check(true, file, line, "");
     if (m.Matched)
-        return count > 0 || Check(true, file, line, "");
+        return ::testing::AssertionSuccess();
     // Both logs whole, row by row; '>' marks the row of each where they part.
-    std::string report = "message sequence " + m.Why + context + "\n";
+    std::string report = std::string("message sequence ") + actualText + " against " +
+                         expectedText + ": " + m.Why + "\n";
     std::string head = "          expected";
     head.resize(62, ' ');
     report += head + "actual\n";
@@ -212,7 +211,7 @@ bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* exp
         report += text + (i == m.Actual ? ">" : " ") +
                   (i < actual.size() ? Show(actual[i], roles) : "") + (i + 1 < rows ? "\n" : "");
     }
-    return Check(false, file, line, report);
+    return ::testing::AssertionFailure() << report;
 }
 
 }  // namespace standin

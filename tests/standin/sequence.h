@@ -8,9 +8,10 @@
 //       {Channel::Sent, PANE_SETEDITSTYLE, "A", StyleBits, StyleMask, CompareW | CompareL |
 //       Optional},
 //   };
-//   CHECK_SEQUENCE(Logged(spy.Log), activation, Roles{{"A", paneA}, {"B", paneB}});
+//   EXPECT_SEQUENCE(Logged(spy.Log), activation, (Roles{{"A", paneA}, {"B", paneB}}))
+//       << "after the gain";
 #pragma once
-#include "runner.h"
+#include "harness.h"
 #include "recorder.h"
 #include <string>
 #include <utility>
@@ -69,7 +70,6 @@ std::string Show(Channel where);
 // in the table and fails the match, even on an optional row.
 struct SequenceMatch {
     bool Matched = false;
-    size_t Compared = 0;  // expected messages compared and found
     size_t Actual = 0, Expected = 0;
     std::string Why;
 };
@@ -82,27 +82,40 @@ SequenceMatch MatchSequence(const std::vector<LoggedMessage>& actual, const Expe
     return MatchSequence(actual, expected, N, roles);
 }
 
-// MatchSequence as checks: each expected message compared counts as one (an
-// empty sequence as one); a mismatch prints both logs.
-bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected* expected, size_t count,
-                   const Roles& roles, const char* file, int line, const std::string& context);
+// MatchSequence as a GoogleTest predicate formatter (EXPECT_SEQUENCE below):
+// on a mismatch the message shows both logs whole, side by side, with '>' at
+// the row of each where they part.
+::testing::AssertionResult SequenceIs(const char* actualText, const char* expectedText,
+                                      const char* rolesText,
+                                      const std::vector<LoggedMessage>& actual,
+                                      const Expected* expected, size_t count, const Roles& roles);
 
 template <size_t N>
-bool CheckSequence(const std::vector<LoggedMessage>& actual, const Expected (&expected)[N],
-                   const Roles& roles, const char* file, int line, const std::string& context)
+::testing::AssertionResult SequenceIs(const char* actualText, const char* expectedText,
+                                      const char* rolesText,
+                                      const std::vector<LoggedMessage>& actual,
+                                      const Expected (&expected)[N], const Roles& roles)
 {
-    return CheckSequence(actual, expected, N, roles, file, line, context);
+    return SequenceIs(actualText, expectedText, rolesText, actual, expected, N, roles);
 }
-inline bool CheckSequence(const std::vector<LoggedMessage>& actual,
-                          const std::vector<Expected>& expected, const Roles& roles,
-                          const char* file, int line, const std::string& context)
+inline ::testing::AssertionResult SequenceIs(const char* actualText, const char* expectedText,
+                                             const char* rolesText,
+                                             const std::vector<LoggedMessage>& actual,
+                                             const std::vector<Expected>& expected,
+                                             const Roles& roles)
 {
-    return CheckSequence(actual, expected.data(), expected.size(), roles, file, line, context);
+    return SequenceIs(actualText, expectedText, rolesText, actual, expected.data(), expected.size(),
+                      roles);
+}
+
+inline void PrintTo(Channel where, std::ostream* os)
+{
+    *os << Show(where);
 }
 
 }  // namespace standin
 
-// CHECK_SEQUENCE(actual, expected, roles) or CHECK_SEQUENCE(actual, expected, roles, note)
-#define CHECK_SEQUENCE(actual, expected, roles, ...)                                               \
-    ::standin::CheckSequence((actual), (expected), (roles), __FILE__, __LINE__,                    \
-                             ::standin::Note(__VA_ARGS__))
+// EXPECT_SEQUENCE(actual, expected, roles) << note; roles in parentheses when
+// written as a braced list.
+#define EXPECT_SEQUENCE(actual, expected, roles)                                                   \
+    EXPECT_PRED_FORMAT3(::standin::SequenceIs, actual, expected, roles)

@@ -3,6 +3,7 @@
 // optional rows, the roles and the answers.
 #include "sequence.h"
 #include "send_spy.h"
+#include <sstream>
 
 using namespace standin;
 
@@ -41,8 +42,8 @@ struct Case {
 
 }  // namespace
 
-SCENARIO("sequence: optional rows may be missing anywhere, and never take a message a later row "
-         "needs")
+// Optional rows may be missing anywhere, and never take a message a later row needs
+TEST(SequenceChecker, OptionalRowsMayBeMissingNeverTakeALaterRowsMessage)
 {
     const UINT X = PANE_SETEDITSTYLE, Y = PANE_GETTYPOGRAPHY;
     const Expected optX = {Channel::Pane, X, "A", 0, 0, Optional};
@@ -84,12 +85,12 @@ SCENARIO("sequence: optional rows may be missing anywhere, and never take a mess
     };
     for (const Case& c : cases) {
         const SequenceMatch m = MatchSequence(c.Actual, c.Want.data(), c.Want.size(), Panes);
-        CHECK_EQ_AT(m.Matched, c.Matches, c.Name + std::string(": ") + m.Why);
+        EXPECT_EQ(m.Matched, c.Matches) << c.Name << ": " << m.Why;
     }
 }
 
-SCENARIO("sequence: windows by role, values only where compared, answers only where given, empty "
-         "tables and logs")
+// Windows by role, values only where compared, answers only where given, empty tables and logs
+TEST(SequenceChecker, RolesValuesAnswersEmptyTablesAndLogs)
 {
     const UINT X = PANE_SETEDITSTYLE;
     const Case cases[] = {
@@ -143,6 +144,33 @@ SCENARIO("sequence: windows by role, values only where compared, answers only wh
     };
     for (const Case& c : cases) {
         const SequenceMatch m = MatchSequence(c.Actual, c.Want.data(), c.Want.size(), Panes);
-        CHECK_EQ_AT(m.Matched, c.Matches, c.Name + std::string(": ") + m.Why);
+        EXPECT_EQ(m.Matched, c.Matches) << c.Name << ": " << m.Why;
     }
+}
+
+// A mismatch prints both logs whole, side by side, with '>' in each column at
+// the row where they part, the windows by their roles
+TEST(SequenceChecker, MismatchShowsBothLogsWithTheRowWhereTheyPart)
+{
+    const UINT X = PANE_SETEDITSTYLE, Y = PANE_GETTYPOGRAPHY;
+    const Expected want[] = {{Channel::Pane, X, "A", 0, 0, 0}, {Channel::Pane, Y, "B", 0, 0, 0}};
+    const std::vector<LoggedMessage> got = Log({ToPane(WindowA, X, 0), ToPane(WindowA, Y, 0)});
+    const ::testing::AssertionResult r = SequenceIs("got", "want", "Panes", got, want, Panes);
+    ASSERT_FALSE(r);
+    std::vector<std::string> lines;
+    std::istringstream text(r.message());
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    // The cause, the heading, then one line per row.
+    ASSERT_EQ(lines.size(), 4u) << r.message();
+    EXPECT_NE(lines[0].find("differs at expected 1, actual 1"), std::string::npos) << lines[0];
+    const std::string& same = lines[2];
+    const std::string& parted = lines[3];
+    ASSERT_GT(parted.size(), 62u) << parted;
+    EXPECT_EQ(same[6], ' ') << same;
+    EXPECT_EQ(same[61], ' ') << same;
+    EXPECT_EQ(parted[6], '>') << parted;
+    EXPECT_EQ(parted[61], '>') << parted;
+    EXPECT_NE(parted.substr(0, 61).find(" B "), std::string::npos) << parted;  // expected B
+    EXPECT_NE(parted.substr(62).find(" A "), std::string::npos) << parted;     // got A
 }

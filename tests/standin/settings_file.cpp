@@ -23,7 +23,8 @@ std::vector<std::pair<std::string, std::string>> DefaultKeys()
 
 }  // namespace
 
-SCENARIO("settings file: installation writes the eight colour keys to the settings file")
+// Installation writes the eight colour keys to the settings file
+TEST(SettingsFile, InstallationWritesTheEightColourKeys)
 {
     struct Case {
         const char* Name;
@@ -41,25 +42,25 @@ SCENARIO("settings file: installation writes the eight colour keys to the settin
         FixtureOptions o;
         o.IniContent = c.Before;
         Fixture f(o);
-        REQUIRE(f.Ready);
+        ASSERT_TRUE(f.Ready);
         std::vector<std::pair<std::string, std::string>> after =
             IniSection(f.SettingsFile, "WORDGLINT");
         // Stored keys keep their place; the rest follow in slot order.
         std::sort(after.begin(), after.end());
         auto want = c.After;
         std::sort(want.begin(), want.end());
-        CHECK_EQ_AT(after.size(), (size_t)8, c.Name);
-        CHECK_EQ_AT(after, want, c.Name);
+        EXPECT_EQ(after.size(), (size_t)8) << c.Name;
+        EXPECT_EQ(after, want) << c.Name;
         if (c.Before.empty())
-            CHECK_EQ_AT(IniSection(f.SettingsFile, "WORDGLINT"), DefaultKeys(),
-                        std::string(c.Name) + ": slot order");
+            EXPECT_EQ(IniSection(f.SettingsFile, "WORDGLINT"), DefaultKeys())
+                << c.Name << ": slot order";
         else
-            CHECK_EQ_AT(IniSection(f.SettingsFile, "Other").size(), (size_t)1, c.Name);
+            EXPECT_EQ(IniSection(f.SettingsFile, "Other").size(), (size_t)1) << c.Name;
     }
 }
 
-SCENARIO("settings file: each stored value is read as the profile reads integers and written back "
-         "as a signed decimal")
+// Each stored value is read as the profile reads integers and written back as a signed decimal
+TEST(SettingsFile, StoredValueReadAsProfileIntegerWrittenSigned)
 {
     struct Case {
         const char* Key;
@@ -81,18 +82,19 @@ SCENARIO("settings file: each stored value is read as the profile reads integers
     FixtureOptions o;
     o.IniContent = ini;
     Fixture f(o);
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const auto keys = IniSection(f.SettingsFile, "WORDGLINT");
-    REQUIRE(keys.size() == 8);
+    ASSERT_TRUE(keys.size() == 8);
     for (size_t i = 0; i < 8; ++i) {
-        CHECK_EQ_AT(keys[i].first, std::string(cases[i].Key), cases[i].Stored);
-        CHECK_EQ_AT(keys[i].second, std::string(cases[i].Written),
-                    std::string(cases[i].Key) + "=" + cases[i].Stored);
+        EXPECT_EQ(keys[i].first, std::string(cases[i].Key)) << cases[i].Stored;
+        EXPECT_EQ(keys[i].second, std::string(cases[i].Written))
+            << cases[i].Key << "=" << cases[i].Stored;
     }
 }
 
-SCENARIO("settings file: the stored colours are the ones in use, even when the file cannot be "
-         "written; no file there gives the defaults")
+// The stored colours are the ones in use, even when the file cannot be written; no file there gives
+// the defaults
+TEST(SettingsFile, StoredColoursAreInUseEvenUnwritableNoFileGivesDefaults)
 {
     // Locked: held open without write sharing, which holds even for an
     // administrator (a read-only attribute does not stop root under Wine).
@@ -113,39 +115,39 @@ SCENARIO("settings file: the stored colours are the ones in use, even when the f
         FixtureOptions o;
         o.LoadAddin = false;
         Fixture f(o);
-        REQUIRE(f.Ready);
+        ASSERT_TRUE(f.Ready);
         std::string path = f.SettingsFile;
         if (c.What == MissingFolder)
             path = Settings().TempDir + "wordglint-missing-folder\\settings.ini";
         else
-            REQUIRE(WriteFile(path, stored));
+            ASSERT_TRUE(WriteFile(path, stored));
         HANDLE lock = INVALID_HANDLE_VALUE;
         if (c.What == Locked) {
             lock = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                0, nullptr);
-            REQUIRE(lock != INVALID_HANDLE_VALUE);
+            ASSERT_TRUE(lock != INVALID_HANDLE_VALUE);
         }
         lstrcpynA(f.ide.Data().SettingsFile, path.c_str(), MAX_PATH);
-        REQUIRE(f.ide.LoadAddin(Settings().DllPath));
+        ASSERT_TRUE(f.ide.LoadAddin(Settings().DllPath));
 
-        CHECK_EQ_AT(InUse(f), c.What == MissingFolder ? Defaults : Picks, c.Name);
+        EXPECT_EQ(InUse(f), c.What == MissingFolder ? Defaults : Picks) << c.Name;
         switch (c.What) {
         case Plain:
-            CHECK_EQ_AT(IniSection(path, "WORDGLINT")[0].second, std::to_string(Picks[0]), c.Name);
+            EXPECT_EQ(IniSection(path, "WORDGLINT")[0].second, std::to_string(Picks[0])) << c.Name;
             break;
         case Locked:
             CloseHandle(lock);
-            CHECK_EQ_AT(ReadFile(path), stored, c.Name);
+            EXPECT_EQ(ReadFile(path), stored) << c.Name;
             break;
         case MissingFolder:
-            CHECK_EQ_AT(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES, c.Name);
+            EXPECT_EQ(GetFileAttributesA(path.c_str()), INVALID_FILE_ATTRIBUTES) << c.Name;
             break;
         }
     }
 }
 
-SCENARIO("settings file: other sections, comments and keys survive; keys of the same name "
-         "elsewhere are not read")
+// Other sections, comments and keys survive; keys of the same name elsewhere are not read
+TEST(SettingsFile, OtherSectionsCommentsAndKeysSurvive)
 {
     const std::string before = "; the host's settings\r\n"
                                "[Editor]\r\n"
@@ -160,7 +162,7 @@ SCENARIO("settings file: other sections, comments and keys survive; keys of the 
     FixtureOptions o;
     o.IniContent = before;
     Fixture f(o);
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     const std::vector<std::string> lines = Lines(ReadFile(f.SettingsFile));
     // Everything outside the section, in order, as it was.
     std::vector<std::string> outside, wanted;
@@ -178,12 +180,12 @@ SCENARIO("settings file: other sections, comments and keys survive; keys of the 
         if (!inside)
             wanted.push_back(line);
     }
-    CHECK_EQ(outside, wanted);
+    EXPECT_EQ(outside, wanted);
     const auto keys = IniSection(f.SettingsFile, "WORDGLINT");
     std::map<std::string, std::string> got(keys.begin(), keys.end());
-    CHECK_EQ(got.size(), (size_t)9);
-    CHECK_EQ(got["Extra"], std::string("keep me"));
-    CHECK_EQ(got["StringBack"], std::string("255"));
-    CHECK_EQ(got["WordText"], std::string("254"));      // not the Editor section's 5
-    CHECK_EQ(got["CaseBack"], std::string("4194368"));  // not the Zebra section's 7
+    EXPECT_EQ(got.size(), (size_t)9);
+    EXPECT_EQ(got["Extra"], std::string("keep me"));
+    EXPECT_EQ(got["StringBack"], std::string("255"));
+    EXPECT_EQ(got["WordText"], std::string("254"));      // not the Editor section's 5
+    EXPECT_EQ(got["CaseBack"], std::string("4194368"));  // not the Zebra section's 7
 }

@@ -193,7 +193,7 @@ const SoakOp SoakOps[] = {
          if (s.F.ide.LoadAddin(s.Dll)) {
              s.Spy.reset(new ImportSpy(s.F.ide.Module(), &s.F.ide.Rec()));
          } else {
-             Check(false, __FILE__, __LINE__, "add-in not loaded again: " + s.F.ide.Error());
+             ADD_FAILURE() << "add-in not loaded again: " << s.F.ide.Error();
              s.F.ide.LoadAddin(s.Dll);
              s.Spy.reset(new ImportSpy(s.F.ide.Module(), &s.F.ide.Rec()));
          }
@@ -238,25 +238,27 @@ const int SoakOpCount = (int)(sizeof SoakOps / sizeof SoakOps[0]);
 
 }  // namespace
 
-SCENARIO("soak: 20,000 random notices, actions, paints and other subclassers; no crash, recursion, "
-         "lost message or leak")
+static void RunSoak();
+
+// 20,000 random notices, actions, paints and other subclassers; no crash, recursion, lost message
+// or leak
+TEST(Soak, RandomNoticesActionsPaintsNoCrashLossOrLeak)
 {
     // In a process of its own: an add-in at fault may overflow the stack.
-    RunInChild("soak run", 0, "the soak", 900000);
+    RunInChild(0, "the soak", RunSoak, 900000);
 }
 
-SCENARIO("soak run: the soak above, when run as its child")
+// The soak above, in the child process.
+static void RunSoak()
 {
-    if (Settings().Row < 0)
-        return;
     // A small window: the editor's own painting is most of a paint's cost.
     FixtureOptions small;
     small.Width = 520;
     small.Height = 360;
     small.DllPath = PrivateDllCopy("soak");
-    REQUIRE(!small.DllPath.empty());
+    ASSERT_TRUE(!small.DllPath.empty());
     Fixture f(small);
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     ResetOthers();
     Soak s(f, 0x5EED2024u);
     s.Dll = small.DllPath;
@@ -270,9 +272,9 @@ SCENARIO("soak run: the soak above, when run as its child")
     }
     f.ide.Activate(s.Children[0]);
     PumpMessages();
-    REQUIRE(ProcOf(PaneA(s.Eds[0])) != Ed(s.Eds[0]).OwnPaneProc());  // hooked
+    ASSERT_TRUE(ProcOf(PaneA(s.Eds[0])) != Ed(s.Eds[0]).OwnPaneProc());  // hooked
     s.Spy.reset(new ImportSpy(f.ide.Module(), &f.ide.Rec()));
-    REQUIRE(s.Spy->Installed());
+    ASSERT_TRUE(s.Spy->Installed());
     Recorder& log = f.ide.Rec();
 
     int total = 0, dialogOp = 0;
@@ -342,19 +344,19 @@ SCENARIO("soak run: the soak above, when run as its child")
     }
     PaintNow(s.Current());
     const DWORD elapsed = GetTickCount() - start;
-    CHECK_EQ(problems, 0);
-    CHECK_EQ(firstProblem, std::string());
+    EXPECT_EQ(problems, 0);
+    EXPECT_EQ(firstProblem, std::string());
 
     const GdiLedger end = s.Spy->Live();
-    CHECK_EQ(end.Dcs, 0);
-    CHECK_EQ(end.Regions, 0);
-    CHECK_EQ(end.Brushes, 0);
-    CHECK_EQ(end.FontsLeftSelected, 0);
+    EXPECT_EQ(end.Dcs, 0);
+    EXPECT_EQ(end.Regions, 0);
+    EXPECT_EQ(end.Brushes, 0);
+    EXPECT_EQ(end.FontsLeftSelected, 0);
     // The run did what it is for: passes that drew, and the dialog's brushes.
     s.Retire();
-    CHECK_GT(s.Retired.RegionCalls, 100);
-    CHECK_GT(s.Retired.DrawCalls, 1000);
-    CHECK_GT(s.Retired.BrushCalls, 0);
+    EXPECT_GT(s.Retired.RegionCalls, 100);
+    EXPECT_GT(s.Retired.DrawCalls, 1000);
+    EXPECT_GT(s.Retired.BrushCalls, 0);
 
     int ran = 0;
     printf("soak: %d operations in %lu ms (seed 0x5EED2024):", operations, (unsigned long)elapsed);
@@ -366,7 +368,7 @@ SCENARIO("soak run: the soak above, when run as its child")
     printf("\nsoak: %d paint passes, %d with a word, %d drew (%d occurrences); %d brushes made\n",
            s.Passes, s.Retired.GetDcCalls, s.Retired.RegionCalls, s.Retired.DrawCalls,
            s.Retired.BrushCalls);
-    CHECK_EQ(ran, operations);
+    EXPECT_EQ(ran, operations);
 
     // The others leave in the order they came; the last close finds nothing
     // above and gives every pane its own procedure back.
@@ -376,11 +378,12 @@ SCENARIO("soak run: the soak above, when run as its child")
     f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
     for (int i = 0; i < 3; ++i)
         for (int p = 0; p < 2; ++p)
-            CHECK_EQ_AT(ProcOf(s.Panes[2 * i + p]), Ed(s.Eds[i]).OwnPaneProc(),
-                        "pane " + std::to_string(2 * i + p) + " given back at the end");
+            EXPECT_EQ(ProcOf(s.Panes[2 * i + p]), Ed(s.Eds[i]).OwnPaneProc())
+                << "pane " << std::to_string(2 * i + p) << " given back at the end";
 }
 
-SCENARIO("soak: the ledger sees a region, a device context or a font selection the add-in keeps")
+// The ledger sees a region, a device context or a font selection the add-in keeps
+TEST(Soak, LedgerSeesKeptRegionDcOrFont)
 {
     // The leak check above is only worth something if a leak shows in it.
     // Faults injected into the add-in's own calls (through its patched
@@ -396,12 +399,12 @@ SCENARIO("soak: the ledger sees a region, a device context or a font selection t
     };
     for (const Row& row : rows) {
         Fixture f;
-        REQUIRE(f.Ready);
+        ASSERT_TRUE(f.Ready);
         const HWND ed = f.OpenCode("mov eax, eax\rEAX\r");
         Select(ed, 4, 7);
         PumpMessages();
         ImportSpy spy(f.ide.Module(), &f.ide.Rec());
-        REQUIRE(spy.Installed());
+        ASSERT_TRUE(spy.Installed());
         spy.SkipRegionDeletes(row.Regions);
         spy.SkipReleases(row.Releases);
         spy.SkipFontRestores(row.FontRestores);
@@ -410,25 +413,25 @@ SCENARIO("soak: the ledger sees a region, a device context or a font selection t
             UpdateWindow(PaneB(ed));
         }
         const GdiLedger held = spy.Live();
-        CHECK_EQ_AT(held.GetDcCalls, 3, row.Name);  // the passes went through the ledger
-        CHECK_EQ_AT(held.RegionCalls, 3, row.Name);
-        CHECK_EQ_AT(held.Regions, row.Regions, row.Name);
-        CHECK_EQ_AT(held.Dcs, row.Releases, row.Name);
-        CHECK_EQ_AT(held.FontsLeftSelected, row.FontRestores, row.Name);
+        EXPECT_EQ(held.GetDcCalls, 3) << row.Name;  // the passes went through the ledger
+        EXPECT_EQ(held.RegionCalls, 3) << row.Name;
+        EXPECT_EQ(held.Regions, row.Regions) << row.Name;
+        EXPECT_EQ(held.Dcs, row.Releases) << row.Name;
+        EXPECT_EQ(held.FontsLeftSelected, row.FontRestores) << row.Name;
     }
 
     // A call through the add-in's own import slot is counted, and one not
     // given back stays on the books.
     Fixture f;
-    REQUIRE(f.Ready);
+    ASSERT_TRUE(f.Ready);
     ImportSpy spy(f.ide.Module(), &f.ide.Rec());
     using CreateRectRgnFn = HRGN(WINAPI*)(int, int, int, int);
     using DeleteObjectFn = BOOL(WINAPI*)(HGDIOBJ);
     const auto create = (CreateRectRgnFn)spy.Slot("CreateRectRgn");
     const auto remove = (DeleteObjectFn)spy.Slot("DeleteObject");
-    REQUIRE(create && remove && (void*)create != (void*)CreateRectRgn);
+    ASSERT_TRUE(create && remove && (void*)create != (void*)CreateRectRgn);
     const HRGN kept = create(0, 0, 1, 1);
-    CHECK_EQ(spy.Live().Regions, 1);
+    EXPECT_EQ(spy.Live().Regions, 1);
     remove(kept);
-    CHECK_EQ(spy.Live().Regions, 0);
+    EXPECT_EQ(spy.Live().Regions, 0);
 }

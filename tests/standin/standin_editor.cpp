@@ -65,8 +65,8 @@ RECT InkBox(const Snapshot& shot, const RECT& area)
 
 }  // namespace
 
-SCENARIO("editor: EM_POSFROMCHAR and EM_CHARFROMPOS invert each other in the focused pane, at rest "
-         "and scrolled")
+// EM_POSFROMCHAR and EM_CHARFROMPOS invert each other in the focused pane, at rest and scrolled
+TEST(StandinEditor, PosFromCharAndCharFromPosInvertEachOther)
 {
     Fixture f(NoAddin());
     const HWND ed = f.OpenCode(Mixed);
@@ -82,8 +82,8 @@ SCENARIO("editor: EM_POSFROMCHAR and EM_CHARFROMPOS invert each other in the foc
         // In the pane's own coordinates: the first character of the top line
         // sits right of the gutter at y 0, shifted left by the columns scrolled away.
         const POINTL corner = PosFromChar(ed, e.LineStart(v.Top));
-        CHECK_EQ_AT(corner.x, (LONG)(e.TextLeft() - v.Left * e.CharWidth()), at);
-        CHECK_EQ_AT(corner.y, 0L, at);
+        EXPECT_EQ(corner.x, (LONG)(e.TextLeft() - v.Left * e.CharWidth())) << at;
+        EXPECT_EQ(corner.y, 0L) << at;
 
         std::string firstMismatch;
         const LONG length = (LONG)e.Text().size();
@@ -105,10 +105,11 @@ SCENARIO("editor: EM_POSFROMCHAR and EM_CHARFROMPOS invert each other in the foc
                                 ", inside " + std::to_string(inside) + ", next x " +
                                 std::to_string(next.x);
         }
-        CHECK_EQ_AT(firstMismatch, std::string(), at);
+        EXPECT_EQ(firstMismatch, std::string()) << at;
     }
 }
-SCENARIO("editor: a character is drawn in the cell EM_POSFROMCHAR gives, in either pane")
+// A character is drawn in the cell EM_POSFROMCHAR gives, in either pane
+TEST(StandinEditor, CharacterDrawnInThePosFromCharCell)
 {
     Fixture f(NoAddin());
     // A page of blanks with one mark; the mark's ink must fall in its cell.
@@ -140,14 +141,15 @@ SCENARIO("editor: a character is drawn in the cell EM_POSFROMCHAR gives, in eith
         const RECT ink = InkBox(shot, e.TextRect(c.V.Pane));
         const std::string at = "line " + std::to_string(c.Line) + " col " + std::to_string(c.Col) +
                                " pane " + std::to_string(c.V.Pane);
-        CHECK_GT(ink.right, ink.left, at + ": ink found");
-        CHECK_GE(ink.left, p.x, at + ": ink inside the cell");
-        CHECK_LE(ink.right, p.x + e.CharWidth(), at + ": ink inside the cell");
-        CHECK_GE(ink.top, p.y, at + ": ink inside the cell");
-        CHECK_LE(ink.bottom, p.y + e.LineHeight(), at + ": ink inside the cell");
+        EXPECT_GT(ink.right, ink.left) << at << ": ink found";
+        EXPECT_GE(ink.left, p.x) << at << ": ink inside the cell";
+        EXPECT_LE(ink.right, p.x + e.CharWidth()) << at << ": ink inside the cell";
+        EXPECT_GE(ink.top, p.y) << at << ": ink inside the cell";
+        EXPECT_LE(ink.bottom, p.y + e.LineHeight()) << at << ": ink inside the cell";
     }
 }
-SCENARIO("editor: EM_GETTEXTRANGE copies cpMin to cpMax-1 and a NUL, and no more")
+// EM_GETTEXTRANGE copies cpMin to cpMax-1 and a NUL, and no more
+TEST(StandinEditor, TextRangeCopiesRangeAndNulNoMore)
 {
     Fixture f(NoAddin());
     const HWND ed = f.OpenCode("abcdef\r\nghij");  // held as "abcdef\rghij", 11 characters
@@ -168,42 +170,42 @@ SCENARIO("editor: EM_GETTEXTRANGE copies cpMin to cpMax-1 and a NUL, and no more
         std::string out;
         const LONG n = TextRange(ed, c.Min, c.Max, out);
         const std::string at = std::to_string(c.Min) + ".." + std::to_string(c.Max);
-        CHECK_EQ_AT(n, c.Count, at);
+        EXPECT_EQ(n, c.Count) << at;
         if (c.Want) {
-            CHECK_EQ_AT(out.substr(0, n), std::string(c.Want), at);
-            CHECK_EQ_AT(out[n], '\0', at + ": NUL after the text");
-            CHECK_EQ_AT(out[n + 1], '#', at + ": byte after the NUL untouched");
+            EXPECT_EQ(out.substr(0, n), std::string(c.Want)) << at;
+            EXPECT_EQ(out[n], '\0') << at << ": NUL after the text";
+            EXPECT_EQ(out[n + 1], '#') << at << ": byte after the NUL untouched";
         } else {
-            CHECK_EQ_AT(out[0], '#', at + ": buffer untouched");
+            EXPECT_EQ(out[0], '#') << at << ": buffer untouched";
         }
     }
 }
 
-SCENARIO("editor: CR LF, LF and CR all end a line as one CR; EM_LINEINDEX and EM_LINEFROMCHAR")
+// CR LF, LF and CR all end a line as one CR; EM_LINEINDEX and EM_LINEFROMCHAR
+TEST(StandinEditor, LineEndsAndLineIndex)
 {
     Fixture f(NoAddin());
     const HWND ed = f.OpenCode("ab\r\ncd\nef\rgh");
     char text[32] = "";
-    CHECK_EQ((LONG)SendMessageA(ed, WM_GETTEXT, sizeof text, (LPARAM)text), 11L);
-    CHECK_EQ(std::string(text), std::string("ab\rcd\ref\rgh"));  // lines start at 0, 3, 6, 9
+    EXPECT_EQ((LONG)SendMessageA(ed, WM_GETTEXT, sizeof text, (LPARAM)text), 11L);
+    EXPECT_EQ(std::string(text), std::string("ab\rcd\ref\rgh"));  // lines start at 0, 3, 6, 9
     const LONG fromChar[][2] = {{0, 0}, {2, 0}, {3, 1},  {5, 1}, {6, 2},
                                 {8, 2}, {9, 3}, {11, 3}, {99, 3}};
     for (const auto& c : fromChar)
-        CHECK_EQ_AT((LONG)SendMessageA(ed, EM_LINEFROMCHAR, c[0], 0), c[1],
-                    "char " + std::to_string(c[0]));
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, c[0], 0), c[1]) << "char " << c[0];
     const LONG index[][2] = {{0, 0}, {1, 3}, {2, 6}, {3, 9}, {4, -1}};
     for (const auto& c : index)
-        CHECK_EQ_AT((LONG)SendMessageA(ed, EM_LINEINDEX, c[0], 0), c[1],
-                    "line " + std::to_string(c[0]));
-    CHECK_EQ((LONG)SendMessageA(ed, EM_GETLINECOUNT, 0, 0), 4L);
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, c[0], 0), c[1]) << "line " << c[0];
+    EXPECT_EQ((LONG)SendMessageA(ed, EM_GETLINECOUNT, 0, 0), 4L);
     // -1 means the line of the selection.
     Select(ed, 7, 7);
-    CHECK_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0), 6L);
-    CHECK_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, (WPARAM)-1, 0), 2L);
+    EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0), 6L);
+    EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, (WPARAM)-1, 0), 2L);
 }
 
-SCENARIO("editor: unsplit, pane B is the whole view and active; split, A over a 6-pixel splitter "
-         "over B; EM_GETRECT is the focused pane's area in the control's coordinates")
+// Unsplit, pane B is the whole view and active; split, A over a 6-pixel splitter over B; EM_GETRECT
+// is the focused pane's area in the control's coordinates
+TEST(StandinEditor, PaneLayoutAndEditorRect)
 {
     Fixture f(NoAddin());
     std::string text;
@@ -212,29 +214,29 @@ SCENARIO("editor: unsplit, pane B is the whole view and active; split, A over a 
     const HWND ed = f.OpenCode(text);
     Editor& e = Ed(ed);
     const HWND a = PaneA(ed), b = PaneB(ed);
-    REQUIRE(a && b && a != b);
+    ASSERT_TRUE(a && b && a != b);
     char cls[64];
     GetClassNameA(a, cls, sizeof cls);
-    CHECK_EQ(std::string(cls), std::string("RAEditChild"));
+    EXPECT_EQ(std::string(cls), std::string("RAEditChild"));
     GetClassNameA(b, cls, sizeof cls);
-    CHECK_EQ(std::string(cls), std::string("RAEditChild"));
+    EXPECT_EQ(std::string(cls), std::string("RAEditChild"));
     RECT view;
     GetClientRect(ed, &view);
 
     // Unsplit, as a window opens: pane A has no area, pane B fills the view
     // and the control answers for it.
-    CHECK_EQ(e.Split(), false);
-    CHECK_EQ(Str(WindowIn(ed, a)), Str(RECT{0, 0, 0, 0}));
-    CHECK_EQ(Str(WindowIn(ed, b)), Str(view));
-    CHECK_EQ(e.ActivePane(), 1);
-    CHECK_EQ(Str(EditorRect(ed)), Str(ClientIn(ed, b)));
+    EXPECT_EQ(e.Split(), false);
+    EXPECT_EQ(Str(WindowIn(ed, a)), Str(RECT{0, 0, 0, 0}));
+    EXPECT_EQ(Str(WindowIn(ed, b)), Str(view));
+    EXPECT_EQ(e.ActivePane(), 1);
+    EXPECT_EQ(Str(EditorRect(ed)), Str(ClientIn(ed, b)));
 
     const int paneAHeight = 136;
     e.SetSplit(true, paneAHeight);
     PumpMessages();
-    CHECK_EQ(Str(WindowIn(ed, a)), Str(RECT{0, 0, view.right, paneAHeight}));
-    CHECK_EQ(Str(WindowIn(ed, b)),
-             Str(RECT{0, paneAHeight + Editor::SplitterHeight, view.right, view.bottom}));
+    EXPECT_EQ(Str(WindowIn(ed, a)), Str(RECT{0, 0, view.right, paneAHeight}));
+    EXPECT_EQ(Str(WindowIn(ed, b)),
+              Str(RECT{0, paneAHeight + Editor::SplitterHeight, view.right, view.bottom}));
 
     const View views[] = {{0, 10, 0}, {1, 50, 7}};
     for (const View& v : views) {
@@ -242,42 +244,44 @@ SCENARIO("editor: unsplit, pane B is the whole view and active; split, A over a 
         const HWND pane = e.Pane(v.Pane);
         e.FocusPane(v.Pane);
         ScrollTo(ed, v.Pane, v.Top, v.Left);
-        CHECK_EQ_AT(e.ActivePane(), v.Pane, at);
+        EXPECT_EQ(e.ActivePane(), v.Pane) << at;
         // The pane's client area where it sits in the control, from x 0: the
         // gutter is inside it. Pane B's is below pane A and the splitter.
         const RECT rc = EditorRect(ed);
-        CHECK_EQ_AT(Str(rc), Str(ClientIn(ed, pane)), at);
-        CHECK_EQ_AT(rc.left, 0L, at);
-        CHECK_EQ_AT(rc.top, v.Pane == 0 ? 0L : (LONG)(paneAHeight + Editor::SplitterHeight), at);
+        EXPECT_EQ(Str(rc), Str(ClientIn(ed, pane))) << at;
+        EXPECT_EQ(rc.left, 0L) << at;
+        EXPECT_EQ(rc.top, v.Pane == 0 ? 0L : (LONG)(paneAHeight + Editor::SplitterHeight)) << at;
         // Positions are in the pane's own coordinates: its corners give the
         // page, from the top line's first column in view to the bottom line's last.
         RECT client;
         GetClientRect(pane, &client);
         const LONG first = CharFromPos(ed, 0, 0);
         const LONG last = CharFromPos(ed, client.right, client.bottom);
-        CHECK_EQ_AT(first, e.LineStart(v.Top) + v.Left, at);
-        CHECK_EQ_AT(e.LineFromChar(last), (LONG)(v.Top + client.bottom / e.LineHeight()), at);
-        CHECK_EQ_AT(last - e.LineStart(e.LineFromChar(last)),
-                    (LONG)(v.Left + (client.right - e.TextLeft()) / e.CharWidth()), at);
+        EXPECT_EQ(first, e.LineStart(v.Top) + v.Left) << at;
+        EXPECT_EQ(e.LineFromChar(last), (LONG)(v.Top + client.bottom / e.LineHeight())) << at;
+        EXPECT_EQ(last - e.LineStart(e.LineFromChar(last)),
+                  (LONG)(v.Left + (client.right - e.TextLeft()) / e.CharWidth()))
+            << at;
         // Scrolling the other pane changes none of it.
         ScrollTo(ed, 1 - v.Pane, v.Top + 33, v.Left + 3);
-        CHECK_EQ_AT(e.ActivePane(), v.Pane, at + ", other pane scrolled");
-        CHECK_EQ_AT(Str(EditorRect(ed)), Str(rc), at + ", other pane scrolled");
-        CHECK_EQ_AT(CharFromPos(ed, 0, 0), first, at + ", other pane scrolled");
+        EXPECT_EQ(e.ActivePane(), v.Pane) << at << ", other pane scrolled";
+        EXPECT_EQ(Str(EditorRect(ed)), Str(rc)) << at << ", other pane scrolled";
+        EXPECT_EQ(CharFromPos(ed, 0, 0), first) << at << ", other pane scrolled";
     }
 
     // Unsplit with pane A focused: pane B, the whole view again, is the active one.
     e.FocusPane(0);
     e.SetSplit(false);
     PumpMessages();
-    CHECK_EQ(Str(WindowIn(ed, a)), Str(RECT{0, 0, 0, 0}));
-    CHECK_EQ(Str(WindowIn(ed, b)), Str(view));
-    CHECK_EQ(e.ActivePane(), 1);
-    CHECK_EQ(Str(EditorRect(ed)), Str(ClientIn(ed, b)));
+    EXPECT_EQ(Str(WindowIn(ed, a)), Str(RECT{0, 0, 0, 0}));
+    EXPECT_EQ(Str(WindowIn(ed, b)), Str(view));
+    EXPECT_EQ(e.ActivePane(), 1);
+    EXPECT_EQ(Str(EditorRect(ed)), Str(ClientIn(ed, b)));
 }
 
-SCENARIO("editor: a folded block: its characters at the next shown line's y and their own x, never "
-         "under a point, inside the page")
+// A folded block: its characters at the next shown line's y and their own x, never under a point,
+// inside the page
+TEST(StandinEditor, FoldedBlockPositions)
 {
     Fixture f(NoAddin());
     // 80 lines of 20 blanks; a mark on a hidden line and on the first shown after the block.
@@ -294,10 +298,10 @@ SCENARIO("editor: a folded block: its characters at the next shown line's y and 
     const int top = 3, from = 5, to = 9, hidden = to - from + 1;
     e.SetLinesHidden(from, to, true);
     ScrollTo(ed, 1, top, 0);
-    CHECK_EQ(e.LineShown(from - 1), true);
-    CHECK_EQ(e.LineShown(from), false);
-    CHECK_EQ(e.LineShown(to), false);
-    CHECK_EQ(e.LineShown(to + 1), true);
+    EXPECT_EQ(e.LineShown(from - 1), true);
+    EXPECT_EQ(e.LineShown(from), false);
+    EXPECT_EQ(e.LineShown(to), false);
+    EXPECT_EQ(e.LineShown(to + 1), true);
 
     // Every character's point: its own column's x; a shown line's row, or
     // for a hidden line the row of the first shown line after the block.
@@ -311,7 +315,7 @@ SCENARIO("editor: a folded block: its characters at the next shown line's y and 
                                 ": at (" + std::to_string(p.x) + "," + std::to_string(p.y) + ")";
         }
     }
-    CHECK_EQ(firstMismatch, std::string());
+    EXPECT_EQ(firstMismatch, std::string());
 
     // No point of the pane gives a hidden character.
     RECT client;
@@ -320,7 +324,7 @@ SCENARIO("editor: a folded block: its characters at the next shown line's y and 
     for (LONG y = -lh; y < client.bottom + lh; y += lh / 2)
         for (LONG x = 0; x < client.right; x += cw / 2)
             hiddenAnswers += !e.LineShown(e.LineFromChar(CharFromPos(ed, x, y)));
-    CHECK_EQ(hiddenAnswers, 0);
+    EXPECT_EQ(hiddenAnswers, 0);
 
     // The page between the corners runs through the hidden lines.
     const RECT rc = EditorRect(ed);
@@ -328,26 +332,27 @@ SCENARIO("editor: a folded block: its characters at the next shown line's y and 
         ed, EM_LINEINDEX, SendMessageA(ed, EM_LINEFROMCHAR, CharFromPos(ed, rc.left, rc.top), 0),
         0);
     const LONG last = CharFromPos(ed, rc.right, rc.bottom);
-    CHECK_EQ(first, e.LineStart(top));
-    CHECK_EQ(e.LineFromChar(last), (LONG)(top + rc.bottom / lh + hidden));
+    EXPECT_EQ(first, e.LineStart(top));
+    EXPECT_EQ(e.LineFromChar(last), (LONG)(top + rc.bottom / lh + hidden));
 
     // The pane draws what the answers say: the shown mark in its cell, the hidden one nowhere.
     ParkFocus(f.ide);
     PaintNow(e.Pane(1));
     const RECT ink = InkBox(Capture(e.Pane(1)), e.TextRect(1));
     const POINTL p = PosFromChar(ed, shownMark);
-    CHECK_GT(ink.right, ink.left);
-    CHECK_GE(ink.left, p.x);
-    CHECK_LE(ink.right, p.x + cw);
-    CHECK_GE(ink.top, p.y);
-    CHECK_LE(ink.bottom, p.y + lh);
+    EXPECT_GT(ink.right, ink.left);
+    EXPECT_GE(ink.left, p.x);
+    EXPECT_LE(ink.right, p.x + cw);
+    EXPECT_GE(ink.top, p.y);
+    EXPECT_LE(ink.bottom, p.y + lh);
 
     // Shown again, the lines take their own rows.
     e.SetLinesHidden(from, to, false);
-    CHECK_EQ(PosFromChar(ed, hiddenMark).y, (LONG)((7 - top) * lh));
-    CHECK_EQ(CharFromPos(ed, e.TextLeft() + 5 * cw, (7 - top) * lh), hiddenMark);
+    EXPECT_EQ(PosFromChar(ed, hiddenMark).y, (LONG)((7 - top) * lh));
+    EXPECT_EQ(CharFromPos(ed, e.TextLeft() + 5 * cw, (7 - top) * lh), hiddenMark);
 }
-SCENARIO("editor: selection by script, mouse and keyboard; EM_GETSELTEXT copies it")
+// Selection by script, mouse and keyboard; EM_GETSELTEXT copies it
+TEST(StandinEditor, SelectionByScriptMouseAndKeyboard)
 {
     Fixture f(NoAddin());
     const HWND ed = f.OpenCode("mov eax, hWnd\r\npush Buffer\r\n");
@@ -358,28 +363,29 @@ SCENARIO("editor: selection by script, mouse and keyboard; EM_GETSELTEXT copies 
         return std::vector<LONG>{r.cpMin, r.cpMax};
     };
     Select(ed, 4, 7);
-    CHECK_EQ(sel(), (std::vector<LONG>{4, 7}));
+    EXPECT_EQ(sel(), (std::vector<LONG>{4, 7}));
     char buffer[32];
     memset(buffer, '#', sizeof buffer);
-    CHECK_EQ((LONG)SendMessageA(ed, EM_GETSELTEXT, 0, (LPARAM)buffer), 3L);
-    CHECK_EQ(std::string(buffer), std::string("eax"));
-    CHECK_EQ(buffer[4], '#');
+    EXPECT_EQ((LONG)SendMessageA(ed, EM_GETSELTEXT, 0, (LPARAM)buffer), 3L);
+    EXPECT_EQ(std::string(buffer), std::string("eax"));
+    EXPECT_EQ(buffer[4], '#');
 
     ClickChar(pane, 9);
-    CHECK_EQ(sel(), (std::vector<LONG>{9, 9}));
+    EXPECT_EQ(sel(), (std::vector<LONG>{9, 9}));
     PressKey(pane, VK_RIGHT, true);
     PressKey(pane, VK_RIGHT, true);
-    CHECK_EQ(sel(), (std::vector<LONG>{9, 11}));
+    EXPECT_EQ(sel(), (std::vector<LONG>{9, 11}));
     PressKey(pane, VK_DOWN, false);  // column 11 of line 1 is its end
-    CHECK_EQ(sel(), (std::vector<LONG>{25, 25}));
+    EXPECT_EQ(sel(), (std::vector<LONG>{25, 25}));
     DragChars(pane, 20, 15);  // backwards, from "Buffer" to "push"
-    CHECK_EQ(sel(), (std::vector<LONG>{15, 20}));
+    EXPECT_EQ(sel(), (std::vector<LONG>{15, 20}));
     DoubleClickChar(pane, 23);
-    CHECK_EQ(sel(), (std::vector<LONG>{19, 25}));  // the word "Buffer"
+    EXPECT_EQ(sel(), (std::vector<LONG>{19, 25}));  // the word "Buffer"
 }
 
-SCENARIO("editor: EDITOR_REFRESH 1 invalidates both panes, painted by the message loop; the panes "
-         "answer 0x04CA to 0x04CC")
+// EDITOR_REFRESH 1 invalidates both panes, painted by the message loop; the panes answer 0x04CA to
+// 0x04CC
+TEST(StandinEditor, RefreshInvalidatesBothPanes)
 {
     Fixture f(NoAddin());
     const HWND ed = f.OpenCode("mov eax, 1\r");
@@ -394,20 +400,20 @@ SCENARIO("editor: EDITOR_REFRESH 1 invalidates both panes, painted by the messag
         rec.Clear();
         SendMessageA(ed, EDITOR_REFRESH, c.W, 0);
         const std::string at = "wParam " + std::to_string(c.W);
-        CHECK_EQ_AT(rec.Count(Channel::Pane, WM_PAINT), (size_t)0, at + ": not painted at once");
+        EXPECT_EQ(rec.Count(Channel::Pane, WM_PAINT), (size_t)0) << at << ": not painted at once";
         PumpMessages();
-        CHECK_EQ_AT(rec.Count(Channel::Pane, WM_PAINT, PaneA(ed)), c.Paints, at);
-        CHECK_EQ_AT(rec.Count(Channel::Pane, WM_PAINT, PaneB(ed)), c.Paints, at);
+        EXPECT_EQ(rec.Count(Channel::Pane, WM_PAINT, PaneA(ed)), c.Paints) << at;
+        EXPECT_EQ(rec.Count(Channel::Pane, WM_PAINT, PaneB(ed)), c.Paints) << at;
     }
     // The typography query answers 0, also after options were set.
     const HWND a = PaneA(ed);
-    CHECK_EQ((LONG)SendMessageA(a, PANE_GETTYPOGRAPHY, 1, 1), 0L);
+    EXPECT_EQ((LONG)SendMessageA(a, PANE_GETTYPOGRAPHY, 1, 1), 0L);
     SendMessageA(a, PANE_SETTYPOGRAPHY, 2, 2);
-    CHECK_EQ((LONG)SendMessageA(a, PANE_GETTYPOGRAPHY, 1, 1), 0L);
-    CHECK_EQ((LONG)SendMessageA(a, PANE_SETEDITSTYLE, 1, 1), 1L);
+    EXPECT_EQ((LONG)SendMessageA(a, PANE_GETTYPOGRAPHY, 1, 1), 0L);
+    EXPECT_EQ((LONG)SendMessageA(a, PANE_SETEDITSTYLE, 1, 1), 1L);
 }
-SCENARIO("editor: scroll bars and the wheel scroll their own pane; the control answers for the "
-         "pane last focused")
+// Scroll bars and the wheel scroll their own pane; the control answers for the pane last focused
+TEST(StandinEditor, ScrollBarsAndWheelScrollTheirOwnPane)
 {
     Fixture f(NoAddin());
     std::string text;
@@ -433,11 +439,11 @@ SCENARIO("editor: scroll bars and the wheel scroll their own pane; the control a
     for (const Case& c : cases) {
         e.FocusPane(c.Focus);
         SendMessageA(e.Pane(c.Pane), c.Message, c.W, 0);
-        CHECK_EQ_AT(e.TopLine(c.Pane), c.Top, c.How);
-        CHECK_EQ_AT(e.LeftCol(c.Pane), c.Left, c.How);
-        CHECK_EQ_AT(e.ActivePane(), c.Focus, c.How);
+        EXPECT_EQ(e.TopLine(c.Pane), c.Top) << c.How;
+        EXPECT_EQ(e.LeftCol(c.Pane), c.Left) << c.How;
+        EXPECT_EQ(e.ActivePane(), c.Focus) << c.How;
         const int top = e.TopLine(c.Focus), left = e.LeftCol(c.Focus);
-        CHECK_EQ_AT((int)SendMessageA(ed, EM_GETFIRSTVISIBLELINE, 0, 0), top, c.How);
-        CHECK_EQ_AT(CharFromPos(ed, e.TextLeft(), 0), e.LineStart(top) + left, c.How);
+        EXPECT_EQ((int)SendMessageA(ed, EM_GETFIRSTVISIBLELINE, 0, 0), top) << c.How;
+        EXPECT_EQ(CharFromPos(ed, e.TextLeft(), 0), e.LineStart(top) + left) << c.How;
     }
 }

@@ -75,24 +75,25 @@ template <class T> T At(const void* record, size_t offset)
 
 }  // namespace
 
-SCENARIO("host: the three queries and the fields at their offsets")
+// The three queries and the fields at their offsets
+TEST(StandinHost, ThreeQueriesAndFieldOffsets)
 {
     Fixture f(NoAddin());
     const HWND main = f.ide.Main();
     const void* handles = (const void*)SendMessageA(main, HOST_GETHANDLES, 0, 0);
     const void* data = (const void*)SendMessageA(main, HOST_GETDATA, 0, 0);
-    REQUIRE(handles && data);
-    CHECK_EQ((const void*)SendMessageA(main, HOST_GETHANDLES, 0, 0),
-             handles);  // one record for life
-    CHECK_EQ(At<HWND>(handles, 0x04), main);
-    CHECK_EQ(At<HMENU>(handles, 0x14), GetMenu(main));
-    CHECK_EQ(At<HWND>(handles, 0x10), (HWND) nullptr);  // no editor open yet
+    ASSERT_TRUE(handles && data);
+    EXPECT_EQ((const void*)SendMessageA(main, HOST_GETHANDLES, 0, 0),
+              handles);  // one record for life
+    EXPECT_EQ(At<HWND>(handles, 0x04), main);
+    EXPECT_EQ(At<HMENU>(handles, 0x14), GetMenu(main));
+    EXPECT_EQ(At<HWND>(handles, 0x10), (HWND) nullptr);  // no editor open yet
 
     const HWND bar = At<HWND>(handles, 0x64);
     char cls[64] = "";
     GetClassNameA(bar, cls, sizeof cls);
-    CHECK_EQ(lstrcmpiA(cls, STATUSCLASSNAMEA), 0);
-    CHECK_EQ(StatusParts(bar), (std::vector<int>{100, 200, 300, -1}));
+    EXPECT_EQ(lstrcmpiA(cls, STATUSCLASSNAMEA), 0);
+    EXPECT_EQ(StatusParts(bar), (std::vector<int>{100, 200, 300, -1}));
 
     // The edit font is fixed-pitch: every glyph as wide as the editor's cell.
     const HFONT font = At<HFONT>(handles, 0x90);
@@ -103,53 +104,55 @@ SCENARIO("host: the three queries and the fields at their offsets")
     GetTextExtentPoint32A(dc, "W", 1, &wide);
     SelectObject(dc, old);
     ReleaseDC(main, dc);
-    CHECK_EQ(narrow.cx, wide.cx);
+    EXPECT_EQ(narrow.cx, wide.cx);
 
-    CHECK_EQ(std::string(At<const char*>(&data, 0) + 0x21C), f.SettingsFile);
+    EXPECT_EQ(std::string(At<const char*>(&data, 0) + 0x21C), f.SettingsFile);
 
     const UINT id1 = (UINT)SendMessageA(main, HOST_GETMENUID, 0, 0);
     const UINT id2 = (UINT)SendMessageA(main, HOST_GETMENUID, 0, 0);
-    CHECK_NE(id1, 0u);
-    CHECK_NE(id2, 0u);
-    CHECK_NE(id1, id2);
+    EXPECT_NE(id1, 0u);
+    EXPECT_NE(id2, 0u);
+    EXPECT_NE(id1, id2);
 
     // EditWindow follows the active window; its control identifier tells code (1) from text.
     const HWND code = f.OpenCode("mov eax, 1\r\n");
-    CHECK_EQ(At<HWND>(handles, 0x10), code);
-    CHECK_EQ(GetWindowLongA(code, GWL_ID), 1L);
-    CHECK_EQ(Ide::EditorOf(Fixture::ChildOf(code)), code);
-    CHECK_EQ((HWND)GetWindowLongPtrA(Fixture::ChildOf(code), GWLP_USERDATA), code);
+    EXPECT_EQ(At<HWND>(handles, 0x10), code);
+    EXPECT_EQ(GetWindowLongA(code, GWL_ID), 1L);
+    EXPECT_EQ(Ide::EditorOf(Fixture::ChildOf(code)), code);
+    EXPECT_EQ((HWND)GetWindowLongPtrA(Fixture::ChildOf(code), GWLP_USERDATA), code);
     const HWND text = f.OpenText("notes\r\n");
-    CHECK_EQ(At<HWND>(handles, 0x10), text);
-    CHECK_NE(GetWindowLongA(text, GWL_ID), 1L);
-    CHECK_GT(Ed(code).CharWidth(), 0);
-    CHECK_EQ((HFONT)SendMessageA(code, WM_GETFONT, 0, 0), font);
+    EXPECT_EQ(At<HWND>(handles, 0x10), text);
+    EXPECT_NE(GetWindowLongA(text, GWL_ID), 1L);
+    EXPECT_GT(Ed(code).CharWidth(), 0);
+    EXPECT_EQ((HFONT)SendMessageA(code, WM_GETFONT, 0, 0), font);
 }
 
-SCENARIO("host: the menu has item 10043 with a submenu, and separators")
+// The menu has item 10043 with a submenu, and separators
+TEST(StandinHost, MenuHasItem10043WithSubmenuAndSeparators)
 {
     Fixture f(NoAddin());
     const HMENU menu = f.ide.Menu();
     const HMENU sub = SubmenuOf(menu, ADDIN_MENUITEM);
-    REQUIRE(sub != nullptr);
+    ASSERT_TRUE(sub != nullptr);
     const std::vector<MenuItem> items = MenuItems(sub);
-    REQUIRE(items.size() == 2);
-    CHECK_EQ(items[0].Text, std::string("Add-in &Manager..."));
-    CHECK_EQ((UINT)(items[1].Type & MFT_SEPARATOR), (UINT)MFT_SEPARATOR);
+    ASSERT_TRUE(items.size() == 2);
+    EXPECT_EQ(items[0].Text, std::string("Add-in &Manager..."));
+    EXPECT_EQ((UINT)(items[1].Type & MFT_SEPARATOR), (UINT)MFT_SEPARATOR);
     // The system's own lookup by command finds it too, as an add-in's would.
     MENUITEMINFOA info = {};
     info.cbSize = 44;
     info.fMask = MIIM_SUBMENU;
-    CHECK_NE(GetMenuItemInfoA(menu, ADDIN_MENUITEM, FALSE, &info), FALSE);
-    CHECK_EQ(info.hSubMenu, sub);
+    EXPECT_NE(GetMenuItemInfoA(menu, ADDIN_MENUITEM, FALSE, &info), FALSE);
+    EXPECT_EQ(info.hSubMenu, sub);
     // Rebuilding gives a new menu with the same shape.
     f.ide.RebuildMenu();
-    CHECK_NE(f.ide.Menu(), menu);
-    CHECK_EQ(GetMenu(f.ide.Main()), f.ide.Menu());
-    CHECK_EQ(MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)).size(), (size_t)2);
+    EXPECT_NE(f.ide.Menu(), menu);
+    EXPECT_EQ(GetMenu(f.ide.Main()), f.ide.Menu());
+    EXPECT_EQ(MenuItems(SubmenuOf(f.ide.Menu(), ADDIN_MENUITEM)).size(), (size_t)2);
 }
 
-SCENARIO("host: notices follow the hook mask; ADDIN_PROCCHANGE goes whatever the mask")
+// Notices follow the hook mask; ADDIN_PROCCHANGE goes whatever the mask
+TEST(StandinHost, NoticesFollowHookMaskProcChangeAlways)
 {
     const UINT notices[] = {ADDIN_COMMAND, ADDIN_CLOSE, ADDIN_MENUBUILD, ADDIN_SELCHANGE,
                             ADDIN_ACTIVATE};
@@ -170,25 +173,26 @@ SCENARIO("host: notices follow the hook mask; ADDIN_PROCCHANGE goes whatever the
             const size_t told = f.ide.Rec().Count(Channel::Notice, n);
             const std::string note = std::string("mask ") + hex + ", " + MessageName(n);
             if ((mask >> (n - ADDIN_NOTICEBASE)) & 1)
-                CHECK_GT(told, (size_t)0, note);
+                EXPECT_GT(told, (size_t)0) << note;
             else
-                CHECK_EQ_AT(told, (size_t)0, note);
+                EXPECT_EQ(told, (size_t)0) << note;
         }
-        CHECK_EQ_AT(f.ide.Rec().Count(Channel::Notice, ADDIN_PROCCHANGE), (size_t)1,
-                    std::string("mask ") + hex);
+        EXPECT_EQ(f.ide.Rec().Count(Channel::Notice, ADDIN_PROCCHANGE), (size_t)1)
+            << "mask " << hex;
         if ((mask >> (ADDIN_CLOSE - ADDIN_NOTICEBASE)) & 1) {
             const std::string note =
                 std::string("mask ") + hex + ": ADDIN_CLOSE before the windows go";
-            CHECK_EQ_AT(Probe.MainAtClose, TRUE, note + ", the main window");
-            CHECK_EQ_AT(Probe.EditorAtClose, TRUE, note + ", the current editor");
+            EXPECT_EQ(Probe.MainAtClose, TRUE) << note << ", the main window";
+            EXPECT_EQ(Probe.EditorAtClose, TRUE) << note << ", the current editor";
         }
         // The add-in's answer is what the host got.
         for (const Entry& e : f.ide.Rec().Select(Channel::Notice))
-            CHECK_EQ_AT(e.Result, (LRESULT)7, MessageName(e.Message));
+            EXPECT_EQ(e.Result, (LRESULT)7) << MessageName(e.Message);
     }
 }
 
-SCENARIO("host: switching windows tells the losing window, then the gaining one")
+// Switching windows tells the losing window, then the gaining one
+TEST(StandinHost, SwitchingTellsLosingThenGaining)
 {
     Fixture f(NoAddin());
     InstallProbe(f.ide, 1u << 19);
@@ -202,8 +206,8 @@ SCENARIO("host: switching windows tells the losing window, then the gaining one"
         return i < n.size() ? n[i].EditWindowAtCall : (HWND) nullptr;
     };
     const Expected opened[] = {{Channel::Notice, ADDIN_ACTIVATE, "one", 0, (LPARAM)c1, wl}};
-    CHECK_SEQUENCE(Logged(n), opened, (Roles{{"one", c1}}));
-    CHECK_EQ(editWindowAt(0), e1);
+    EXPECT_SEQUENCE(Logged(n), opened, (Roles{{"one", c1}}));
+    EXPECT_EQ(editWindowAt(0), e1);
 
     const HWND e2 = f.OpenText("two\r\n", "two.txt");
     const HWND c2 = Fixture::ChildOf(e2);
@@ -216,10 +220,10 @@ SCENARIO("host: switching windows tells the losing window, then the gaining one"
         {Channel::Notice, ADDIN_ACTIVATE, "two", (WPARAM)c2, (LPARAM)c1, wl},
         {Channel::Notice, ADDIN_ACTIVATE, "one", (WPARAM)c2, (LPARAM)c1, wl},
     };
-    CHECK_SEQUENCE(Logged(n), switched, windows);
-    CHECK_EQ(editWindowAt(0), e2);  // the losing window's editor still the current one
-    CHECK_EQ(editWindowAt(1), e1);  // the gaining window's editor now the current one
-    CHECK_EQ(f.ide.Handles().EditWindow, e1);
+    EXPECT_SEQUENCE(Logged(n), switched, windows);
+    EXPECT_EQ(editWindowAt(0), e2);  // the losing window's editor still the current one
+    EXPECT_EQ(editWindowAt(1), e1);  // the gaining window's editor now the current one
+    EXPECT_EQ(f.ide.Handles().EditWindow, e1);
 
     // Closing the windows: the last one loses to nobody, and no editor is current.
     f.ide.CloseWindow(c2);
@@ -227,12 +231,12 @@ SCENARIO("host: switching windows tells the losing window, then the gaining one"
     f.ide.CloseWindow(c1);
     n = rec.Select(Channel::Notice, nullptr, {ADDIN_ACTIVATE});
     const Expected closed[] = {{Channel::Notice, ADDIN_ACTIVATE, "one", (WPARAM)c1, 0, wl}};
-    CHECK_SEQUENCE(Logged(n), closed, windows);
-    CHECK_EQ(f.ide.Handles().EditWindow, (HWND) nullptr);
+    EXPECT_SEQUENCE(Logged(n), closed, windows);
+    EXPECT_EQ(f.ide.Handles().EditWindow, (HWND) nullptr);
 }
 
-SCENARIO("host: every selection notice, a caret move's too, sends ADDIN_SELCHANGE of type 1 with "
-         "the editor at +4")
+// Every selection notice, a caret move's too, sends ADDIN_SELCHANGE of type 1 with the editor at +4
+TEST(StandinHost, EverySelectionNoticeSendsSelChangeOfType1)
 {
     Fixture f(NoAddin());
     InstallProbe(f.ide, 1u << 18);
@@ -270,8 +274,9 @@ SCENARIO("host: every selection notice, a caret move's too, sends ADDIN_SELCHANG
             notices.push_back({Channel::Notice, ADDIN_SELCHANGE, "main", 0, 0, 0});
             told.push_back({ed, r.cpMin, r.cpMax, SELTYPE_TEXT});
         }
-        CHECK_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice)), notices,
-                       (Roles{{"main", f.ide.Main()}}), c.How);
-        CHECK_EQ_AT(Probe.Sels, told, c.How);
+        EXPECT_SEQUENCE(Logged(f.ide.Rec().Select(Channel::Notice)), notices,
+                        (Roles{{"main", f.ide.Main()}}))
+            << c.How;
+        EXPECT_EQ(Probe.Sels, told) << c.How;
     }
 }

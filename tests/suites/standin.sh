@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The stand-in IDE's scenarios under Wine, in one Wine start: the editor's own
 # geometry and answers, the host's records and notices, and the add-in as the
-# host sees it. Builds nothing (make test builds first). Relays the runner's
-# lines as they come and ends with its counts.
+# host sees it. Builds nothing (make test builds first). Relays GoogleTest's
+# output and counts its tests.
 #
-#   tests/suites/standin.sh [--dll DLL] [--only TEXT]
+#   tests/suites/standin.sh [--dll DLL] [--gtest_filter=PATTERNS] [other flags of the program]
+#   e.g. tests/suites/standin.sh --gtest_filter='Hooks.*:Menu.*'
 #
 # DLL defaults to dist/Wordglint.dll. Set QEMU_CPU to run under another
 # processor model where qemu runs the 32-bit programs.
@@ -32,5 +33,5 @@ for f in "$exe" "$dll"; do
     fi
 done
 
-run_counted bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" "$(winpath "$dll")" "${args[@]}"
+gtest_counted "the scenarios under Wine" bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" "$(winpath "$dll")" "${args[@]}"
 finish
