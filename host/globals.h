@@ -39,21 +39,26 @@ enum { StrandedCapacity = 16 };
 struct StrandedPane {
     HWND Pane;    // 0: a free entry
     WNDPROC Own;  // the procedure beneath PaneProc in its chain
-    // Another program set the pane's procedure back past PaneProc. The one
-    // that sat above PaneProc may still hold PaneProc's address and put it
-    // back on top when it leaves, so the entry is kept while the pane lives.
+    // Another program set the pane's procedure back past PaneProc: PaneProc
+    // is out of the chain, as far as is known.
     bool Cut;
+    // Once cut out, the one that sat above PaneProc may still hold
+    // PaneProc's address and put it back on top when it leaves: the entry is
+    // kept while the pane lives, to forward to Own then.
+    bool Kept;
 };
 
 // The host's layout under the add-in's part is kept while that part is on
 // show, to be put back exactly. The texts kept are those of the host's parts
 // the add-in's part covers (the fifth and the sixth).
 enum { CoveredParts = StatusPartCount - 4 };
+// Room for a host's own text; a longer one cannot be kept, and is cleared.
+enum { HostTextCapacity = 512 };
 struct StatusBarRecord {
     int32_t StatusParts[StatusPartCount];  // edges as the bar exchanges them
     int32_t HostParts[StatusPartCount];    // the host's layout under the add-in's part
     int HostPartCount;
-    char HostTexts[CoveredParts][StatusTextCapacity];
+    char HostTexts[CoveredParts][HostTextCapacity];
     int HostTextTypes[CoveredParts];  // drawing type of each text kept; -1: none kept
     bool PartShown;
     int32_t ShownLeftEdge;  // where the add-in's part begins, as it set it

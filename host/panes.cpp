@@ -35,6 +35,7 @@ static void Strand(HWND pane, WNDPROC own)
 {
     if (StrandedPane* entry = FindStranded(pane)) {  // a pane once cut out
         entry->Own = own;
+        entry->Cut = false;
         return;
     }
     for (int i = 0; i < StrandedCapacity; ++i) {
@@ -47,16 +48,32 @@ static void Strand(HWND pane, WNDPROC own)
     // Unreachable: OnActivate hooks only while two slots are free.
 }
 
+// A kept entry for a pane PaneProc found itself in without a record.
+static void Remember(HWND pane)
+{
+    const WNDPROC own = (WNDPROC)GetClassLongA(pane, GCL_WNDPROC);
+    if (!own || own == PaneProc || !IsWindow(pane))
+        return;
+    Strand(pane, own);
+    if (StrandedPane* entry = FindStranded(pane))
+        entry->Kept = true;
+}
+
 static void RestorePaneProc(HWND pane, WNDPROC saved)
 {
     if (!saved)
         return;
     // Another procedure put on top since owns the head of the chain: PaneProc
     // stays beneath it and keeps forwarding to `saved` from the table.
-    if (CurrentProc(pane) == PaneProc)
+    if (CurrentProc(pane) == PaneProc) {
         SetWindowLongA(pane, GWL_WNDPROC, (LONG)saved);
-    else if (IsWindow(pane))
+        if (StrandedPane* entry = FindStranded(pane)) {  // kept: out of the chain again
+            entry->Own = saved;
+            entry->Cut = true;
+        }
+    } else if (IsWindow(pane)) {
         Strand(pane, saved);
+    }
 }
 
 // Whether another program set a stranded pane's procedure straight back to
@@ -83,10 +100,12 @@ static void SweepStranded()
             entry = StrandedPane{};
             continue;
         }
-        entry.Cut = entry.Cut || CutOut(entry);
+        if (!entry.Cut && CutOut(entry))
+            entry.Cut = entry.Kept = true;
         if (CurrentProc(entry.Pane) == PaneProc && !IsHookedPane(entry.Pane)) {
             SetWindowLongA(entry.Pane, GWL_WNDPROC, (LONG)entry.Own);
-            if (!entry.Cut)
+            entry.Cut = true;
+            if (!entry.Kept)
                 entry = StrandedPane{};
         }
     }
@@ -115,28 +134,33 @@ bool PanesStillChained()
     return FreeStrandedSlots() != StrandedCapacity;
 }
 
+static WNDPROC SavedProcOf(HWND pane);
+
 // Subclasses one pane and gives the procedure PaneProc passes its messages to.
 // A pane PaneProc is still chained into (stranded) is adopted again rather
 // than subclassed twice; a pane PaneProc heads without a record of its own
-// procedure is left alone, since saving PaneProc would make it call itself.
+// procedure is adopted with its class's, since saving PaneProc would make it
+// call itself.
 static WNDPROC HookPane(HWND pane)
 {
     if (!pane)
         return 0;
     if (StrandedPane* entry = FindStranded(pane)) {
         const WNDPROC own = entry->Own;
-        entry->Cut = entry->Cut || CutOut(*entry);
-        if (!entry->Cut) {  // still in the chain: adopted
-            *entry = StrandedPane{};
-            return own;
-        }
-        // Put back on top by a procedure that held it: adopted, else hooked afresh.
-        if (CurrentProc(pane) != PaneProc)
+        if (!entry->Cut && CutOut(*entry))
+            entry->Cut = entry->Kept = true;
+        // Out of the chain, unless put back on top by one that held it:
+        // hooked afresh.
+        if (entry->Cut && CurrentProc(pane) != PaneProc)
             entry->Own = (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
-        return entry->Own;
+        entry->Cut = false;
+        const WNDPROC saved = entry->Own;
+        if (!entry->Kept)
+            *entry = StrandedPane{};
+        return saved;
     }
-    if (CurrentProc(pane) == PaneProc)
-        return 0;
+    if (CurrentProc(pane) == PaneProc)  // put back on top with no record kept
+        return SavedProcOf(pane);
     return (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
 }
 
@@ -282,14 +306,17 @@ static WNDPROC SavedProcOf(HWND pane)
         return Globals.PaneHooks.SavedA;
     if (const StrandedPane* entry = FindStranded(pane))
         return entry->Own;
-    return 0;
+    // No record: a procedure that held PaneProc's address put it back on top
+    // after the pane was given back. The pane's own class procedure is then
+    // the best record there is.
+    const WNDPROC own = (WNDPROC)GetClassLongA(pane, GCL_WNDPROC);
+    return own != PaneProc ? own : 0;
 }
 
 LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const WNDPROC saved = SavedProcOf(pane);
-    // No record of the pane's own procedure (cannot happen while the table has
-    // room): the default procedure at least keeps the window alive.
+    // No procedure at all: the default one at least keeps the window alive.
     if (!saved)
         return DefWindowProcA(pane, message, wParam, lParam);
     return CallWindowProcA(saved, pane, message, wParam, lParam);
@@ -343,6 +370,14 @@ static LRESULT PaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ++Globals.Nesting;
+    // Called, so in the chain: put back by a procedure that held PaneProc's
+    // address. Without any record, the pane's own (class) procedure is
+    // recorded, so that hooking it later adopts it rather than making PaneProc
+    // its own successor.
+    if (StrandedPane* entry = FindStranded(pane))
+        entry->Cut = false;
+    else if (!IsHookedPane(pane))
+        Remember(pane);
     const LRESULT result = PaneMessage(pane, message, wParam, lParam);
     --Globals.Nesting;
     return result;

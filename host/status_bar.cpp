@@ -16,10 +16,10 @@ static int ReadParts(HWND bar)
 }
 
 // A part's text into `out` when it fits; its drawing type, or -1.
-static int ReadText(HWND bar, int part, char (&out)[StatusTextCapacity])
+template <int Capacity> static int ReadText(HWND bar, int part, char (&out)[Capacity])
 {
     const DWORD length = (DWORD)SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0);
-    if (LOWORD(length) >= StatusTextCapacity)
+    if (LOWORD(length) >= Capacity)
         return -1;
     SendMessageA(bar, SB_GETTEXTA, part, (LPARAM)out);
     out[LOWORD(length)] = 0;
