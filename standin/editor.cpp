@@ -9,12 +9,6 @@ const char* Editor::PaneClassName = "RAEditChild";
 
 // Window extra bytes of the control: 0 the EditorRecord, 4 the Editor itself.
 enum { ExtraRecord = 0, ExtraSelf = 4, ExtraBytes = 8 };
-enum { GutterDigits = 5, GutterPad = 8, WheelLines = 3 };
-
-static LONG FloorDiv(LONG a, LONG b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
 
 void Editor::Register(HINSTANCE instance)
 {
@@ -58,7 +52,7 @@ Editor* Editor::From(HWND editor)
 
 int Editor::PaneIndex(HWND pane) const
 {
-    return pane == panes_[1].Hwnd ? 1 : 0;
+    return pane == panes_[1] ? 1 : 0;
 }
 
 WNDPROC Editor::OwnPaneProc() const
@@ -70,56 +64,27 @@ WNDPROC Editor::OwnPaneProc() const
 
 void Editor::SetText(const std::string& text)
 {
-    // Lines end in a lone CR inside the control, as in a RichEdit, whatever
-    // the file had: CR LF and LF become CR.
-    text_.clear();
-    text_.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        text_ += text[i] == '\n' ? '\r' : text[i];
-    }
-    starts_.assign(1, 0);
-    ends_.clear();
-    maxLineLength_ = 0;
-    const LONG n = Length();
-    for (LONG i = 0; i < n; ++i) {
-        if (text_[i] == '\r') {
-            ends_.push_back(i);
-            starts_.push_back(i + 1);
-        }
-    }
-    ends_.push_back(n);
-    for (size_t l = 0; l < starts_.size(); ++l)
-        maxLineLength_ = std::max<int>(maxLineLength_, ends_[l] - starts_[l]);
-    hidden_.assign(starts_.size(), 0);
-    CountShownLines();
-    for (PaneState& p : panes_)
-        p.TopLine = p.LeftCol = 0;
-    anchor_ = caret_ = -1;  // so that the reset below counts as a change
-    Select(0, 0);
+    model_.SetText(text);
+    // The emptied selection counts as a change, and is told.
+    UpdateCaret(model_.Active());
+    Repaint();
+    TellSelection();
     for (int p = 0; p < 2; ++p)
         UpdateScrollBars(p);
     Repaint();
 }
 
-LONG Editor::LineFromChar(LONG index) const
-{
-    index = std::max<LONG>(0, std::min(index, Length()));
-    return (LONG)(std::upper_bound(starts_.begin(), starts_.end(), index) - starts_.begin()) - 1;
-}
-
 void Editor::Select(LONG anchor, LONG caret, bool tell)
 {
-    anchor = std::max<LONG>(0, std::min(anchor, Length()));
-    caret = std::max<LONG>(0, std::min(caret, Length()));
-    const bool changed = anchor != anchor_ || caret != caret_;
+    Selected(model_.Select(anchor, caret), tell);
+}
+
+void Editor::Selected(bool changed, bool tell)
+{
     if (!changed && !tell)
         return;
-    anchor_ = anchor;
-    caret_ = caret;
     if (changed) {
-        UpdateCaret(active_);
+        UpdateCaret(model_.Active());
         Repaint();
     }
     TellSelection();
@@ -139,155 +104,58 @@ void Editor::TellSelection()
     SendMessageA(GetParent(hwnd_), WM_NOTIFY, sel.Id, (LPARAM)&sel);
 }
 
-void Editor::SelectWordAt(LONG index)
+void Editor::SetLinesHidden(LONG from, LONG to, bool hidden)
 {
-    auto isWord = [&](LONG i) {
-        const unsigned char c = (unsigned char)text_[i];
-        return isalnum(c) || c == '_' || c == '@' || c == '$' || c == '?';
-    };
-    LONG from = index, to = index;
-    while (from > 0 && isWord(from - 1))
-        --from;
-    while (to < Length() && isWord(to))
-        ++to;
-    Select(from, to, true);
+    model_.SetLinesHidden(from, to, hidden);
+    for (int p = 0; p < 2; ++p)
+        UpdateScrollBars(p);
+    UpdateCaret(model_.Active());
+    Repaint();
 }
 
 // ---- geometry ----------------------------------------------------------------
 
-void Editor::CountShownLines()
+static RECT ToRect(const Rect& r)
 {
-    const LONG lines = LineCount();
-    shownBefore_.assign(lines + 1, 0);
-    shownLines_.clear();
-    for (LONG l = 0; l < lines; ++l) {
-        shownBefore_[l] = (LONG)shownLines_.size();
-        if (!hidden_[l])
-            shownLines_.push_back(l);
-    }
-    shownBefore_[lines] = (LONG)shownLines_.size();
-}
-
-LONG Editor::ShownLine(LONG line) const
-{
-    line = std::max<LONG>(0, std::min<LONG>(line, LineCount() - 1));
-    for (LONG l = line; l < LineCount(); ++l)
-        if (!hidden_[l])
-            return l;
-    for (LONG l = line; l >= 0; --l)
-        if (!hidden_[l])
-            return l;
-    return 0;
-}
-
-LONG Editor::RowOf(int pane, LONG line) const
-{
-    // Lines before a shown line that are hidden count nothing, so a hidden
-    // line has the row of the next shown one.
-    return shownBefore_[line] - shownBefore_[panes_[pane].TopLine];
-}
-
-LONG Editor::LineAtRow(int pane, LONG row) const
-{
-    LONG at = shownBefore_[panes_[pane].TopLine] + row;
-    at = std::max<LONG>(0, std::min<LONG>(at, (LONG)shownLines_.size() - 1));
-    return shownLines_[at];
-}
-
-void Editor::SetLinesHidden(LONG from, LONG to, bool hidden)
-{
-    from = std::max<LONG>(1, from);
-    to = std::min<LONG>(to, LineCount() - 1);
-    for (LONG l = from; l <= to; ++l)
-        hidden_[l] = hidden;
-    CountShownLines();
-    for (int p = 0; p < 2; ++p) {
-        panes_[p].TopLine = ShownLine(panes_[p].TopLine);
-        UpdateScrollBars(p);
-    }
-    UpdateCaret(active_);
-    Repaint();
+    return RECT{r.left, r.top, r.right, r.bottom};
 }
 
 RECT Editor::ControlRect(int pane) const
 {
-    RECT rc = {0, 0, 0, 0};
-    if (panes_[pane].Hwnd) {
-        GetClientRect(panes_[pane].Hwnd, &rc);
-        MapWindowPoints(panes_[pane].Hwnd, hwnd_, (POINT*)&rc, 2);
-    }
-    return rc;
+    return ToRect(model_.ControlRect(pane));
 }
 
 RECT Editor::TextRect(int pane) const
 {
-    RECT rc = {0, 0, 0, 0};
-    if (panes_[pane].Hwnd)
-        GetClientRect(panes_[pane].Hwnd, &rc);
-    rc.left = textLeft_;
-    if (rc.right < rc.left)
-        rc.right = rc.left;
-    return rc;
-}
-
-int Editor::Rows(int pane) const
-{
-    const RECT rc = TextRect(pane);
-    return std::max<int>(1, (rc.bottom - rc.top) / lineHeight_);
-}
-
-int Editor::Cols(int pane) const
-{
-    const RECT rc = TextRect(pane);
-    return std::max<int>(1, (rc.right - rc.left) / charWidth_);
+    return ToRect(model_.TextRect(pane));
 }
 
 POINT Editor::PosFromChar(int pane, LONG index) const
 {
-    index = std::max<LONG>(0, std::min(index, Length()));
-    const LONG line = LineFromChar(index);
-    const PaneState& p = panes_[pane];
-    POINT pt;
-    pt.x = textLeft_ + (index - starts_[line] - p.LeftCol) * charWidth_;
-    pt.y = RowOf(pane, line) * lineHeight_;
-    return pt;
-}
-
-LONG Editor::CharFromPos(int pane, LONG x, LONG y) const
-{
-    const PaneState& p = panes_[pane];
-    const LONG line = LineAtRow(pane, FloorDiv(y, lineHeight_));
-    // A point in the gutter gives the line's first column in view.
-    LONG col = p.LeftCol + FloorDiv(std::max<LONG>(x, textLeft_) - textLeft_, charWidth_);
-    col = std::max<LONG>(0, std::min(col, LineLength(line)));
-    return starts_[line] + col;
+    const Point pt = model_.PosFromChar(pane, index);
+    return POINT{pt.x, pt.y};
 }
 
 void Editor::ScrollTo(int pane, int topLine, int leftCol)
 {
-    PaneState& p = panes_[pane];
-    p.TopLine = ShownLine(topLine);
-    p.LeftCol = std::max(0, std::min(leftCol, maxLineLength_));
+    model_.ScrollTo(pane, topLine, leftCol);
     UpdateScrollBars(pane);
     UpdateCaret(pane);
-    InvalidateRect(p.Hwnd, nullptr, TRUE);
+    InvalidateRect(panes_[pane], nullptr, TRUE);
 }
 
 void Editor::FocusPane(int pane)
 {
-    SetFocus(panes_[pane].Hwnd);
+    SetFocus(panes_[pane]);
 }
 
 void Editor::SetSplit(bool split, int paneAHeight)
 {
-    split_ = split;
-    paneAHeight_ = paneAHeight;
-    if (!split_ && active_ == 0) {
-        // Pane A is gone from view; pane B, the whole view, is the active one.
-        if (GetFocus() == panes_[0].Hwnd)
-            SetFocus(panes_[1].Hwnd);
-        active_ = 1;
-    }
+    // Pane A gone from view gives the focus to pane B, now the active one.
+    const bool leaveA = !split && model_.Active() == EditorModel::PaneA;
+    model_.SetSplit(split, paneAHeight);
+    if (leaveA && GetFocus() == panes_[0])
+        SetFocus(panes_[1]);
     Layout();
     InvalidateRect(hwnd_, nullptr, TRUE);
 }
@@ -296,72 +164,63 @@ void Editor::Layout()
 {
     RECT rc;
     GetClientRect(hwnd_, &rc);
-    const int h = rc.bottom, w = rc.right;
-    if (split_) {
-        int a = paneAHeight_ > 0 ? paneAHeight_ : (h - SplitterHeight) / 2;
-        a = std::max(0, std::min(a, h - SplitterHeight));
-        MoveWindow(panes_[0].Hwnd, 0, 0, w, a, TRUE);
-        MoveWindow(panes_[1].Hwnd, 0, a + SplitterHeight, w, std::max(0, h - a - SplitterHeight),
-                   TRUE);
-    } else {
-        MoveWindow(panes_[0].Hwnd, 0, 0, 0, 0, TRUE);
-        MoveWindow(panes_[1].Hwnd, 0, 0, w, h, TRUE);
+    for (int p = 0; p < 2; ++p) {
+        const Rect w = model_.PaneWindow(p, rc.right, rc.bottom);
+        MoveWindow(panes_[p], w.left, w.top, w.right - w.left, w.bottom - w.top, TRUE);
     }
-    for (int p = 0; p < 2; ++p)
+    for (int p = 0; p < 2; ++p) {
+        TakePaneArea(p);
         UpdateScrollBars(p);
+    }
+}
+
+// The model learns a pane's client area from its window, scroll bars taken off.
+void Editor::TakePaneArea(int pane)
+{
+    RECT rc = {0, 0, 0, 0};
+    if (panes_[pane]) {
+        GetClientRect(panes_[pane], &rc);
+        MapWindowPoints(panes_[pane], hwnd_, (POINT*)&rc, 2);
+    }
+    model_.SetPaneArea(pane, Rect{rc.left, rc.top, rc.right, rc.bottom});
 }
 
 void Editor::UpdateScrollBars(int pane)
 {
-    const HWND h = panes_[pane].Hwnd;
+    const HWND h = panes_[pane];
     if (!h)
         return;
-    SCROLLINFO si = {sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
-    si.nMax = std::max<int>(0, (int)shownLines_.size() - 1 + Rows(pane) - 1);
-    si.nPage = Rows(pane);
-    si.nPos = shownBefore_[panes_[pane].TopLine];
-    SetScrollInfo(h, SB_VERT, &si, TRUE);
-    si.nMax = std::max(0, maxLineLength_ + 1);
-    si.nPage = Cols(pane);
-    si.nPos = panes_[pane].LeftCol;
-    SetScrollInfo(h, SB_HORZ, &si, TRUE);
+    const EditorModel::Bar bars[2] = {model_.VerticalBar(pane), model_.HorizontalBar(pane)};
+    const int which[2] = {SB_VERT, SB_HORZ};
+    for (int b = 0; b < 2; ++b) {
+        SCROLLINFO si = {sizeof si, SIF_ALL | SIF_DISABLENOSCROLL, 0, 0, 0, 0, 0};
+        si.nMax = bars[b].Max;
+        si.nPage = bars[b].Page;
+        si.nPos = bars[b].Pos;
+        SetScrollInfo(h, which[b], &si, TRUE);
+    }
 }
 
 void Editor::UpdateCaret(int pane)
 {
-    if (GetFocus() != panes_[pane].Hwnd)
+    if (GetFocus() != panes_[pane])
         return;
-    const POINT pt = PosFromChar(pane, caret_);
+    const Point pt = model_.PosFromChar(pane, model_.Caret());
     SetCaretPos(pt.x, pt.y);
 }
 
 void Editor::KeepCaretVisible(int pane)
 {
-    PaneState& p = panes_[pane];
-    const LONG line = LineFromChar(caret_);
-    const LONG col = caret_ - starts_[line];
-    // In rows of shown lines; a caret on a hidden line counts as the next shown one.
-    const LONG shown = (LONG)shownLines_.size();
-    const LONG caretRow = std::min<LONG>(shownBefore_[line], shown - 1);
-    LONG top = shownBefore_[p.TopLine];
-    int left = p.LeftCol;
-    if (caretRow < top)
-        top = caretRow;
-    if (caretRow >= top + Rows(pane))
-        top = caretRow - Rows(pane) + 1;
-    if (col < left)
-        left = col;
-    if (col >= left + Cols(pane))
-        left = col - Cols(pane) + 1;
-    if (shownLines_[top] != p.TopLine || left != p.LeftCol)
-        ScrollTo(pane, shownLines_[top], left);
+    const EditorModel::View v = model_.CaretInView(pane);
+    if (v.Top != model_.TopLine(pane) || v.Left != model_.LeftCol(pane))
+        ScrollTo(pane, v.Top, v.Left);
 }
 
 void Editor::Repaint()
 {
-    for (PaneState& p : panes_)
-        if (p.Hwnd)
-            InvalidateRect(p.Hwnd, nullptr, TRUE);
+    for (HWND p : panes_)
+        if (p)
+            InvalidateRect(p, nullptr, TRUE);
 }
 
 // ---- painting ------------------------------------------------------------------
@@ -369,72 +228,42 @@ void Editor::Repaint()
 void Editor::Paint(int pane)
 {
     PAINTSTRUCT ps;
-    const HWND h = panes_[pane].Hwnd;
+    const HWND h = panes_[pane];
     HDC dc = BeginPaint(h, &ps);
     RECT client;
     GetClientRect(h, &client);
-    const PaneState& p = panes_[pane];
     const HGDIOBJ oldFont = SelectObject(dc, font_);
     SetBkMode(dc, OPAQUE);
+    const int cw = CharWidth(), lh = LineHeight(), textLeft = TextLeft();
 
-    RECT gutter = {0, 0, textLeft_, client.bottom};
+    RECT gutter = {0, 0, textLeft, client.bottom};
     SetBkColor(dc, GutterPaper);
     ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &gutter, nullptr, 0, nullptr);
     RECT text = TextRect(pane);
     SetBkColor(dc, Paper);
     ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &text, nullptr, 0, nullptr);
 
-    std::vector<INT> dx(Cols(pane) + 2, charWidth_);
-    const int rows = Rows(pane) + 1;
-    for (int row = 0; row < rows; ++row) {
-        const LONG shownAt = shownBefore_[p.TopLine] + row;
-        if (shownAt >= (LONG)shownLines_.size())
-            break;
-        const LONG line = shownLines_[shownAt];
-        const int y = row * lineHeight_;
+    std::vector<INT> dx(model_.Cols(pane) + 2, cw);
+    for (const EditorModel::PaneRow& row : model_.PaneRows(pane)) {
         char number[16];
-        const int digits = wsprintfA(number, "%d", (int)line + 1);
+        const int digits = wsprintfA(number, "%d", row.Line + 1);
         SetTextColor(dc, GutterInk);
         SetBkColor(dc, GutterPaper);
-        RECT numberCell = {0, y, textLeft_ - GutterPad / 2, y + lineHeight_};
-        ExtTextOutA(dc, numberCell.right - digits * charWidth_, y, ETO_CLIPPED, &numberCell, number,
+        RECT numberCell = {0, row.Y, textLeft - EditorModel::GutterPad / 2, row.Y + lh};
+        ExtTextOutA(dc, numberCell.right - digits * cw, row.Y, ETO_CLIPPED, &numberCell, number,
                     digits, nullptr);
-
-        // The visible columns of the line, one cell per character.
-        const LONG first = starts_[line] + p.LeftCol;
-        const LONG end = std::min<LONG>(ends_[line], first + Cols(pane) + 1);
-        std::string shown = first < end ? text_.substr(first, end - first) : std::string();
-        bool quoted = false;
-        LONG commentFrom = end;
-        for (LONG i = starts_[line]; i < end; ++i) {
-            const char c = text_[i];
-            if (c == '"' || c == '\'')
-                quoted = !quoted;
-            if (c == ';' && !quoted) {
-                commentFrom = i;
-                break;
-            }
-        }
-        for (char& c : shown)
-            if (c == '\t')
-                c = ' ';
-        const LONG selFrom = std::max(SelMin(), first), selTo = std::min(SelMax(), end);
         SetBkColor(dc, Paper);
-        for (LONG i = first; i < end;) {
-            // Runs of one colour: plain, comment, or selected.
-            const bool sel = i >= selFrom && i < selTo;
-            const bool comment = i >= commentFrom;
-            LONG j = i + 1;
-            while (j < end && (j >= selFrom && j < selTo) == sel && (j >= commentFrom) == comment)
-                ++j;
-            SetTextColor(dc, sel ? SelInk : comment ? CommentInk : Ink);
+        for (const EditorModel::Run& run : row.Runs) {
+            const bool sel = run.Kind == EditorModel::Ink::Selected;
+            SetTextColor(dc, sel                                     ? SelInk
+                             : run.Kind == EditorModel::Ink::Comment ? CommentInk
+                                                                     : Ink);
             SetBkColor(dc, sel ? SelPaper : Paper);
-            const int x = textLeft_ + (i - first) * charWidth_;
-            RECT cell = {x, y, x + (j - i) * charWidth_, y + lineHeight_};
+            const int x = textLeft + (run.From - row.First) * cw;
+            RECT cell = {x, row.Y, x + (run.To - run.From) * cw, row.Y + lh};
             IntersectRect(&cell, &cell, &text);
-            ExtTextOutA(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &cell, shown.data() + (i - first),
-                        j - i, dx.data());
-            i = j;
+            ExtTextOutA(dc, x, row.Y, ETO_OPAQUE | ETO_CLIPPED, &cell,
+                        row.Shown.data() + (run.From - row.First), run.To - run.From, dx.data());
         }
     }
     SelectObject(dc, oldFont);
@@ -445,61 +274,49 @@ void Editor::Paint(int pane)
 
 void Editor::OnKey(int pane, WPARAM key)
 {
+    using Key = EditorModel::Key;
     const bool shift = GetKeyState(VK_SHIFT) < 0, ctrl = GetKeyState(VK_CONTROL) < 0;
-    const LONG line = LineFromChar(caret_);
-    const LONG col = caret_ - starts_[line];
-    // Up and down go by shown lines.
-    const LONG row = shownBefore_[line];
-    auto toRow = [&](LONG r) {
-        r = std::max<LONG>(0, std::min<LONG>(r, (LONG)shownLines_.size() - 1));
-        const LONG l = shownLines_[r];
-        return starts_[l] + std::min(col, LineLength(l));
-    };
-    LONG to = caret_;
+    Key k;
     switch (key) {
-    case VK_LEFT: to = caret_ - 1; break;
-    case VK_RIGHT: to = caret_ + 1; break;
-    case VK_UP: to = toRow(row - 1); break;
-    case VK_DOWN: to = toRow(hidden_[line] ? row : row + 1); break;
-    case VK_PRIOR: to = toRow(row - Rows(pane)); break;
-    case VK_NEXT: to = toRow(row + Rows(pane)); break;
-    case VK_HOME: to = ctrl ? 0 : starts_[line]; break;
-    case VK_END: to = ctrl ? Length() : ends_[line]; break;
+    case VK_LEFT: k = Key::Left; break;
+    case VK_RIGHT: k = Key::Right; break;
+    case VK_UP: k = Key::Up; break;
+    case VK_DOWN: k = Key::Down; break;
+    case VK_PRIOR: k = Key::PageUp; break;
+    case VK_NEXT: k = Key::PageDown; break;
+    case VK_HOME: k = Key::Home; break;
+    case VK_END: k = Key::End; break;
     case 'A':
         if (ctrl)
-            Select(0, Length(), true);
+            Select(0, model_.Length(), true);
         return;
-    case VK_F6: SetSplit(!split_); return;
+    case VK_F6: SetSplit(!Split()); return;
     default: return;
     }
-    Select(shift ? anchor_ : to, to, true);
+    const LONG to = model_.KeyTarget(pane, k, ctrl);
+    Select(shift ? model_.Anchor() : to, to, true);
     KeepCaretVisible(pane);
 }
 
 void Editor::OnScroll(int pane, int bar, WORD code)
 {
-    const PaneState& p = panes_[pane];
-    const int page = bar == SB_VERT ? Rows(pane) : Cols(pane);
-    // Vertically in rows of shown lines.
-    int pos = bar == SB_VERT ? shownBefore_[p.TopLine] : p.LeftCol;
+    using Scroll = EditorModel::Scroll;
     SCROLLINFO si = {sizeof si, SIF_TRACKPOS, 0, 0, 0, 0, 0};
-    GetScrollInfo(p.Hwnd, bar, &si);
+    GetScrollInfo(panes_[pane], bar, &si);
+    Scroll s;
     switch (code) {
-    case SB_LINEUP: pos -= 1; break;
-    case SB_LINEDOWN: pos += 1; break;
-    case SB_PAGEUP: pos -= page; break;
-    case SB_PAGEDOWN: pos += page; break;
+    case SB_LINEUP: s = Scroll::LineUp; break;
+    case SB_LINEDOWN: s = Scroll::LineDown; break;
+    case SB_PAGEUP: s = Scroll::PageUp; break;
+    case SB_PAGEDOWN: s = Scroll::PageDown; break;
     case SB_THUMBTRACK:
-    case SB_THUMBPOSITION: pos = si.nTrackPos; break;
-    case SB_TOP: pos = 0; break;
-    case SB_BOTTOM: pos = bar == SB_VERT ? (int)shownLines_.size() - 1 : maxLineLength_; break;
+    case SB_THUMBPOSITION: s = Scroll::Thumb; break;
+    case SB_TOP: s = Scroll::Top; break;
+    case SB_BOTTOM: s = Scroll::Bottom; break;
     default: return;
     }
-    if (bar == SB_VERT)
-        ScrollTo(pane, shownLines_[std::max(0, std::min(pos, (int)shownLines_.size() - 1))],
-                 p.LeftCol);
-    else
-        ScrollTo(pane, p.TopLine, pos);
+    const EditorModel::View v = model_.Scrolled(pane, bar == SB_VERT, s, si.nTrackPos);
+    ScrollTo(pane, v.Top, v.Left);
 }
 
 // ---- window procedures ---------------------------------------------------------
@@ -546,83 +363,54 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         GetTextExtentPoint32A(dc, "M", 1, &m);
         SelectObject(dc, old);
         ReleaseDC(hwnd_, dc);
-        charWidth_ = std::max<int>(1, m.cx);
-        lineHeight_ = std::max<int>(1, tm.tmHeight);
-        textLeft_ = GutterDigits * charWidth_ + GutterPad;
+        model_.SetCell(m.cx, tm.tmHeight);
         const HINSTANCE inst = (HINSTANCE)GetWindowLongPtrA(hwnd_, GWLP_HINSTANCE);
         for (int p = 0; p < 2; ++p)
-            panes_[p].Hwnd = CreateWindowExA(0, PaneClassName, "",
-                                             WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0,
-                                             10, 10, hwnd_, (HMENU)(INT_PTR)(p + 1), inst, nullptr);
-        record_.PaneA = panes_[0].Hwnd;
-        record_.PaneB = panes_[1].Hwnd;
+            panes_[p] = CreateWindowExA(0, PaneClassName, "",
+                                        WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 10,
+                                        10, hwnd_, (HMENU)(INT_PTR)(p + 1), inst, nullptr);
+        record_.PaneA = panes_[0];
+        record_.PaneB = panes_[1];
         Layout();
         return 0;
     }
     case WM_SIZE: Layout(); return 0;
-    case WM_SETFOCUS: SetFocus(panes_[active_].Hwnd); return 0;
+    case WM_SETFOCUS: SetFocus(panes_[model_.Active()]); return 0;
     case WM_SETFONT: return 0;  // the host's EditFont is fixed at creation
     case WM_GETFONT: return (LRESULT)font_;
     case WM_SETTEXT: SetText(lParam ? (const char*)lParam : ""); return TRUE;
-    case WM_GETTEXTLENGTH: return Length();
-    case WM_GETTEXT: {
-        if (!wParam)
-            return 0;
-        const LONG n = std::min<LONG>(Length(), (LONG)wParam - 1);
-        memcpy((char*)lParam, text_.data(), n);
-        ((char*)lParam)[n] = 0;
-        return n;
-    }
-    case EM_GETRECT: {
-        *(RECT*)lParam = ControlRect(active_);
-        return 0;
-    }
+    case WM_GETTEXTLENGTH: return model_.Length();
+    case WM_GETTEXT: return model_.GetText((char*)lParam, (int)wParam);
+    case EM_GETRECT: *(RECT*)lParam = ControlRect(model_.Active()); return 0;
     case EM_CHARFROMPOS: {
         const POINTL* pt = (const POINTL*)lParam;
-        return CharFromPos(active_, pt->x, pt->y);
+        return model_.CharFromPos(model_.Active(), pt->x, pt->y);
     }
     case EM_POSFROMCHAR: {
         // RichEdit form: wParam is the POINTL to fill, lParam the index.
-        const POINT pt = PosFromChar(active_, (LONG)lParam);
+        const Point pt = model_.PosFromChar(model_.Active(), (LONG)lParam);
         POINTL* out = (POINTL*)wParam;
         out->x = pt.x;
         out->y = pt.y;
         return 0;
     }
-    case EM_LINEFROMCHAR: return LineFromChar((LONG)wParam == -1 ? SelMin() : (LONG)wParam);
-    case EM_EXLINEFROMCHAR: return LineFromChar((LONG)lParam);
-    case EM_LINEINDEX: {
-        const LONG line = (LONG)wParam == -1 ? LineFromChar(caret_) : (LONG)wParam;
-        return line >= 0 && line < LineCount() ? starts_[line] : -1;
-    }
-    case EM_LINELENGTH: {
-        const LONG index = (LONG)wParam;
-        return index < 0 ? 0 : LineLength(LineFromChar(index));
-    }
-    case EM_GETLINECOUNT: return LineCount();
-    case EM_GETFIRSTVISIBLELINE: return panes_[active_].TopLine;
-    case EM_LINESCROLL:
-        ScrollTo(active_, LineAtRow(active_, (LONG)lParam), panes_[active_].LeftCol + (LONG)wParam);
+    case EM_LINEFROMCHAR: return model_.LineOfChar((LONG)wParam);
+    case EM_EXLINEFROMCHAR: return model_.LineFromChar((LONG)lParam);
+    case EM_LINEINDEX: return model_.LineIndex((LONG)wParam);
+    case EM_LINELENGTH: return model_.LineLengthAt((LONG)wParam);
+    case EM_GETLINECOUNT: return model_.LineCount();
+    case EM_GETFIRSTVISIBLELINE: return model_.TopLine(model_.Active());
+    case EM_LINESCROLL: {
+        const EditorModel::View v = model_.ScrolledBy(model_.Active(), (LONG)lParam, (LONG)wParam);
+        ScrollTo(model_.Active(), v.Top, v.Left);
         return TRUE;
+    }
     case EM_GETTEXTRANGE: {
         TEXTRANGEA* range = (TEXTRANGEA*)lParam;
-        LONG from = range->chrg.cpMin, to = range->chrg.cpMax;
-        if (to == -1 || to > Length())
-            to = Length();
-        if (from < 0 || from > to)
-            return 0;
-        // An editor that claims the whole range but writes less (see the header).
-        const LONG written = TextRangeWrites >= 0 ? std::min<LONG>(to - from, TextRangeWrites) : to - from;
-        memcpy(range->lpstrText, text_.data() + from, written);
-        range->lpstrText[written] = 0;
-        return to - from;
+        return model_.TextRange(range->chrg.cpMin, range->chrg.cpMax, range->lpstrText,
+                                TextRangeWrites);
     }
-    case EM_GETSELTEXT: {
-        const LONG n = SelMax() - SelMin();
-        memcpy((char*)lParam, text_.data() + SelMin(), n);
-        ((char*)lParam)[n] = 0;
-        return n;
-    }
+    case EM_GETSELTEXT: return model_.SelText((char*)lParam);
     case EM_EXGETSEL: {
         CHARRANGE* r = (CHARRANGE*)lParam;
         r->cpMin = SelMin();
@@ -631,10 +419,7 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case EM_EXSETSEL: {
         const CHARRANGE* r = (const CHARRANGE*)lParam;
-        if (r->cpMin == 0 && r->cpMax == -1)
-            Select(0, Length());
-        else
-            Select(r->cpMin, r->cpMax == -1 ? Length() : r->cpMax);
+        Selected(model_.SelectRange(r->cpMin, r->cpMax), false);
         return SelMax();
     }
     case EM_GETSEL:
@@ -643,12 +428,7 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (lParam)
             *(DWORD*)lParam = SelMax();
         return MAKELRESULT(SelMin(), SelMax());
-    case EM_SETSEL:
-        if ((LONG)wParam == 0 && (LONG)lParam == -1)
-            Select(0, Length());
-        else
-            Select((LONG)wParam, (LONG)lParam == -1 ? Length() : (LONG)lParam);
-        return 0;
+    case EM_SETSEL: Selected(model_.SelectRange((LONG)wParam, (LONG)lParam), false); return 0;
     case EDITOR_REFRESH:
         if (wParam == 1)
             Repaint();
@@ -677,39 +457,44 @@ LRESULT CALLBACK Editor::PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM
 
 LRESULT Editor::OnPaneMessage(int pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    PaneState& p = panes_[pane];
+    const HWND h = panes_[pane];
     switch (message) {
     case WM_PAINT: Paint(pane); return 0;
     case WM_ERASEBKGND: return 1;  // the paint fills every pixel
-    case WM_SIZE: UpdateScrollBars(pane); return 0;
+    case WM_SIZE:
+        TakePaneArea(pane);
+        UpdateScrollBars(pane);
+        return 0;
     case WM_SETFOCUS:
         // The pane last focused is the one the control answers for; gaining
         // the focus tells the selection as it stands.
-        active_ = pane;
-        CreateCaret(p.Hwnd, nullptr, 2, lineHeight_);
+        model_.SetActive(pane);
+        CreateCaret(h, nullptr, 2, LineHeight());
         UpdateCaret(pane);
-        ShowCaret(p.Hwnd);
+        ShowCaret(h);
         TellSelection();
         return 0;
     case WM_KILLFOCUS: DestroyCaret(); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
-        SetFocus(p.Hwnd);
+        SetFocus(h);
         const LONG at = CharFromPos(pane, (short)LOWORD(lParam), (short)HIWORD(lParam));
         if (message == WM_LBUTTONDBLCLK) {
             // After the first click's notice: the caret again, then the word.
             Select(at, at, true);
-            SelectWordAt(at);
+            const EditorModel::Range word = model_.WordAt(at);
+            Select(word.Min, word.Max, true);
             return 0;
         }
-        Select((wParam & MK_SHIFT) ? anchor_ : at, at, true);
-        SetCapture(p.Hwnd);
+        Select((wParam & MK_SHIFT) ? model_.Anchor() : at, at, true);
+        SetCapture(h);
         dragging_ = true;
         return 0;
     }
     case WM_MOUSEMOVE:
         if (dragging_)
-            Select(anchor_, CharFromPos(pane, (short)LOWORD(lParam), (short)HIWORD(lParam)));
+            Select(model_.Anchor(),
+                   CharFromPos(pane, (short)LOWORD(lParam), (short)HIWORD(lParam)));
         return 0;
     case WM_LBUTTONUP:
         if (dragging_) {
@@ -722,17 +507,16 @@ LRESULT Editor::OnPaneMessage(int pane, UINT message, WPARAM wParam, LPARAM lPar
     case WM_HSCROLL:
         OnScroll(pane, message == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(wParam));
         return 0;
-    case WM_MOUSEWHEEL:
-        ScrollTo(pane, LineAtRow(pane, -(short)HIWORD(wParam) / WHEEL_DELTA * WheelLines),
-                 p.LeftCol);
+    case WM_MOUSEWHEEL: {
+        const EditorModel::View v = model_.WheelScrolled(pane, (short)HIWORD(wParam));
+        ScrollTo(pane, v.Top, v.Left);
         return 0;
+    }
     case PANE_SETTYPOGRAPHY: return TRUE;
     case PANE_GETTYPOGRAPHY: return 0;  // as the real control's panes answer
-    case PANE_SETEDITSTYLE:
-        p.EditStyle = (p.EditStyle & ~(LONG)lParam) | ((LONG)wParam & (LONG)lParam);
-        return p.EditStyle;
+    case PANE_SETEDITSTYLE: return model_.SetEditStyle(pane, (LONG)wParam, (LONG)lParam);
     }
-    return DefWindowProcA(p.Hwnd, message, wParam, lParam);
+    return DefWindowProcA(h, message, wParam, lParam);
 }
 
 }  // namespace standin

@@ -1,0 +1,179 @@
+// The stand-in editor control without its windows: the text and its lines,
+// folded lines, the selection, the two panes' areas and scroll positions, and
+// the geometry of fixed-pitch cells; plain C++, so it is built and checked
+// natively too. What the control answers is written down once, in
+// standin/README.md ("The editor control"); the window layer (editor.h) turns
+// each message into calls here and answers with what they return, and keeps
+// to itself only what needs the platform: windows, focus, caret, scroll bars,
+// painting, notices.
+//
+// Character indices, lines and pixels are signed 32-bit, as the control's.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace standin {
+
+// Pixels, in a pane's or the control's client coordinates.
+struct Point {
+    int x = 0, y = 0;
+};
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class EditorModel {
+public:
+    static constexpr int PaneA = 0, PaneB = 1;
+    static constexpr int SplitterHeight = 6;
+    // The gutter of line numbers: this many digits' cells and a margin.
+    static constexpr int GutterDigits = 5, GutterPad = 8;
+
+    // ---- text and lines
+    // Lines end in a single CR, as in a RichEdit: CR LF and LF become CR.
+    // Unfolds every line, scrolls both panes home and empties the selection.
+    void SetText(const std::string& text);
+    const std::string& Text() const { return text_; }
+    int Length() const { return (int)text_.size(); }
+    int LineCount() const { return (int)starts_.size(); }
+    int LineFromChar(int index) const;  // the index clamped into the text first
+    int LineStart(int line) const { return starts_[line]; }
+    int LineEnd(int line) const { return ends_[line]; }  // its CR, or the text's end
+    int LineLength(int line) const { return ends_[line] - starts_[line]; }
+    int MaxLineLength() const { return maxLineLength_; }
+
+    // ---- folding
+    // Hides (or shows again) lines `from` to `to`, both included; line 0
+    // always stays shown. A pane whose top line is hidden moves to the next
+    // shown one.
+    void SetLinesHidden(int from, int to, bool hidden);
+    bool LineShown(int line) const { return !hidden_[line]; }
+    int ShownCount() const { return (int)shownLines_.size(); }
+    // `line` if shown, else the nearest shown one after it (before it at the end).
+    int ShownLine(int line) const;
+
+    // ---- selection
+    // Clamps both ends into the text; true when the selection changed.
+    bool Select(int anchor, int caret);
+    int Anchor() const { return anchor_; }
+    int Caret() const { return caret_; }
+    int SelMin() const { return anchor_ < caret_ ? anchor_ : caret_; }
+    int SelMax() const { return anchor_ < caret_ ? caret_ : anchor_; }
+    struct Range {
+        int Min, Max;
+    };
+    // The word around `index` (letters, digits, _ @ $ ?), what a double-click
+    // selects; empty at `index` when there is none.
+    Range WordAt(int index) const;
+
+    // ---- cells and panes
+    // The font's cell; the text starts right of the gutter.
+    void SetCell(int charWidth, int lineHeight);
+    int CharWidth() const { return charWidth_; }
+    int LineHeight() const { return lineHeight_; }
+    int TextLeft() const { return textLeft_; }
+
+    void SetSplit(bool split, int paneAHeight);  // unsplit: pane B becomes the active pane
+    bool Split() const { return split_; }
+    // Where the layout puts a pane's window in a control of that size.
+    Rect PaneWindow(int pane, int width, int height) const;
+    // The pane's client area in the control's coordinates, as it came out.
+    void SetPaneArea(int pane, const Rect& area) { panes_[pane].Area = area; }
+    Rect ControlRect(int pane) const { return panes_[pane].Area; }
+    Rect TextRect(int pane) const;  // in the pane's coordinates, right of the gutter
+    int Rows(int pane) const;       // whole rows in view, at least 1
+    int Cols(int pane) const;       // whole columns in view, at least 1
+
+    int Active() const { return active_; }
+    void SetActive(int pane) { active_ = pane; }
+    int TopLine(int pane) const { return panes_[pane].TopLine; }
+    int LeftCol(int pane) const { return panes_[pane].LeftCol; }
+    // Top line moved to a shown one, left column clamped to the longest line.
+    void ScrollTo(int pane, int topLine, int leftCol);
+    // Rows count shown lines from the pane's top line; a hidden line has the
+    // row of the next shown one.
+    int RowOf(int pane, int line) const;
+    int LineAtRow(int pane, int row) const;  // clamped to the first or last shown line
+
+    Point PosFromChar(int pane, int index) const;
+    int CharFromPos(int pane, int x, int y) const;
+
+    // ---- moves the window layer carries out
+    struct View {
+        int Top, Left;
+    };
+    // Where the pane must scroll for the caret to be in view (where it is
+    // when it already is).
+    View CaretInView(int pane) const;
+    enum class Key { Left, Right, Up, Down, PageUp, PageDown, Home, End };
+    // The caret's new place for a navigation key; up, down and page keys go
+    // by shown lines and keep the column where the line is long enough.
+    int KeyTarget(int pane, Key key, bool ctrl) const;
+    enum class Scroll { LineUp, LineDown, PageUp, PageDown, Thumb, Top, Bottom };
+    // A scroll bar's request; vertical positions count shown lines.
+    View Scrolled(int pane, bool vertical, Scroll code, int thumb) const;
+    struct Bar {
+        int Max, Page, Pos;
+    };
+    // EM_LINESCROLL: by shown lines and by columns.
+    View ScrolledBy(int pane, int lines, int cols) const;
+    // The wheel: three shown lines a notch (WHEEL_DELTA, 120), down for a negative delta.
+    View WheelScrolled(int pane, int delta) const;
+    Bar VerticalBar(int pane) const;
+    Bar HorizontalBar(int pane) const;
+
+    // ---- what a pane draws: its rows, each with the columns in view (tabs
+    // as blanks) in runs of one colour.
+    enum class Ink { Plain, Comment, Selected };
+    struct Run {
+        int From, To;  // character indices
+        Ink Kind;
+    };
+    struct PaneRow {
+        int Line, Y;
+        int First;          // the index of the first character in view
+        std::string Shown;  // from First, one character a cell
+        std::vector<Run> Runs;
+    };
+    std::vector<PaneRow> PaneRows(int pane) const;
+
+    // ---- message answers, with their special arguments
+    int LineIndex(int line) const;      // -1: the caret's line; no such line: -1
+    int LineOfChar(int index) const;    // -1: the selection's line
+    int LineLengthAt(int index) const;  // negative: 0
+    // EM_GETTEXTRANGE: cpMax -1 or past the end means the end; cpMin < 0 or
+    // past cpMax: 0, `out` untouched. Writes at most `writes` characters (and
+    // a NUL) when that is not negative, and still answers the whole count.
+    int TextRange(int cpMin, int cpMax, char* out, int writes = -1) const;
+    int SelText(char* out) const;            // the selection and a NUL
+    int GetText(char* out, int size) const;  // up to size-1 characters and a NUL
+    // EM_EXSETSEL / EM_SETSEL: cpMax -1 means the end; true when changed.
+    bool SelectRange(int cpMin, int cpMax);
+    // Pane 0x04CC: sets the bits of `mask` to those of `value`; answers all of them.
+    int SetEditStyle(int pane, int value, int mask);
+
+private:
+    struct PaneState {
+        int TopLine = 0;
+        int LeftCol = 0;
+        int EditStyle = 0;
+        Rect Area;
+    };
+    void CountShownLines();
+
+    std::string text_;
+    std::vector<int> starts_{0};          // first character of each line
+    std::vector<int> ends_{0};            // the line's end (its CR, or the text's end)
+    std::vector<char> hidden_{0};         // per line: folded away
+    std::vector<int> shownBefore_{0, 1};  // per line and one more: shown lines before it
+    std::vector<int> shownLines_{0};      // the shown lines in order
+    int maxLineLength_ = 0;
+    int anchor_ = 0, caret_ = 0;
+    PaneState panes_[2];
+    int active_ = PaneB;
+    bool split_ = false;
+    int paneAHeight_ = 0;
+    int charWidth_ = 8, lineHeight_ = 16, textLeft_ = 40;
+};
+
+}  // namespace standin

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# The stand-in editor's model (standin/editor_model.h), built natively: its
+# lines, folding, positions, selection, scrolling and answers, without Wine;
+# once plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Arguments go to both runs, e.g. --gtest_filter='EditorModelFolding.*'.
+cd "$(dirname "$0")/../.."
+. scripts/lib.sh
+run_gtest "editor model (native)" build/native/tests/native/editor_model_tests "$@"
+run_gtest "editor model (ASan+UBSan)" build/native-asan/tests/native/editor_model_tests "$@"
+finish
