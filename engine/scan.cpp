@@ -33,6 +33,7 @@ void ScanScalar(Scan& s, uint32_t p)
     const uint32_t L = s.L, n = s.N;
     const uint8_t first = (uint8_t)(w[0] | CaseBit);
     const uint8_t last = (uint8_t)(w[L - 1] | CaseBit);
+    PageCounts counts = {0, 0, 0};
     while (L <= n && p <= n - L) {
         if ((uint8_t)(t[p] | CaseBit) != first || (uint8_t)(t[p + L - 1] | CaseBit) != last) {
             ++p;
@@ -43,9 +44,12 @@ void ScanScalar(Scan& s, uint32_t p)
             ++p;
             continue;
         }
-        Produce(s, p, k == ExactMatch);
+        Produce(s, counts, p, k == ExactMatch);
         p += L;
     }
+    s.Counts.Words += counts.Words;
+    s.Counts.Strings += counts.Strings;
+    s.Counts.NoCase += counts.NoCase;
 }
 
 }  // namespace

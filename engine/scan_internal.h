@@ -51,42 +51,33 @@ inline void HandOut(const Scan& s, uint32_t p, uint32_t exact, uint32_t whole)
     s.Sink(s.Context, occ);
 }
 
-// Counts the match at p and hands it out.
-inline void Emit(Scan& s, uint32_t p, uint32_t exact, uint32_t whole)
+// Counts the match at p in `counts` and hands it out. A loop over many
+// matches counts in a local of its own: kept in registers across the sink
+// call, where a count in memory would be a chain of loads and stores.
+inline void Emit(Scan& s, PageCounts& counts, uint32_t p, uint32_t exact, uint32_t whole)
 {
-    s.Counts.Strings += exact;
-    s.Counts.NoCase += exact ^ 1;
-    s.Counts.Words += whole;
+    counts.Strings += exact;
+    counts.NoCase += exact ^ 1;
+    counts.Words += whole;
     if (s.Sink)
         HandOut(s, p, exact, whole);
 }
 
-// Set bits of x, without the popcnt instruction (not every processor the
-// module runs on has it, and the compiler would call a library for it).
-inline uint32_t BitCount(uint32_t x)
-{
-    x = x - ((x >> 1) & 0x55555555u);
-    x = (x & 0x33333333u) + ((x >> 2) & 0x33333333u);
-    x = (x + (x >> 4)) & 0x0F0F0F0Fu;
-    return (x * 0x01010101u) >> 24;
-}
-
-// 1 when the match at p stands as a whole word. The byte before the text and
-// the byte at N are never read: the index falls back to a byte inside, whose
-// answer the range test then overrides.
+// 1 when the match at p stands as a whole word. Branches, not arithmetic:
+// on real text most matches sit inside other words, so the first look
+// usually decides, and predictably.
 inline uint32_t WholeWordAt(const Scan& s, uint32_t p)
 {
+    if (p != 0 && !Delimits(s.Text[p - 1]))
+        return 0;
     const uint32_t end = p + s.L;
-    const uint32_t left = (uint32_t)(p == 0) | (uint32_t)Delimits(s.Text[p - (p != 0)]);
-    const uint32_t right = (uint32_t)(end == s.RangeLength) |
-                           ((uint32_t)(end < s.N) & (uint32_t)Delimits(s.Text[end - (end >= s.N)]));
-    return left & right;
+    return end == s.RangeLength || (end < s.N && Delimits(s.Text[end]));
 }
 
 // Classifies, counts and hands out the match at p.
-inline void Produce(Scan& s, uint32_t p, bool exact)
+inline void Produce(Scan& s, PageCounts& counts, uint32_t p, bool exact)
 {
-    Emit(s, p, exact, WholeWordAt(s, p));
+    Emit(s, counts, p, exact, WholeWordAt(s, p));
 }
 
 // The whole word against the text at p, byte by byte; stops at the first
