@@ -28,9 +28,17 @@ inline bool ReferenceIsDelimiter(uint8_t b)
     return ReferenceDelimiterTable.Is[b];
 }
 
+// The fuzz target's coverage is the product's: tracing every compare of
+// this O(n x L) loop would cost most of each execution and guide nothing.
+#if defined(__clang__)
+#define REFERENCE_UNTRACED __attribute__((no_sanitize("coverage")))
+#else
+#define REFERENCE_UNTRACED
+#endif
+
 // ScanPage's contract; pageText holds n bytes followed by a NUL (the byte at
 // n is read when a match ends there: it is no delimiter).
-inline PageCounts ReferenceScanPage(const char* pageText, uint32_t capacity, uint32_t n,
+REFERENCE_UNTRACED inline PageCounts ReferenceScanPage(const char* pageText, uint32_t capacity, uint32_t n,
                                     int32_t rangeStart, uint32_t rangeLength,
                                     const HighlightWordRecord& word, OccurrenceSink sink,
                                     void* context)
