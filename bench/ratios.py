@@ -38,17 +38,19 @@ def main(avx2_path, sse2_path, merged_path):
 
     a, s = medians(runs["avx2"]), medians(runs["sse2"])
     print("| page | word | best (ns) | literal / best | memmem / best | literal / portable"
-          " | avx2 / memchr (AVX2) | sse2 / memchr (SSE2) |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|")
+          " | avx2 / other paths | avx2 / memchr (AVX2) | sse2 / memchr (SSE2) |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|")
     order = lambda key: (PAGES.index(key[0]) if key[0] in PAGES else len(PAGES), key[1])
     for key in sorted(a, key=order):
         t = a[key]
         best = min(t[p] for p in PATHS if p in t)
         name = next(p for p in PATHS if p in t and t[p] == best)
         floor_a = f"{t['avx2'] / t['memchr']:.1f}" if "avx2" in t else "-"
+        others = [t[p] for p in PATHS[1:] if p in t]
+        chosen = f"{t['avx2'] / min(others):.2f}" if "avx2" in t and others else "-"
         floor_s = f"{s[key]['sse2'] / s[key]['memchr']:.1f}" if key in s else "-"
         print(f"| {key[0]} | {key[1]} | {best:.0f} ({name}) | {t['literal'] / best:.1f} | "
-              f"{t['memmem'] / best:.1f} | {t['literal'] / t['portable']:.1f} | {floor_a} | {floor_s} |")
+              f"{t['memmem'] / best:.1f} | {t['literal'] / t['portable']:.1f} | {chosen} | {floor_a} | {floor_s} |")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 // Speed of the occurrence scan's paths (portable, sse2, avx2) against the
-// literal loop, glibc memmem over a folded copy, and one memchr pass (the
-// floor: a read of every byte). Names are page/word length/contender, e.g.
+// literal loop (the reference scan the tests check against), glibc memmem
+// over a folded copy, and one memchr pass (the floor: a read of every byte). Names are page/word length/contender, e.g.
 // "sample/L3/avx2". scripts/bench.sh runs the binary twice, the second time
 // with glibc held to SSE2, so each path has a memchr floor of its own
 // instruction set.
@@ -11,9 +11,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-#include "bench/literal_scan.h"
 #include "engine/processor.h"
 #include "engine/scan.h"
+#include "tests/native/reference_scan.h"
 
 namespace {
 
@@ -140,7 +140,7 @@ void RunMemchr(benchmark::State& state, const std::string& page)
 void Register(const std::string& page, size_t L, const Case& c)
 {
     const std::string name = page + "/L" + std::to_string(L) + "/";
-    benchmark::RegisterBenchmark((name + "literal").c_str(), RunScan, c, LiteralScanPage,
+    benchmark::RegisterBenchmark((name + "literal").c_str(), RunScan, c, ReferenceScanPage,
                                  ScanPortable);
     static const struct {
         const char* name;

@@ -9,13 +9,13 @@ constexpr char DelimiterSet[22] = {
 
 namespace {
 
-// One bit per byte value, built from the table at compile time.
+// One byte per byte value, built from the table at compile time.
 struct DelimiterTable {
-    uint32_t Bits[8];
-    constexpr DelimiterTable() : Bits{}
+    uint8_t Is[256];
+    constexpr DelimiterTable() : Is{}
     {
         for (int i = 0; DelimiterSet[i]; ++i)
-            Bits[(uint8_t)DelimiterSet[i] >> 5] |= 1u << ((uint8_t)DelimiterSet[i] & 31);
+            Is[(uint8_t)DelimiterSet[i]] = 1;
     }
 };
 constexpr DelimiterTable Delimiters;
@@ -33,6 +33,7 @@ void ScanScalar(Scan& s, uint32_t p)
     const uint32_t L = s.L, n = s.N;
     const uint8_t first = (uint8_t)(w[0] | CaseBit);
     const uint8_t last = (uint8_t)(w[L - 1] | CaseBit);
+    PageCounts counts = {0, 0, 0};
     while (L <= n && p <= n - L) {
         if ((uint8_t)(t[p] | CaseBit) != first || (uint8_t)(t[p + L - 1] | CaseBit) != last) {
             ++p;
@@ -43,18 +44,24 @@ void ScanScalar(Scan& s, uint32_t p)
             ++p;
             continue;
         }
-        Produce(s, p, k == ExactMatch);
+        Produce(s, counts, p, k == ExactMatch);
         p += L;
     }
+    s.Counts.Words += counts.Words;
+    s.Counts.Strings += counts.Strings;
+    s.Counts.NoCase += counts.NoCase;
 }
 
 }  // namespace
 
 // Constant data, so the module needs no code to set it up.
-const uint32_t scanning::DelimiterBits[8] = {
-    Delimiters.Bits[0], Delimiters.Bits[1], Delimiters.Bits[2], Delimiters.Bits[3],
-    Delimiters.Bits[4], Delimiters.Bits[5], Delimiters.Bits[6], Delimiters.Bits[7],
-};
+#define ROW(i)                                                                                     \
+    Delimiters.Is[i], Delimiters.Is[i + 1], Delimiters.Is[i + 2], Delimiters.Is[i + 3],            \
+        Delimiters.Is[i + 4], Delimiters.Is[i + 5], Delimiters.Is[i + 6], Delimiters.Is[i + 7]
+#define ROWS8(i) ROW(i), ROW(i + 8), ROW(i + 16), ROW(i + 24), ROW(i + 32), ROW(i + 40), ROW(i + 48), ROW(i + 56)
+const uint8_t scanning::DelimiterBytes[256] = {ROWS8(0), ROWS8(64), ROWS8(128), ROWS8(192)};
+#undef ROWS8
+#undef ROW
 
 bool IsDelimiter(uint8_t b)
 {
@@ -84,8 +91,8 @@ PageCounts ScanPage(const char* pageText, uint32_t capacity, uint32_t n, int32_t
     if (L > n)
         return counts;
 
-    Scan s = {
-        (const uint8_t*)pageText, n, rangeStart, rangeLength, &word, L, sink, context, counts};
+    Scan s = {(const uint8_t*)pageText, n, rangeStart, rangeLength, &word, L, word.SelStart,
+              sink, context, counts};
     uint32_t p = 0;
     switch (PathInUse) {
     case ScanAvx2: p = ScanAvx2Blocks(s); break;

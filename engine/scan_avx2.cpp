@@ -23,6 +23,22 @@ VECTOR_FN Vec Equal(Vec a, Vec b) { return _mm256_cmpeq_epi8(a, b); }
 VECTOR_FN uint32_t Lanes(Vec v) { return (uint32_t)_mm256_movemask_epi8(v); }
 // clang-format on
 
+// One bit per lane holding a delimiter: each byte's low nibble picks a set of
+// high nibbles from one table, its high nibble a bit from the other, two
+// shuffles in all. The high nibbles with delimiters: 0 (tab, carriage
+// return), 2 (space ! " ' ( ) * + , - . /), 3 (: ; < = >) and 5 ([ ]).
+VECTOR_FN uint32_t DelimiterLanes(Vec v)
+{
+    const Vec byLow = _mm256_setr_epi8(2, 2, 2, 0, 0, 0, 0, 2, 2, 3, 6, 14, 6, 15, 6, 2,  //
+                                       2, 2, 2, 0, 0, 0, 0, 2, 2, 3, 6, 14, 6, 15, 6, 2);
+    const Vec byHigh = _mm256_setr_epi8(1, 0, 2, 4, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  //
+                                        1, 0, 2, 4, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    const Vec nibble = Splat(0x0F);
+    const Vec a = _mm256_shuffle_epi8(byLow, And(v, nibble));
+    const Vec b = _mm256_shuffle_epi8(byHigh, And(_mm256_srli_epi16(v, 4), nibble));
+    return ~Lanes(Equal(And(a, b), Splat(0)));
+}
+
 #include "scan_vector.inc"
 
 #undef VECTOR_FN

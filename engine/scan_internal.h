@@ -13,12 +13,12 @@ enum { CaseBit = 0x20 };
 
 enum MatchKind { NoMatch = 0, ExactMatch = 1, CaseMatch = 2 };
 
-// DelimiterSet as one bit per byte value.
-extern const uint32_t DelimiterBits[8];
+// DelimiterSet as one byte (0 or 1) per byte value: one load per test.
+extern const uint8_t DelimiterBytes[256];
 
-inline bool Delimits(uint8_t b)
+inline uint32_t Delimits(uint8_t b)
 {
-    return (DelimiterBits[b >> 5] >> (b & 31)) & 1;
+    return DelimiterBytes[b];
 }
 
 struct Scan {
@@ -28,40 +28,56 @@ struct Scan {
     uint32_t RangeLength;
     const HighlightWordRecord* Word;
     uint32_t L;
+    int32_t SelStart;
     OccurrenceSink Sink;
     void* Context;
     PageCounts Counts;
 };
 
-// Classifies, counts and hands out the match at p.
-inline void Produce(Scan& s, uint32_t p, bool exact)
+// Hands the match at p to the sink, classified (exact and whole are 0 or
+// 1). Without branches on the classes: on real text they follow no pattern,
+// and a mispredicted branch costs more than the arithmetic.
+inline void HandOut(const Scan& s, uint32_t p, uint32_t exact, uint32_t whole)
 {
     Occurrence occ;
     occ.Offset = p;
     occ.CharIndex = (int32_t)((uint32_t)s.RangeStart + p);
     occ.Bytes = (const char*)s.Text + p;
-    occ.Exact = exact;
-    OccurrenceStyle style;
-    if (exact) {
-        ++s.Counts.Strings;
-        style = StyleString;
-    } else {
-        ++s.Counts.NoCase;
-        style = StyleCase;
-    }
-    const uint32_t end = p + s.L;
-    const bool left = p == 0 || Delimits(s.Text[p - 1]);
-    const bool right = end == s.RangeLength || (end < s.N && Delimits(s.Text[end]));
-    occ.WholeWord = left && right;
-    if (occ.WholeWord) {
-        ++s.Counts.Words;
-        style = StyleWord;
-    }
-    if (occ.CharIndex == s.Word->SelStart)
-        style = StyleSelect;
-    occ.Style = style;
+    occ.Exact = exact != 0;
+    occ.WholeWord = whole != 0;
+    // Word 0, String 1, Case 2; Select 3 above them all.
+    const uint32_t style = whole ? (uint32_t)StyleWord : (uint32_t)StyleCase - exact;
+    occ.Style = (OccurrenceStyle)(occ.CharIndex == s.SelStart ? (uint32_t)StyleSelect : style);
+    s.Sink(s.Context, occ);
+}
+
+// Counts the match at p in `counts` and hands it out. A loop over many
+// matches counts in a local of its own: kept in registers across the sink
+// call, where a count in memory would be a chain of loads and stores.
+inline void Emit(Scan& s, PageCounts& counts, uint32_t p, uint32_t exact, uint32_t whole)
+{
+    counts.Strings += exact;
+    counts.NoCase += exact ^ 1;
+    counts.Words += whole;
     if (s.Sink)
-        s.Sink(s.Context, occ);
+        HandOut(s, p, exact, whole);
+}
+
+// 1 when the match at p stands as a whole word. Branches, not arithmetic:
+// on real text most matches sit inside other words, so the first look
+// usually decides, and predictably.
+inline uint32_t WholeWordAt(const Scan& s, uint32_t p)
+{
+    if (p != 0 && !Delimits(s.Text[p - 1]))
+        return 0;
+    const uint32_t end = p + s.L;
+    return end == s.RangeLength || (end < s.N && Delimits(s.Text[end]));
+}
+
+// Classifies, counts and hands out the match at p.
+inline void Produce(Scan& s, PageCounts& counts, uint32_t p, bool exact)
+{
+    Emit(s, counts, p, exact, WholeWordAt(s, p));
 }
 
 // The whole word against the text at p, byte by byte; stops at the first

@@ -23,6 +23,23 @@ VECTOR_FN Vec Equal(Vec a, Vec b) { return _mm_cmpeq_epi8(a, b); }
 VECTOR_FN uint32_t Lanes(Vec v) { return (uint32_t)_mm_movemask_epi8(v); }
 // clang-format on
 
+// 0xFF in the lanes holding lo .. lo+count-1.
+VECTOR_FN Vec InRange(Vec v, uint8_t lo, uint8_t count)
+{
+    const Vec x = _mm_sub_epi8(v, Splat(lo));
+    return Equal(Min(x, Splat((uint8_t)(count - 1))), x);
+}
+
+// One bit per lane holding a delimiter (SSE2 has no byte shuffle): 0x20..0x2F
+// but # $ % &, 0x3A..0x3E, [ ], tab and carriage return.
+VECTOR_FN uint32_t DelimiterLanes(Vec v)
+{
+    const Vec punctuation = _mm_andnot_si128(InRange(v, 0x23, 4), InRange(v, 0x20, 16));
+    const Vec brackets = Or(Equal(v, Splat(0x5B)), Equal(v, Splat(0x5D)));
+    const Vec controls = Or(Equal(v, Splat(0x09)), Equal(v, Splat(0x0D)));
+    return Lanes(Or(Or(punctuation, InRange(v, 0x3A, 5)), Or(brackets, controls)));
+}
+
 #include "scan_vector.inc"
 
 #undef VECTOR_FN

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Writes the seed corpus of the scan fuzz target (tests/fuzz/corpus/).
 
-Each seed is: length-1, mode, RangeStart (4 bytes), delta (2), raw (4), the
-word, then the page; see scan_fuzz.cpp for the meaning of the mode bits.
-Run it again after changing a case; the files it writes are committed.
+The seeds are in the input layout described at the top of scan_fuzz.cpp,
+whose mode bits the constants below repeat. Run it again after changing a
+case; the files it writes are committed.
 """
 import os
 import struct

@@ -5,9 +5,10 @@
 // WORDGLINT_SCAN_PATH (portable, sse2 or avx2) forces one path alone, and a
 // path the processor cannot run then ends the run at once.
 //
-// Input layout (short inputs are padded with zeros):
+// Input layout, the one description of it (tests/fuzz/make_seeds.py writes
+// seeds in it); short inputs are padded with zeros:
 //   [0]      word length - 1 (taken modulo 63)
-//   [1]      mode bits, see below
+//   [1]      mode bits: RangeLengthMask, SelStartRaw, Expand, ShortCapacity below
 //   [2..5]   RangeStart, little endian
 //   [6..7]   delta, little endian
 //   [8..11]  raw value, little endian
@@ -27,10 +28,10 @@
 namespace {
 
 enum : uint8_t {
-    RangeLengthMask = 0x03,  // 0: n, 1: n + delta, 2: n - delta, 3: raw
+    RangeLengthMask = 0x03,  // RangeLength 0: n, 1: n + delta % 80, 2: n - delta % 80, 3: raw
     SelStartRaw = 0x04,      // SelStart = raw, else RangeStart + delta % (n + 1)
-    Expand = 0x08,
-    ShortCapacity = 0x10,  // buffer capacity cuts the page: n is clamped
+    Expand = 0x08,           // text bytes 0xC0..0xFF expand to copies of the word
+    ShortCapacity = 0x10,    // the buffer holds delta % size bytes: the scan clamps n
 };
 
 uint32_t Le32(const uint8_t* p)
@@ -126,16 +127,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (text.size() > 10239)
         text.resize(10239);
 
-    // The scan is told `full` bytes; with ShortCapacity the buffer is smaller
-    // and the scan must clamp to it. Either way the buffer is exactly the
-    // page and its NUL, on the heap, so ASan sees any read beyond them.
+    // The scan is told `full` bytes; with ShortCapacity its buffer holds only
+    // n of them and the NUL, and it must clamp to it.
     const uint32_t full = (uint32_t)text.size();
     uint32_t n = full;
     if ((mode & ShortCapacity) && full > 0)
         n = delta % full;
-    std::vector<uint8_t> buffer(text.begin(), text.begin() + n);
-    buffer.push_back(0);
-    const uint32_t capacity = n + 1;
 
     uint32_t rangeLength = n;
     switch (mode & RangeLengthMask) {
@@ -158,28 +155,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (int i = 0; i < PathCount; ++i) {
         UseScanPath(Paths[i].path);
-        // The NUL counts as the end of the page but is never read: poisoned,
-        // any read of it (even inside a vector load whose lanes are ignored)
-        // is a finding.
-        Collected got{{}, L};
-        POISON(&buffer[n], 1);
-        const PageCounts c = ScanPage((const char*)buffer.data(), capacity, full, rangeStart,
-                                      rangeLength, record, Collect, &got);
-        UNPOISON(&buffer[n], 1);
-        got.Result.Words = c.Words;
-        got.Result.Strings = c.Strings;
-        got.Result.NoCase = c.NoCase;
-
-        const bool same = got.Result.Occurrences == want.Occurrences &&
-                          got.Result.Words == want.Words && got.Result.Strings == want.Strings &&
-                          got.Result.NoCase == want.NoCase;
-        if (!same) {
+        const ReferenceResult got = ProductScan(page, n, rangeStart, rangeLength, record, full);
+        if (!(got == want)) {
             fprintf(stderr,
-                    "scan differs on the %s path: L %u n %u capacity %u rangeStart %d "
+                    "scan differs on the %s path: L %u n %u (told %u) rangeStart %d "
                     "rangeLength %u selStart %d\n",
-                    Paths[i].name, L, full, capacity, rangeStart, rangeLength, selStart);
+                    Paths[i].name, L, n, full, rangeStart, rangeLength, selStart);
             Dump("reference", want);
-            Dump("product", got.Result);
+            Dump("product", got);
             abort();
         }
     }

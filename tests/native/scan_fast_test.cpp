@@ -115,6 +115,23 @@ TEST_P(ScanPageVector, HostilePages)
     }
 }
 
+// Every byte value before and after a word, on pages dense enough that the
+// vector paths classify whole blocks at once (their delimiter tests are
+// vector code of their own): only the 21 delimiters make whole words.
+TEST_P(ScanPageVector, EveryByteAsABoundary)
+{
+    for (const std::string& word : {std::string("q"), std::string("Ab"), std::string("eax")})
+        for (int b = 0; b < 256; ++b) {
+            SCOPED_TRACE("word " + word + ", byte " + std::to_string(b));
+            const std::string sep(1, (char)b);
+            std::string page;
+            for (int i = 0; i < 30; ++i)
+                page += sep + (i % 2 ? Flip(word) : word);
+            ExpectSameAsReference(page + sep, word);
+            ExpectSameAsReference(page, word);  // the last word ends the range
+        }
+}
+
 // A few results spelled out, so a shared mistake of both scans would show.
 TEST_P(ScanPageVector, KnownResultsAcrossBlockEdges)
 {

@@ -32,34 +32,20 @@ inline HighlightWordRecord MakeWord(const std::string& text, int32_t selStart = 
     return w;
 }
 
-// Sink that keeps each occurrence with a copy of its bytes.
-struct Collected {
-    ReferenceResult Result;
-    uint32_t L;
-};
-
-inline void Collect(void* context, const Occurrence& o)
-{
-    auto* c = (Collected*)context;
-    c->Result.Occurrences.push_back(
-        {o.Offset, o.CharIndex, std::string(o.Bytes, c->L), o.Exact, o.WholeWord, o.Style});
-}
-
+// The product's scan over exactly n bytes of `page` and a NUL, in a buffer of
+// their size: the sanitizers see any read beyond them. The scan is told
+// `told` bytes (0: n); told > n shows that it clamps to the buffer.
 inline ReferenceResult ProductScan(const std::string& page, uint32_t n, int32_t rangeStart,
-                                   uint32_t rangeLength, const HighlightWordRecord& word)
+                                   uint32_t rangeLength, const HighlightWordRecord& word,
+                                   uint32_t told = 0)
 {
-    // Exactly n bytes and the NUL: the sanitizers see any read beyond them.
     std::vector<char> buffer(page.begin(), page.begin() + n);
     buffer.push_back(0);
-    Collected got{{}, word.Length};
     POISON(&buffer[n], 1);
-    const PageCounts c = ScanPage(buffer.data(), (uint32_t)buffer.size(), n, rangeStart,
-                                  rangeLength, word, Collect, &got);
+    const ReferenceResult got = Collecting(buffer.data(), (uint32_t)buffer.size(), told ? told : n,
+                                           rangeStart, rangeLength, word, ScanPage);
     UNPOISON(&buffer[n], 1);
-    got.Result.Words = c.Words;
-    got.Result.Strings = c.Strings;
-    got.Result.NoCase = c.NoCase;
-    return got.Result;
+    return got;
 }
 
 inline ReferenceResult ProductScan(const std::string& page, const HighlightWordRecord& word,
