@@ -58,6 +58,7 @@ struct Model {
     // checked); whether the add-in's part has covered them since.
     std::vector<std::string> HostTexts;
     std::vector<bool> Covered;
+    std::vector<bool> MaybeCovered;  // while the status was not known
 
     void Release()
     {
@@ -495,8 +496,11 @@ struct World {
 
     void CheckStatus()
     {
-        if (!M.StatusKnown)
+        if (!M.StatusKnown) {
+            for (size_t i = 4; i < M.MaybeCovered.size(); ++i)
+                M.MaybeCovered[i] = true;
             return;
+        }
         const std::vector<int> parts = StatusParts(F.ide.StatusBar());
         if (M.StatusShown) {
             const std::string text = StatusText(F.ide.StatusBar(), 4);
@@ -515,10 +519,10 @@ struct World {
             // The texts of the parts the add-in's part covered: the host's
             // again, or cleared where one was too long to keep.
             for (size_t i = 4; i < M.HostTexts.size() && i < parts.size(); ++i) {
-                const std::string want =
-                    M.Covered[i] && M.HostTexts[i].size() >= HostTextLimit ? "" : M.HostTexts[i];
+                const bool tooLong = M.HostTexts[i].size() >= HostTextLimit;
+                const std::string want = M.Covered[i] && tooLong ? "" : M.HostTexts[i];
                 const std::string got = StatusText(F.ide.StatusBar(), (int)i);
-                if (got != want)
+                if (got != want && !(M.MaybeCovered[i] && tooLong && got.empty()))
                     Fail("status bar part " + std::to_string(i) + " \"" + got.substr(0, 60) +
                          "\" (" + std::to_string(got.size()) + " bytes), for the host's \"" +
                          want.substr(0, 60) + "\" (" + std::to_string(want.size()) + " bytes)");
@@ -794,6 +798,7 @@ const Op Ops[] = {
              SendMessageA(bar, SB_SETTEXTA, i, (LPARAM)w.M.HostTexts.back().c_str());
          }
          w.M.Covered.assign(n, false);
+         w.M.MaybeCovered.assign(n, false);
          w.M.StatusShown = false, w.M.StatusKnown = true;
      }},
     {"selection notice during a paint", 20,
@@ -864,6 +869,7 @@ const Op Ops[] = {
          const int k = 3 + r.Below(last - 3);
          w.M.HostTexts[k] = HostText(r, k);
          w.M.Covered[k] = w.M.StatusShown;  // the next pass covers it again
+         w.M.MaybeCovered[k] = !w.M.StatusKnown;
          if (k == 4 && w.M.StatusShown)  // over the add-in's text, until a pass
              w.M.StatusKnown = false;
          SendMessageA(w.F.ide.StatusBar(), SB_SETTEXTA, k, (LPARAM)w.M.HostTexts[k].c_str());
