@@ -215,7 +215,8 @@ std::vector<Cell> ExpectedCells(HWND editor, const ModelPage& page, const std::s
 {
     const Editor& e = Ed(editor);
     std::string text;
-    TextRange(editor, page.First, page.Last, text);
+    // Only what the editor wrote: a NUL in the page is text, the one after it is not.
+    text.resize(std::max<LONG>(0, TextRange(editor, page.First, page.Last, text)));
     std::vector<ModelOccurrence> found;
     counts = ModelScan(text, page.First, (uint32_t)(page.Last - page.First), word, selStart, &found);
     std::vector<Cell> cells;

@@ -452,7 +452,7 @@ struct World {
             return;
         }
         std::string text;
-        TextRange(current, page.First, page.Last, text);
+        text.resize(std::max<LONG>(0, TextRange(current, page.First, page.Last, text)));
         M.StatusShown = true;
         M.StatusText = CountsText(ModelScan(text, page.First, (uint32_t)(page.Last - page.First),
                                             M.Word, M.SelStart));
