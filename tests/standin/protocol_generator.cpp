@@ -358,6 +358,10 @@ struct World {
     void Close(size_t index)
     {
         const Window w = Windows[index];
+        // The add-in learns of its panes' end only through its procedure.
+        bool told = true;
+        for (int p = 0; p < 2; ++p)
+            told = told && !M.Lost.count(w.Panes[p]) && ChainHoldsAddin(w, p);
         F.ide.CloseWindow(w.Child);
         PumpMessages();
         Windows.erase(Windows.begin() + index);
@@ -365,8 +369,10 @@ struct World {
         for (int k = 0; k < OtherAddinCount; ++k)
             for (HWND pane : w.Panes)
                 Other(k).Below.erase(pane);
-        if (M.Hooked == w.Editor)
+        if (M.Hooked == w.Editor) {
             M.Release();
+            M.StatusKnown = told;
+        }
         if (!IsWindow(Current()))
             F.ide.Handles().EditWindow = nullptr;
     }
