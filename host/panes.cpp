@@ -146,7 +146,6 @@ static WNDPROC HookPane(HWND pane)
     if (!pane)
         return 0;
     if (StrandedPane* entry = FindStranded(pane)) {
-        const WNDPROC own = entry->Own;
         if (!entry->Cut && CutOut(*entry))
             entry->Cut = entry->Kept = true;
         // Out of the chain, unless put back on top by one that held it:
