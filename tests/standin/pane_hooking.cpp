@@ -1052,9 +1052,15 @@ void CutThenStaleRestore(int row)
         f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
         SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)own);
         f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
-    } else {
+    } else if (row == 1) {
         // Cut out while hooked, then the loss.
         SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)own);
+        f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
+    } else {
+        // Some program puts PaneProc back on top, cutting add-in 0 out with
+        // PaneProc's address still saved; the loss then gives the pane back,
+        // so the add-in holds no record of it.
+        SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)saved);
         f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
     }
     ASSERT_TRUE(ProbeArrivals(f.ide, pane) == 1);
@@ -1062,6 +1068,8 @@ void CutThenStaleRestore(int row)
     SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)saved);
     Other(0).Below.erase(pane);
     EXPECT_EQ(ProbeArrivals(f.ide, pane), (size_t)1) << "after the stale restore";
+    if (row == 2)  // another on top before the gain: PaneProc is beneath it
+        OtherHook(1, pane);
     // The next gain: hooked and highlighted again, the pane's own painting kept.
     f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child);
     EXPECT_EQ(ProbeArrivals(f.ide, pane), (size_t)1) << "after the next gain";
@@ -1081,7 +1089,8 @@ void CutThenStaleRestore(int row)
 // procedure, the next gain highlights the pane, and the unload keeps the module
 TEST(Hooks, CutOutThenPutBackBySubclasserThatSavedIt)
 {
-    const char* names[] = {"stranded, then cut out", "cut out while hooked, then lost"};
-    for (int row = 0; row < 2; ++row)
+    const char* names[] = {"stranded, then cut out", "cut out while hooked, then lost",
+                           "given back while another still held it, then put back"};
+    for (int row = 0; row < 3; ++row)
         RunInChild(row, names[row], [row] { CutThenStaleRestore(row); });
 }
