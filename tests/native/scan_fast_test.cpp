@@ -12,13 +12,14 @@ namespace {
 
 class ScanPageVector : public EveryScanPath {};
 
-void ExpectSameAsReference(const std::string& page, const std::string& word, int32_t selStart = -1)
+void ExpectSameAsReference(const std::string& page, const std::string& word, int32_t selStart = -1,
+                           int skew = -1)
 {
     std::string withNul = page;
     withNul.push_back('\0');
     const uint32_t n = (uint32_t)page.size();
     const ReferenceResult want = ReferenceScan(withNul, n, 0, n, word, selStart);
-    const ReferenceResult got = ProductScan(page, MakeWord(word, selStart));
+    const ReferenceResult got = ProductScan(page, n, 0, n, MakeWord(word, selStart), 0, skew);
     EXPECT_EQ(Describe(got), Describe(want));
     EXPECT_TRUE(got.Occurrences == want.Occurrences);
 }
@@ -155,5 +156,22 @@ TEST_P(ScanPageVector, KnownResultsAcrossBlockEdges)
 }
 
 SCAN_PATHS_INSTANTIATE(ScanPageVector);
+
+// Stretches without the word's bytes are skipped from whole vectors of the
+// text on, wherever the text starts: a match just before, at and after
+// where such a look begins or ends, on a page at every alignment.
+TEST_P(ScanPageVector, QuietStretchesAtEveryAlignmentOfTheText)
+{
+    for (const std::string& word : {std::string("q"), std::string("eax"), Words[3], Words[9]})
+        for (uint32_t at : {0u, 1u, 130u, 255u, 256u, 257u, 300u, 511u, 700u, 1000u})
+            for (int skew = 0; skew < 32; ++skew) {
+                SCOPED_TRACE("word " + word + ", at " + std::to_string(at) + ", skew " +
+                             std::to_string(skew));
+                std::string page(1400, '.');
+                page.replace(at, word.size(), skew % 2 ? Flip(word) : word);
+                page.replace(at + 2 * word.size() + 97, word.size(), word);
+                ExpectSameAsReference(page, word, -1, skew);
+            }
+}
 
 }  // namespace

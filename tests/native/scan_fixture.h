@@ -32,19 +32,34 @@ inline HighlightWordRecord MakeWord(const std::string& text, int32_t selStart = 
     return w;
 }
 
-// The product's scan over exactly n bytes of `page` and a NUL, in a buffer of
-// their size: the sanitizers see any read beyond them. The scan is told
-// `told` bytes (0: n); told > n shows that it clamps to the buffer.
+// Where the page starts in its buffer when the caller does not say: 0 to
+// 31 bytes in, from the page's own bytes, so that the vector paths meet
+// every alignment of the text (the host's buffer has any).
+inline uint32_t PageSkew(const std::string& page, uint32_t n)
+{
+    uint32_t h = 2166136261u ^ n;
+    for (uint32_t i = 0; i < n && i < 64; ++i)
+        h = (h ^ (uint8_t)page[i]) * 16777619u;
+    return h >> 27;
+}
+
+// The product's scan over exactly n bytes of `page` and a NUL, `skew` bytes
+// into a buffer of just their size (-1: PageSkew): the sanitizers see any
+// read beyond them or before them. The scan is told `told` bytes (0: n);
+// told > n shows that it clamps to the buffer.
 inline ReferenceResult ProductScan(const std::string& page, uint32_t n, int32_t rangeStart,
                                    uint32_t rangeLength, const HighlightWordRecord& word,
-                                   uint32_t told = 0)
+                                   uint32_t told = 0, int skew = -1)
 {
-    std::vector<char> buffer(page.begin(), page.begin() + n);
-    buffer.push_back(0);
-    POISON(&buffer[n], 1);
-    const ReferenceResult got = Collecting(buffer.data(), (uint32_t)buffer.size(), told ? told : n,
-                                           rangeStart, rangeLength, word, ScanPage);
-    UNPOISON(&buffer[n], 1);
+    const uint32_t before = skew < 0 ? PageSkew(page, n) : (uint32_t)skew;
+    std::vector<char> buffer(before + n + 1, 0);
+    memcpy(buffer.data() + before, page.data(), n);
+    char* text = buffer.data() + before;
+    POISON(buffer.data(), before);
+    POISON(&text[n], 1);
+    const ReferenceResult got =
+        Collecting(text, n + 1, told ? told : n, rangeStart, rangeLength, word, ScanPage);
+    UNPOISON(buffer.data(), before + n + 1);
     return got;
 }
 
