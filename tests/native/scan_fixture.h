@@ -44,14 +44,20 @@ inline uint32_t PageSkew(const std::string& page, uint32_t n)
 }
 
 // The product's scan over exactly n bytes of `page` and a NUL, `skew` bytes
-// into a buffer of just their size (-1: PageSkew): the sanitizers see any
-// read beyond them or before them. The scan is told `told` bytes (0: n);
-// told > n shows that it clamps to the buffer.
+// into a buffer of those bytes and no more (-1: PageSkew): the sanitizers
+// see any read beyond them or before them. The scan is told `told` bytes
+// (0: n); told > n shows that it clamps to the buffer.
 inline ReferenceResult ProductScan(const std::string& page, uint32_t n, int32_t rangeStart,
                                    uint32_t rangeLength, const HighlightWordRecord& word,
                                    uint32_t told = 0, int skew = -1)
 {
-    const uint32_t before = skew < 0 ? PageSkew(page, n) : (uint32_t)skew;
+    uint32_t before = skew < 0 ? PageSkew(page, n) : (uint32_t)skew;
+#ifdef SCAN_FIXTURE_ASAN
+    // ASan marks memory in granules of 8 bytes: the bytes before a page are
+    // poisoned only where it starts a granule. The plain builds meet the
+    // other alignments.
+    before &= ~7u;
+#endif
     std::vector<char> buffer(before + n + 1, 0);
     memcpy(buffer.data() + before, page.data(), n);
     char* text = buffer.data() + before;
