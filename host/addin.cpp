@@ -2,6 +2,7 @@
 #include "addin.h"
 #include "globals.h"
 #include "editor_text.h"
+#include "notices.h"
 #include "panes.h"
 #include "../engine/processor.h"
 #include "../settings/settings_dialog.h"
@@ -15,15 +16,20 @@ static const uint32_t WantedNotices =
     1u << (ADDIN_ACTIVATE - ADDIN_NOTICEBASE);
 static_assert(WantedNotices == 0x000C0016, "hook mask");
 
+static LRESULT Dispatch(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam);
+static void Install(HWND hWin);
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
 {
     Globals.AddinState.Instance = instance;
-    if (reason == DLL_PROCESS_ATTACH)
+    if (reason == DLL_PROCESS_ATTACH) {
         SelectScanPath();
+        SetNoticeHandlers(Dispatch, Install);
+    }
     return TRUE;
 }
 
-extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
+static void Install(HWND hWin)
 {
     // A host that loads the add-in again without unloading it: whatever is
     // hooked, and the menu item, are given back first, as the close gives
@@ -40,7 +46,16 @@ extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
     Globals.AddinState.MenuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
     LoadColors(Globals.AddinState.Data->SettingsFile, Globals.ColorSet);
     SaveColors(Globals.AddinState.Data->SettingsFile, Globals.ColorSet);
+}
+
+extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
+{
+    ++Globals.Nesting;
+    // The record is the same for every installation, so it can be handed
+    // back before an installation that has to wait has run.
     Globals.Hooks = HookRecord{{WantedNotices, 0, 0, 0}};
+    TellInstallation(hWin);
+    --Globals.Nesting;
     return &Globals.Hooks;
 }
 
@@ -62,11 +77,8 @@ static LRESULT OnClose()
     // closed us from inside its modal loop), or a call of the host's into the
     // module that this close is nested in, would then run unmapped code.
     const bool dialogOpen = CloseSettingsDialog();
-    if (PanesStillChained() || dialogOpen || Globals.Nesting > 1) {
-        HMODULE self;
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
-                           (LPCSTR)(void*)PaneProc, &self);
-    }
+    if (PanesStillChained() || dialogOpen || Globals.Nesting > 1)
+        PinModule();
     // A second close must not delete command 0, which can be a separator.
     if (Globals.AddinState.MenuId != 0)
         DeleteMenu(Globals.AddinState.Handles->MainMenu, Globals.AddinState.MenuId, MF_BYCOMMAND);
@@ -121,7 +133,7 @@ static LRESULT Dispatch(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
 extern "C" LRESULT WINAPI AddinProc(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ++Globals.Nesting;
-    const LRESULT result = Dispatch(hWin, message, wParam, lParam);
+    const LRESULT result = TellNotice(hWin, message, wParam, lParam);
     --Globals.Nesting;
     return result;
 }

@@ -3,6 +3,7 @@
 // alone. Each group names the module that writes it; others only read it.
 #pragma once
 #include "host_api.h"
+#include "notices.h"
 #include "../engine/highlight_word.h"
 #include "../engine/page_stats.h"
 #include "../settings/colors.h"
@@ -68,6 +69,27 @@ struct StatusBarRecord {
 
 enum { PageTextCapacity = 10240 };
 
+// A notice told inside one of the add-in's own calls, kept until it returns.
+// The host's records behind ADDIN_SELCHANGE live only as long as the notice,
+// so their fields are copied.
+struct WaitingNotice {
+    bool Install;  // InstallAddin rather than a notice
+    HWND Window;
+    UINT Message;
+    WPARAM WParam;
+    LPARAM LParam;
+    SelChangeSource Source;
+    SelChangeRecord Selection;
+};
+enum { WaitingCapacity = 32 };
+struct NoticeQueueRecord {
+    NoticeHandler Notice;  // dispatch's, handed over at load
+    InstallHandler Install;
+    int OwnCalls;           // own calls on the stack
+    int Count;
+    WaitingNotice Waiting[WaitingCapacity];
+};
+
 struct AddinGlobals {
     // Dispatch (addin.cpp): the module's instance at load, the host's
     // records and the menu command at installation, the close.
@@ -84,6 +106,8 @@ struct AddinGlobals {
     StrandedPane StrandedPanes[StrandedCapacity];
     // The status bar (status_bar.cpp).
     StatusBarRecord Status;
+    // Notices told inside the add-in's own calls (notices.cpp).
+    NoticeQueueRecord Notices;
     // Calls of the host's into the module still running (AddinProc and
     // PaneProc, counted by each): a close told from inside one of them must
     // not let the host unmap code a frame will return to.

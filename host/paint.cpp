@@ -240,9 +240,7 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
         return PassToPane(pane, WM_PAINT, wParam, lParam);
     HideCaret(pane);
     const LRESULT result = PassToPane(pane, WM_PAINT, wParam, lParam);
-    // The editor may tell of a new selection while it answers the pass: the
-    // pass keeps the word it started with.
-    const HighlightWordRecord word = Globals.HighlightWord;
+    const HighlightWordRecord& word = Globals.HighlightWord;
     if (word.Length == 0) {
         RestoreStatusParts(Globals.AddinState.StatusBar);
     } else {
@@ -250,10 +248,7 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
         switch (FindVisibleRange(pane, editor, visible)) {
         case Holdable: {
             const PageCounts counts = DrawRange(pane, editor, visible, word);
-            // The host may have told of a switch or the close while the
-            // editor answered the pass: then the counts are nobody's.
-            if (IsHighlightedPane(pane))
-                ReportPageCounts(Globals.AddinState.StatusBar, counts);
+            ReportPageCounts(Globals.AddinState.StatusBar, counts);
             break;
         }
         case NoPage:

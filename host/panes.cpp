@@ -9,6 +9,7 @@
 #include "globals.h"
 #include "paint.h"
 #include "status_bar.h"
+#include "notices.h"
 
 static WNDPROC CurrentProc(HWND pane)
 {
@@ -252,11 +253,6 @@ static LRESULT HookGaining(HWND gaining)
         SendMessageA(paneA, PANE_SETEDITSTYLE, 1, 1);
         SendMessageA(record->PaneB, PANE_SETEDITSTYLE, 1, 1);
     }
-    // The panes may have told the host something while they answered: the
-    // close, or another window's gain that hooked its panes. Either wins.
-    if (!Globals.AddinState.Installed || Globals.PaneHooks.SavedA || Globals.PaneHooks.SavedB ||
-        !RoomToStrand(paneA, paneB))
-        return 0;
     Globals.PaneHooks.PaneA = paneA;
     Globals.PaneHooks.PaneB = paneB;
     Globals.PaneHooks.SavedA = HookPane(paneA);
@@ -289,12 +285,6 @@ static bool IsHookedPane(HWND pane)
 {
     return (pane == Globals.PaneHooks.PaneA && Globals.PaneHooks.SavedA) ||
            (pane == Globals.PaneHooks.PaneB && Globals.PaneHooks.SavedB);
-}
-
-bool IsHighlightedPane(HWND pane)
-{
-    return Globals.AddinState.Installed && IsHookedPane(pane) &&
-           IsCodePaneOf(pane, Globals.AddinState.Handles->EditWindow);
 }
 
 static WNDPROC SavedProcOf(HWND pane)
@@ -332,8 +322,11 @@ static void ForgetPane(HWND pane)
         Globals.PaneHooks.SavedB = 0;
     if (StrandedPane* entry = FindStranded(pane))
         *entry = StrandedPane{};
-    if (hooked)
+    if (hooked) {
+        EnterOwnCall();
         AfterRelease();
+        LeaveOwnCall();
+    }
 }
 
 static LRESULT PaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
@@ -342,8 +335,12 @@ static LRESULT PaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam
     case WM_PAINT:
         // Only the hooked pair is drawn on; a stranded pane of another editor
         // would be drawn with the current editor's positions.
-        if (IsHookedPane(pane))
-            return PaintPane(pane, wParam, lParam);
+        if (IsHookedPane(pane)) {
+            EnterOwnCall();
+            const LRESULT result = PaintPane(pane, wParam, lParam);
+            LeaveOwnCall();
+            return result;
+        }
         return PassToPane(pane, message, wParam, lParam);
     case WM_CLOSE: {
         // Back to its own procedure before it goes, unless another procedure

@@ -15,6 +15,3 @@ bool PanesStillChained();  // some pane still calls PaneProc from beneath anothe
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
 // A message to the procedure beneath PaneProc in the pane's chain.
 LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
-// Whether a pass may draw on the pane now: hooked, the add-in installed, and
-// the pane the current code editor's.
-bool IsHighlightedPane(HWND pane);

@@ -1,0 +1,163 @@
+// Notices told inside the add-in's own calls wait for the outermost to return.
+#include "notices.h"
+#include "globals.h"
+
+void SetNoticeHandlers(NoticeHandler notice, InstallHandler install)
+{
+    Globals.Notices.Notice = notice;
+    Globals.Notices.Install = install;
+}
+
+void PinModule()
+{
+    HMODULE self;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                       (LPCSTR)(void*)PinModule, &self);
+}
+
+// The command and the procedure change run outside any own call: the command's
+// dialog runs a modal loop for as long as the user likes, in which the host's
+// notices must take effect at once; a procedure change only records the new
+// procedure a pane already calls through, and must be known at once.
+static bool OutsideOwnCalls(UINT message)
+{
+    return message == ADDIN_COMMAND || message == ADDIN_PROCCHANGE;
+}
+
+static LRESULT Run(const WaitingNotice& notice)
+{
+    NoticeQueueRecord& queue = Globals.Notices;
+    if (notice.Install) {
+        EnterOwnCall();
+        queue.Install(notice.Window);
+        LeaveOwnCall();
+        return 0;
+    }
+    // A kept selection runs from copies of the host's records.
+    const SelChangeSource source = notice.Source;
+    const SelChangeRecord selection = notice.Selection;
+    const bool kept = notice.Message == ADDIN_SELCHANGE && notice.WParam == 0;
+    const WPARAM wParam = kept ? (WPARAM)&source : notice.WParam;
+    const LPARAM lParam = kept ? (LPARAM)&selection : notice.LParam;
+    if (OutsideOwnCalls(notice.Message))
+        return queue.Notice(notice.Window, notice.Message, wParam, lParam);
+    EnterOwnCall();
+    const LRESULT result = queue.Notice(notice.Window, notice.Message, wParam, lParam);
+    LeaveOwnCall();
+    return result;
+}
+
+static bool Queue(const WaitingNotice& notice)
+{
+    NoticeQueueRecord& queue = Globals.Notices;
+    if (queue.Count == WaitingCapacity)
+        return false;
+    queue.Waiting[queue.Count++] = notice;
+    return true;
+}
+
+// What the host is answered for a notice that waits: what running it gives
+// where that is known now.
+static LRESULT WaitingAnswer(UINT message, WPARAM wParam)
+{
+    const AddinStateRecord& state = Globals.AddinState;
+    switch (message) {
+    case ADDIN_SELCHANGE: return 1;
+    case ADDIN_COMMAND:
+        return state.Installed && LOWORD(wParam) == state.MenuId && HIWORD(wParam) == 0;
+    default: return 0;  // an activation's hooking is not done yet
+    }
+}
+
+static LRESULT Keep(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    NoticeQueueRecord& queue = Globals.Notices;
+    WaitingNotice notice = {};
+    notice.Window = hWin;
+    notice.Message = message;
+    notice.WParam = wParam;
+    notice.LParam = lParam;
+    if (message == ADDIN_SELCHANGE) {
+        notice.Source = *(const SelChangeSource*)wParam;
+        notice.Selection = *(const SelChangeRecord*)lParam;
+        notice.WParam = 0;  // runs from the copies
+        notice.LParam = 0;
+        // Only a text selection changes the word.
+        if (notice.Selection.seltyp != SEL_TEXT)
+            return 1;
+        // Of selections told one after another in one editor, the last one's
+        // word is the one the first would have been replaced with.
+        WaitingNotice* last = queue.Count ? &queue.Waiting[queue.Count - 1] : 0;
+        if (last && !last->Install && last->Message == ADDIN_SELCHANGE &&
+            last->Source.Editor == notice.Source.Editor) {
+            *last = notice;
+            return 1;
+        }
+    }
+    if (message == ADDIN_CLOSE)
+        PinModule();  // the host unloads the module when this notice returns
+    const LRESULT answer = WaitingAnswer(message, wParam);
+    // A host telling more than the queue holds from inside one call: the rest
+    // runs at once, as it would have without the queue.
+    if (!Queue(notice))
+        return Run(notice);
+    return answer;
+}
+
+LRESULT TellNotice(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WaitingNotice notice = {};
+    notice.Window = hWin;
+    notice.Message = message;
+    notice.WParam = wParam;
+    notice.LParam = lParam;
+    if (Globals.Notices.OwnCalls > 0 && message != ADDIN_PROCCHANGE)
+        return Keep(hWin, message, wParam, lParam);
+    return Run(notice);
+}
+
+void TellInstallation(HWND hWin)
+{
+    WaitingNotice notice = {};
+    notice.Install = true;
+    notice.Window = hWin;
+    if (Globals.Notices.OwnCalls == 0 || !Queue(notice))
+        Run(notice);
+}
+
+void EnterOwnCall()
+{
+    ++Globals.Notices.OwnCalls;
+}
+
+// The next notice to run: the first, but commands after all else, since a
+// command's dialog would keep the rest waiting while it is up.
+static WaitingNotice Next()
+{
+    NoticeQueueRecord& queue = Globals.Notices;
+    int pick = 0;
+    while (pick < queue.Count && !queue.Waiting[pick].Install &&
+           queue.Waiting[pick].Message == ADDIN_COMMAND)
+        ++pick;
+    if (pick == queue.Count)
+        pick = 0;
+    const WaitingNotice next = queue.Waiting[pick];
+    for (int i = pick + 1; i < queue.Count; ++i)
+        queue.Waiting[i - 1] = queue.Waiting[i];
+    --queue.Count;
+    return next;
+}
+
+void LeaveOwnCall()
+{
+    NoticeQueueRecord& queue = Globals.Notices;
+    if (queue.OwnCalls > 1) {
+        --queue.OwnCalls;
+        return;
+    }
+    // The outermost own call: what waited runs now, outside it, in order;
+    // what those tell in turn joins the queue.
+    queue.OwnCalls = 0;
+    while (queue.Count > 0)
+        Run(Next());
+}
