@@ -33,8 +33,9 @@ struct PaneHooksRecord {
 // PaneProc: PaneProc stays in their chains and forwards to Own until a later
 // hooking adopts them again, a release finds PaneProc on top again and gives
 // Own back, or the pane is destroyed. A pair is hooked only while two entries
-// are free, so a release always has room; with fewer free, nothing is hooked
-// (no highlighting) until entries drop.
+// are free, and a pane PaneProc meets without a record takes an entry only
+// beyond those, so a release always has room; with fewer free, nothing is
+// hooked (no highlighting) until entries drop.
 enum { StrandedCapacity = 16 };
 struct StrandedPane {
     HWND Pane;    // 0: a free entry
@@ -82,6 +83,10 @@ struct AddinGlobals {
     // Pane hooking (panes.cpp).
     PaneHooksRecord PaneHooks;
     StrandedPane StrandedPanes[StrandedCapacity];
+    // PaneProc was called from beneath another procedure in a pane there was
+    // no entry to record: that chain may call it for as long as the process
+    // lives, so the module stays after the close.
+    bool UnrecordedChain;
     // The status bar (status_bar.cpp).
     StatusBarRecord Status;
     // Calls of the host's into the module still running (AddinProc and
