@@ -32,7 +32,7 @@ extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
     ClosePanes();
     if (Globals.AddinState.MenuId != 0)
         DeleteMenu(Globals.AddinState.Handles->MainMenu, Globals.AddinState.MenuId, MF_BYCOMMAND);
-    OpenPanes();
+    ClearPaneHooks();
     Globals.AddinState.Installed = true;
     Globals.AddinState.Handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
     Globals.AddinState.StatusBar = Globals.AddinState.Handles->StatusBar;
@@ -62,7 +62,7 @@ static LRESULT OnClose()
     // closed us from inside its modal loop), or a call of the host's into the
     // module that this close is nested in, would then run unmapped code.
     const bool dialogOpen = CloseSettingsDialog();
-    if (PanesStillChained() || dialogOpen || Globals.Nesting > 1) {
+    if (PaneProcMayBeCalled() || dialogOpen || Globals.Nesting > 1) {
         HMODULE self;
         GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                            (LPCSTR)(void*)PaneProc, &self);

@@ -1,6 +1,11 @@
-// Everything the add-in holds, in one process-wide record: zero at load, kept
-// until the module is unloaded, used on the host's user-interface thread
-// alone. Each group names the module that writes it; others only read it.
+// What host/ holds, in one process-wide record: zero at load, kept until the
+// module is unloaded, used on the host's user-interface thread alone. Each
+// group names the module that writes it; others only read it. engine/ and
+// settings/ include nothing of host/ and keep their own machinery in their
+// modules: the scan path chosen at load (engine/scan.cpp, through
+// SelectScanPath in engine/processor.cpp) and the settings dialog's open
+// window, working copy, brushes and custom colours
+// (settings/settings_dialog.cpp).
 #pragma once
 #include "host_api.h"
 #include "../engine/highlight_word.h"

@@ -147,7 +147,7 @@ static void ReleasePanes()
     SweepStranded();
 }
 
-bool PanesStillChained()
+bool PaneProcMayBeCalled()
 {
     return FreeStrandedSlots() != StrandedCapacity || Globals.UnrecordedChain;
 }
@@ -202,7 +202,7 @@ void ClosePanes()
     AfterRelease();
 }
 
-void OpenPanes()
+void ClearPaneHooks()
 {
     Globals.PaneHooks = PaneHooksRecord{};
 }
