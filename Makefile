@@ -72,9 +72,10 @@ generators: scenarios
 dist: dll
 	@bash scripts/dist.sh
 
-# The tree in the style of .clang-format (apt-get install clang-format).
-format:
-	clang-format -i $$(git ls-files '*.cpp' '*.h' '*.inc')
+# The C++ files in the style of .clang-format, in place, by clang-format 14
+# (the set-up's); tests/suites/format.sh checks them with the same binary.
+format: setup
+	. scripts/lib.sh && cpp_files | xargs clang-format-14 -i
 
 clean:
 	rm -rf $(BUILD) dist demo.png

@@ -38,7 +38,7 @@ static void Install(HWND hWin)
     ClosePanes();
     if (Globals.AddinState.MenuId != 0)
         DeleteMenu(Globals.AddinState.Handles->MainMenu, Globals.AddinState.MenuId, MF_BYCOMMAND);
-    OpenPanes();
+    ClearPaneHooks();
     Globals.AddinState.Installed = true;
     Globals.AddinState.Handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
     Globals.AddinState.StatusBar = Globals.AddinState.Handles->StatusBar;
@@ -77,7 +77,7 @@ static LRESULT OnClose()
     // closed us from inside its modal loop), or a call of the host's into the
     // module that this close is nested in, would then run unmapped code.
     const bool dialogOpen = CloseSettingsDialog();
-    if (PanesStillChained() || dialogOpen || Globals.Nesting > 1)
+    if (PaneProcMayBeCalled() || dialogOpen || Globals.Nesting > 1)
         PinModule();
     // A second close must not delete command 0, which can be a separator.
     if (Globals.AddinState.MenuId != 0)

@@ -1,6 +1,11 @@
-// Everything the add-in holds, in one process-wide record: zero at load, kept
-// until the module is unloaded, used on the host's user-interface thread
-// alone. Each group names the module that writes it; others only read it.
+// What host/ holds, in one process-wide record: zero at load, kept until the
+// module is unloaded, used on the host's user-interface thread alone. Each
+// group names the module that writes it; others only read it. engine/ and
+// settings/ include nothing of host/ and keep their own machinery in their
+// modules: the scan path chosen at load (engine/scan.cpp, through
+// SelectScanPath in engine/processor.cpp) and the settings dialog's open
+// window, working copy, brushes and custom colours
+// (settings/settings_dialog.cpp).
 #pragma once
 #include "host_api.h"
 #include "notices.h"
@@ -34,8 +39,9 @@ struct PaneHooksRecord {
 // PaneProc: PaneProc stays in their chains and forwards to Own until a later
 // hooking adopts them again, a release finds PaneProc on top again and gives
 // Own back, or the pane is destroyed. A pair is hooked only while two entries
-// are free, so a release always has room; with fewer free, nothing is hooked
-// (no highlighting) until entries drop.
+// are free, and a pane PaneProc meets without a record takes an entry only
+// beyond those, so a release always has room; with fewer free, nothing is
+// hooked (no highlighting) until entries drop.
 enum { StrandedCapacity = 16 };
 struct StrandedPane {
     HWND Pane;    // 0: a free entry
@@ -104,6 +110,10 @@ struct AddinGlobals {
     // Pane hooking (panes.cpp).
     PaneHooksRecord PaneHooks;
     StrandedPane StrandedPanes[StrandedCapacity];
+    // PaneProc was called from beneath another procedure in a pane there was
+    // no entry to record: that chain may call it for as long as the process
+    // lives, so the module stays after the close.
+    bool UnrecordedChain;
     // The status bar (status_bar.cpp).
     StatusBarRecord Status;
     // Notices told inside the add-in's own calls (notices.cpp).

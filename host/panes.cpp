@@ -46,18 +46,36 @@ static void Strand(HWND pane, WNDPROC own)
             return;
         }
     }
-    // Unreachable: OnActivate hooks only while two slots are free.
+    // Not reached with the table full: a release has the entries hooking
+    // found free, and Remember takes only entries beyond those.
 }
 
-// A kept entry for a pane PaneProc found itself in without a record.
+// The entries the hooked pair's release may take: hooking found them free.
+static int ReservedStrandedSlots()
+{
+    return (Globals.PaneHooks.SavedA && !FindStranded(Globals.PaneHooks.PaneA)) +
+           (Globals.PaneHooks.SavedB && !FindStranded(Globals.PaneHooks.PaneB));
+}
+
+// A pane PaneProc found itself in without a record: its own (class)
+// procedure is kept in an entry, so that a release gives it back and the
+// close keeps the module. With no entry to spare, a pane PaneProc heads gets
+// its own back now; one PaneProc is beneath another in marks the module to
+// stay after the close.
 static void Remember(HWND pane)
 {
     const WNDPROC own = (WNDPROC)GetClassLongA(pane, GCL_WNDPROC);
     if (!own || own == PaneProc || !IsWindow(pane))
         return;
-    Strand(pane, own);
-    if (StrandedPane* entry = FindStranded(pane))
-        entry->Kept = true;
+    if (FreeStrandedSlots() > ReservedStrandedSlots()) {
+        Strand(pane, own);
+        if (StrandedPane* entry = FindStranded(pane))
+            entry->Kept = true;
+    } else if (CurrentProc(pane) == PaneProc) {
+        SetWindowLongA(pane, GWL_WNDPROC, (LONG)own);
+    } else {
+        Globals.UnrecordedChain = true;
+    }
 }
 
 static void RestorePaneProc(HWND pane, WNDPROC saved)
@@ -130,9 +148,9 @@ static void ReleasePanes()
     SweepStranded();
 }
 
-bool PanesStillChained()
+bool PaneProcMayBeCalled()
 {
-    return FreeStrandedSlots() != StrandedCapacity;
+    return FreeStrandedSlots() != StrandedCapacity || Globals.UnrecordedChain;
 }
 
 static WNDPROC SavedProcOf(HWND pane);
@@ -185,7 +203,7 @@ void ClosePanes()
     AfterRelease();
 }
 
-void OpenPanes()
+void ClearPaneHooks()
 {
     Globals.PaneHooks = PaneHooksRecord{};
 }
@@ -368,8 +386,8 @@ LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
     ++Globals.Nesting;
     // Called, so in the chain: put back by a procedure that held PaneProc's
     // address. Without any record, the pane's own (class) procedure is
-    // recorded, so that hooking it later adopts it rather than making PaneProc
-    // its own successor.
+    // recorded where there is room (Remember), so that hooking it later adopts
+    // it rather than making PaneProc its own successor.
     if (StrandedPane* entry = FindStranded(pane))
         entry->Cut = false;
     else if (!IsHookedPane(pane))

@@ -7,9 +7,14 @@
 // procedure was replaced.
 LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining);
 LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement);
-void ClosePanes();         // at ADDIN_CLOSE and before a second installation: all released
-void OpenPanes();          // at installation: PaneHooks cleared
-bool PanesStillChained();  // some pane still calls PaneProc from beneath another procedure
+void ClosePanes();      // at ADDIN_CLOSE and before a second installation: all released
+void ClearPaneHooks();  // at installation: no pair hooked, none named
+// After ClosePanes, whether a pane may still call PaneProc: an entry of the
+// stranded table is left (PaneProc beneath another procedure, or cut out
+// while the one above may still hold its address and put it back), or
+// PaneProc was called from beneath another procedure in a pane there was no
+// entry to record.
+bool PaneProcMayBeCalled();
 
 // The replacement procedure of both panes.
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);

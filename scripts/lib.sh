@@ -136,3 +136,13 @@ finish() {
     echo "$pass passed, $fail failed, $skipped skipped"
     [ "$fail" -eq 0 ]
 }
+
+# The project's C++ files, which .clang-format styles: the product, the
+# stand-in, the tests and the benchmarks (build/ and dist/ hold only what the
+# build writes). `make format` formats them, the format suite checks them,
+# both with clang-format-14, the version scripts/setup.sh installs.
+cpp_folders="host engine settings resources standin tests bench"
+cpp_files() {
+    # shellcheck disable=SC2086
+    find $cpp_folders -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.inc' \) | LC_ALL=C sort
+}

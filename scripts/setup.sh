@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Brings a Debian 12 machine (as root) to everything the project needs:
-# native and mingw-w64 compilers, test libraries, Wine with its 32-bit half,
+# native and mingw-w64 compilers, test libraries, clang-format 14 (the one
+# version the tree is formatted with), Wine with its 32-bit half,
 # Xvfb, ImageMagick, and, where the kernel cannot run 32-bit programs,
 # qemu-user from backports registered through binfmt_misc.
 # Idempotent: a machine already set up passes through in well under a second.
@@ -15,11 +16,12 @@ runs_i386() {
 }
 
 NATIVE_PKGS="cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
- g++-mingw-w64-i686-posix binutils-mingw-w64-i686 xvfb xauth x11-utils imagemagick file python3"
+ g++-mingw-w64-i686-posix binutils-mingw-w64-i686 xvfb xauth x11-utils imagemagick file python3
+ clang-format-14"
 WINE_PKGS="wine wine32:i386 wine64 libc6:i386"
 
 have_tools() {
-    for c in cmake g++ clang i686-w64-mingw32-g++-posix i686-w64-mingw32-windres \
+    for c in cmake g++ clang clang-format-14 i686-w64-mingw32-g++-posix i686-w64-mingw32-windres \
              i686-w64-mingw32-objdump wine Xvfb xauth convert python3 sha256sum; do
         command -v "$c" >/dev/null 2>&1 || return 1
     done

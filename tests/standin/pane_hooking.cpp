@@ -893,6 +893,163 @@ TEST(Chains, FullTableOfStrandedPanesNewPairsWait)
     RunInChild(0, "full table", FullTable);
 }
 
+namespace {
+
+// PaneProc called in a pane it holds no record of, while the table of
+// stranded panes has no entry to spare: a subclasser that had saved
+// PaneProc's address puts it back on the pair of editor 9 after the add-in
+// gave that pair back.
+enum UnrecordedCase { OnTopTableFull, BeneathOtherTableFull, HookedPairsRoomLeft };
+const char* const UnrecordedNames[] = {
+    "PaneProc on top, the table full",
+    "PaneProc beneath another add-in, the table full",
+    "PaneProc on top, the only free entries the hooked pair's",
+};
+
+void UnrecordedPane(UnrecordedCase row)
+{
+    ResetOthers();
+    FakeProbes.clear();
+    FixtureOptions options;
+    options.DllPath = PrivateDllCopy("unrecorded" + std::to_string(row));
+    ASSERT_TRUE(!options.DllPath.empty());
+    const std::string base = options.DllPath.substr(options.DllPath.find_last_of("\\/") + 1);
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    const ModuleRange range = RangeOf(f.ide.Module());
+    f.OpenCode("mov eax, eax\r");  // a code editor current, so that gains hook
+    enum { Count = 10 };
+    FakeEditor eds[Count];
+    for (FakeEditor& e : eds) {
+        MakeFakeEditor(e, f.ide.Main());
+        ASSERT_TRUE(e.Panes[0] && e.Panes[1] && e.Editor && e.Child);
+        // The panes within the window, so that its loss gives them back.
+        for (HWND p : e.Panes)
+            SetParent(p, e.Child);
+    }
+    auto gain = [&](FakeEditor& e) {
+        return f.ide.Notify(e.Child, ADDIN_ACTIVATE, 0, (LPARAM)e.Child);
+    };
+    auto lose = [&](FakeEditor& e) { f.ide.Notify(e.Child, ADDIN_ACTIVATE, (WPARAM)e.Child, 0); };
+    HWND* const put = eds[9].Panes;
+
+    // Add-in 1 hooks pair 9 above PaneProc; some program puts PaneProc back
+    // on top, cutting add-in 1 out with PaneProc's address saved; the loss
+    // gives the pair back, so the add-in holds no record of it.
+    ASSERT_EQ(gain(eds[9]), (LRESULT)1);
+    for (HWND p : {put[0], put[1]})
+        OtherHook(1, p);
+    const WNDPROC paneProc = Other(1).Below.at(put[0]);
+    for (HWND p : {put[0], put[1]})
+        SetWindowLongPtrA(p, GWLP_WNDPROC, (LONG_PTR)paneProc);
+    lose(eds[9]);
+    ASSERT_TRUE(ProcOf(put[0]) == FakePaneProc && ProcOf(put[1]) == FakePaneProc);
+
+    // Add-in 0 above PaneProc on pairs that stay: each loss strands two
+    // panes. Eight pairs fill the sixteen entries; seven leave two, which
+    // pair 7 hooked then needs for its release, with a procedure beneath
+    // PaneProc on its pane A.
+    const int stranded = row == HookedPairsRoomLeft ? 7 : 8;
+    for (int k = 0; k < stranded; ++k) {
+        ASSERT_EQ(gain(eds[k]), (LRESULT)1) << "filling, editor " << k;
+        OtherHook(0, eds[k].Panes[0]);
+        OtherHook(0, eds[k].Panes[1]);
+        lose(eds[k]);
+    }
+    const HWND beneathPane = eds[7].Panes[0];
+    if (row == HookedPairsRoomLeft) {
+        Beneath = ChainProbe();
+        Beneath.Next = FakePaneProc;
+        SetWindowLongPtrA(beneathPane, GWLP_WNDPROC, (LONG_PTR)BeneathProc);
+        ASSERT_EQ(gain(eds[7]), (LRESULT)1) << "pair 7";
+        OtherHook(0, beneathPane);
+    }
+
+    // Add-in 1 leaves as most subclassers do, putting back the procedure it
+    // saved, PaneProc; in one row add-in 2 hooks on top. The next message
+    // meets PaneProc with no record of the pane.
+    for (HWND p : {put[0], put[1]}) {
+        SetWindowLongPtrA(p, GWLP_WNDPROC, (LONG_PTR)paneProc);
+        Other(1).Below.erase(p);
+        if (row == BeneathOtherTableFull)
+            OtherHook(2, p);
+        FakeProbes[p] = 0;
+        EXPECT_EQ(SendMessageA(p, ProbeMessage, 0, 0), FakeAnswer);
+        EXPECT_EQ(FakeProbes[p], 1);
+    }
+
+    if (row == HookedPairsRoomLeft) {
+        // Pair 7's loss strands its pane A beneath add-in 0: its messages
+        // still pass the procedure beneath PaneProc.
+        lose(eds[7]);
+        Beneath.Calls = 0;
+        FakeProbes[beneathPane] = 0;
+        EXPECT_EQ(SendMessageA(beneathPane, ProbeMessage, 0, 0), FakeAnswer);
+        EXPECT_EQ(FakeProbes[beneathPane], 1) << "pair 7, pane A";
+        EXPECT_EQ(Beneath.Calls, 1) << "pair 7, pane A: the procedure beneath PaneProc passed";
+    }
+
+    // Add-in 0 leaves every pair; the next notice gives them back and frees
+    // the table. No message reaches pair 9 meanwhile (a hidden pane).
+    for (int k = 0; k < 8; ++k)
+        for (HWND p : eds[k].Panes)
+            OtherUnhook(f.ide, 0, p);
+    lose(eds[0]);
+    if (row == HookedPairsRoomLeft)
+        EXPECT_EQ(ProcOf(beneathPane), (WNDPROC)BeneathProc) << "pair 7, pane A given back";
+
+    // Closed and unloaded: no chain may still hold a procedure of the module
+    // if it is gone, and every pane's own procedure still gets its messages.
+    f.ide.UnloadAddin();
+    // Given back everywhere, the add-in does not keep its module loaded.
+    if (row != BeneathOtherTableFull)
+        EXPECT_FALSE(GetModuleHandleA(base.c_str())) << "nothing holds PaneProc: unloaded";
+    for (int k = 0; k < Count; ++k)
+        for (int i = 0; i < 2; ++i) {
+            const HWND p = eds[k].Panes[i];
+            const std::string note = "editor " + std::to_string(k) + " pane " + "AB"[i];
+            if (!GetModuleHandleA(base.c_str())) {
+                EXPECT_FALSE(range.Contains((void*)ProcOf(p)))
+                    << note << " calls into the unloaded module";
+                if (range.Contains((void*)ProcOf(p)))
+                    SetWindowLongPtrA(p, GWLP_WNDPROC, (LONG_PTR)FakePaneProc);
+                for (int o = 0; o < OtherAddinCount; ++o) {
+                    const auto it = Other(o).Below.find(p);
+                    if (it == Other(o).Below.end() || !range.Contains((void*)it->second))
+                        continue;
+                    ADD_FAILURE() << note << ": other add-in " << o
+                                  << " calls into the unloaded module";
+                    it->second = FakePaneProc;  // so that the rest of the run goes on
+                }
+            }
+            FakeProbes[p] = 0;
+            EXPECT_EQ(SendMessageA(p, ProbeMessage, 0, 0), FakeAnswer) << note;
+            EXPECT_EQ(FakeProbes[p], 1) << note << ", after the unload";
+        }
+
+    for (FakeEditor& e : eds) {
+        for (HWND p : e.Panes) {
+            for (int k = 0; k < OtherAddinCount; ++k)
+                OtherUnhook(f.ide, k, p);
+            SetWindowLongPtrA(p, GWLP_WNDPROC, (LONG_PTR)FakePaneProc);
+        }
+        DestroyWindow(e.Child);
+        DestroyWindow(e.Editor);
+        DestroyWindow(e.Panes[0]);
+        DestroyWindow(e.Panes[1]);
+    }
+}
+
+}  // namespace
+
+// PaneProc called in a pane it holds no record of, with no entry to spare: the pane's chain still
+// passes every procedure, and the unload leaves no chain calling into the module
+TEST(Chains, PaneUnrecordedWithTableFullKeepsChainsWhole)
+{
+    for (int row = 0; row < 3; ++row)
+        RunInChild(row, UnrecordedNames[row], [row] { UnrecordedPane((UnrecordedCase)row); });
+}
+
 // A gain told before the loss: the gaining editor stays hooked and highlighted
 TEST(Hooks, GainToldBeforeLossStaysHookedAndHighlighted)
 {
