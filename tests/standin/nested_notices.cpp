@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "generator.h"
 #include "pixels.h"
+#include "settings_view.h"
 #include "status_bar.h"
 #include <commctrl.h>
 #include <cstring>
@@ -121,7 +122,8 @@ TEST(Nested, SelectionToldDuringAPassWithAnEditorRepaintingAtOnce)
     // No paint after: what is on screen is what the calls left.
     EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "ebx", 9));
     const Snapshot shot = Capture(e.Pane(1));
-    const POINTL eax = PosFromChar(ed, 18);  // "eax" of the second line, a whole word of the old one
+    const POINTL eax =
+        PosFromChar(ed, 18);  // "eax" of the second line, a whole word of the old one
     const POINTL ebx = PosFromChar(ed, 31);  // "ebx" of the third line
     const int cw = e.CharWidth(), lh = e.LineHeight();
     EXPECT_EQ(Highlighted(shot, RECT{eax.x, eax.y, eax.x + 3 * cw, eax.y + lh}), 0)
@@ -179,4 +181,166 @@ TEST(Nested, CloseOrSwitchToldWhileTheBarHandlesTheAddinsMessage)
             EXPECT_EQ(StatusText(f.ide.StatusBar(), part).find("On Page"), std::string::npos)
                 << row.Name << ", part " << part;
     }
+}
+
+namespace {
+
+// The host's own four parts and no counts anywhere on the bar.
+void ExpectHostBar(Ide& ide, const char* name)
+{
+    const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
+    EXPECT_EQ(StatusParts(ide.StatusBar()), four) << name;
+    for (int part = 0; part < 6; ++part)
+        EXPECT_EQ(StatusText(ide.StatusBar(), part).find("On Page"), std::string::npos)
+            << name << ", part " << part;
+}
+
+int WordglintItems(Ide& ide)
+{
+    int items = 0;
+    if (HMENU sub = SubmenuOf(ide.Menu(), ADDIN_MENUITEM))
+        for (const MenuItem& item : MenuItems(sub))
+            items += item.Text == "Wordglint";
+    return items;
+}
+
+}  // namespace
+
+// The host closes the code window while its bar handles the add-in's layout (it lays itself out
+// and does what waited): the pane goes while its pass runs, and no counts are left on show
+TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
+{
+    struct Row {
+        const char* Name;
+        bool TextWindowBehind;  // else the code window is the last one
+    } rows[] = {
+        {"a text window behind", true},
+        {"the last window", false},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        if (row.TextWindowBehind)
+            f.OpenText("notes\r");
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        const HWND child = Fixture::ChildOf(ed);
+        BarHook hook(f.ide.StatusBar());
+        bool told = false;
+        BarHook::Before = [&](UINT message, WPARAM) {
+            if (message != SB_SETPARTS || told)
+                return;
+            told = true;
+            f.ide.CloseWindow(child);
+        };
+        NotifySelection(f.ide, ed, 4, 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        BarHook::Before = nullptr;
+        EXPECT_TRUE(told) << row.Name;
+        EXPECT_FALSE(IsWindow(child)) << row.Name;
+        ExpectHostBar(f.ide, row.Name);
+    }
+}
+
+// The menu command told inside a pass, alone or with the close: its dialog opens once the pass
+// has returned, or not at all after the close; a close told inside the dialog's own loop leaves
+// no window of the add-in
+TEST(Nested, CommandToldInsideAPass)
+{
+    enum Order { CommandAlone, CommandThenClose, CloseThenCommand, CloseInsideTheDialog };
+    struct Row {
+        const char* Name;
+        Order Told;
+        bool Opens;  // the dialog is seen
+    } rows[] = {
+        {"the command alone", CommandAlone, true},
+        {"the command, then the close", CommandThenClose, false},
+        {"the close, then the command", CloseThenCommand, false},
+        {"the command; the close inside its dialog's loop", CloseInsideTheDialog, true},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        const UINT command = f.ide.LastMenuId();
+        bool insidePass = false, openedInsidePass = false;
+        int opened = 0;
+        DialogDriver driver(
+            DialogTitle,
+            [&](HWND d) {
+                ++opened;
+                openedInsidePass = insidePass;
+                if (row.Told == CloseInsideTheDialog)
+                    f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+                if (IsWindow(d))
+                    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+            },
+            row.Opens ? 20 : 1.5);
+        BarHook hook(f.ide.StatusBar());
+        bool told = false;
+        LRESULT answer = -1;
+        BarHook::Before = [&](UINT message, WPARAM) {
+            if (message != SB_SETPARTS || told)
+                return;
+            told = true;
+            if (row.Told == CloseThenCommand)
+                f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+            answer = f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, command, 0);
+            if (row.Told == CommandThenClose)
+                f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+        };
+        NotifySelection(f.ide, ed, 4, 7);
+        ParkFocus(f.ide);
+        insidePass = true;
+        PaintNow(ed);
+        insidePass = false;
+        BarHook::Before = nullptr;
+        if (!row.Opens)
+            while (!driver.TimedOut()) {
+                PumpMessages();
+                Sleep(20);
+            }
+        EXPECT_TRUE(told) << row.Name;
+        EXPECT_EQ(opened, row.Opens ? 1 : 0) << row.Name;
+        EXPECT_EQ(answer, 1) << row.Name;
+        EXPECT_EQ(FindWindowA(nullptr, DialogTitle), nullptr) << row.Name;
+        if (row.Told != CommandAlone) {
+            f.ide.UnloadAddin(false);
+            ExpectHostBar(f.ide, row.Name);
+            EXPECT_EQ(WordglintItems(f.ide), 0) << row.Name;
+        }
+    }
+}
+
+// Inside a pass the host closes the add-in, unloads it, loads it again and installs it, and tells
+// the code window's gain: once all has returned, the add-in is installed once and highlights
+TEST(Nested, CloseUnloadAndReinstallInsideAPass)
+{
+    FixtureOptions options;
+    options.DllPath = PrivateDllCopy("nested-reinstall");
+    ASSERT_FALSE(options.DllPath.empty());
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, eax\rpush eax\r");
+    const HWND child = Fixture::ChildOf(ed);
+    BarHook hook(f.ide.StatusBar());
+    bool told = false, loaded = false;
+    BarHook::Before = [&](UINT message, WPARAM) {
+        if (message != SB_SETPARTS || told)
+            return;
+        told = true;
+        f.ide.UnloadAddin(true);
+        loaded = f.ide.LoadAddin(options.DllPath);
+        f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child);
+    };
+    NotifySelection(f.ide, ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    BarHook::Before = nullptr;
+    ASSERT_TRUE(told);
+    ASSERT_TRUE(loaded) << f.ide.Error();
+    EXPECT_EQ(WordglintItems(f.ide), 1);
+    NotifySelection(f.ide, ed, 13, 17);  // push
+    PaintNow(ed);
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "push", 13));
 }
