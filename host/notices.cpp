@@ -24,7 +24,22 @@ static bool OutsideOwnCalls(UINT message)
     return message == ADDIN_COMMAND || message == ADDIN_PROCCHANGE;
 }
 
-static LRESULT Run(const WaitingNotice& notice)
+bool RunningWaitedNotice()
+{
+    return Globals.Notices.RunningWaited;
+}
+
+static LRESULT Dispatch(const WaitingNotice& notice, WPARAM wParam, LPARAM lParam, bool waited)
+{
+    NoticeQueueRecord& queue = Globals.Notices;
+    const bool outer = queue.RunningWaited;
+    queue.RunningWaited = waited;
+    const LRESULT result = queue.Notice(notice.Window, notice.Message, wParam, lParam);
+    queue.RunningWaited = outer;
+    return result;
+}
+
+static LRESULT Run(const WaitingNotice& notice, bool waited = false)
 {
     NoticeQueueRecord& queue = Globals.Notices;
     if (notice.Install) {
@@ -40,9 +55,9 @@ static LRESULT Run(const WaitingNotice& notice)
     const WPARAM wParam = kept ? (WPARAM)&source : notice.WParam;
     const LPARAM lParam = kept ? (LPARAM)&selection : notice.LParam;
     if (OutsideOwnCalls(notice.Message))
-        return queue.Notice(notice.Window, notice.Message, wParam, lParam);
+        return Dispatch(notice, wParam, lParam, waited);
     EnterOwnCall();
-    const LRESULT result = queue.Notice(notice.Window, notice.Message, wParam, lParam);
+    const LRESULT result = Dispatch(notice, wParam, lParam, waited);
     LeaveOwnCall();
     return result;
 }
@@ -159,5 +174,5 @@ void LeaveOwnCall()
     // what those tell in turn joins the queue.
     queue.OwnCalls = 0;
     while (queue.Count > 0)
-        Run(Next());
+        Run(Next(), true);
 }

@@ -206,6 +206,42 @@ int WordglintItems(Ide& ide)
 
 }  // namespace
 
+// An editor that tells its host of its selection again whenever it is refreshed or painted, and
+// repaints at once: the add-in's answer to a selection, a refresh, must not start the round again
+TEST(Nested, SelectionToldAgainOnEveryRefreshEnds)
+{
+    struct Row {
+        const char* Name;
+        UINT When;  // the editor message inside which the host tells the selection again
+    } rows[] = {
+        {"told inside EDITOR_REFRESH", EDITOR_REFRESH},
+        {"told inside the pass's EM_POSFROMCHAR", EM_POSFROMCHAR},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND ed = f.OpenCode("mov eax, ebx\rxor eax, eax\r");
+        Editor& e = Ed(ed);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        int told = 0, refreshes = 0;
+        const int enough = 40;  // a round without end is cut here
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            refreshes += message == EDITOR_REFRESH;
+            if (message == row.When && told < enough) {
+                ++told;
+                NotifySelection(f.ide, ed, 4, 7);
+            }
+            return RepaintAtOnce(e, message, answer);
+        };
+        NotifySelection(f.ide, ed, 4, 7);
+        e.AnswerFilter = nullptr;
+        EXPECT_LT(told, enough) << row.Name << ": the refreshes never end";
+        EXPECT_LE(refreshes, 2) << row.Name;
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "eax", 4)) << row.Name;
+    }
+}
+
 // The host closes the code window while its bar handles the add-in's layout (it lays itself out
 // and does what waited): the pane goes while its pass runs, and no counts are left on show
 TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
