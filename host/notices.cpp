@@ -84,6 +84,77 @@ static LRESULT WaitingAnswer(UINT message, WPARAM wParam)
     }
 }
 
+enum InstallationWaiting { NoneWaits, CloseWaits, InstallWaits };
+static InstallationWaiting LastInstallationWaiting()
+{
+    const NoticeQueueRecord& queue = Globals.Notices;
+    for (int i = queue.Count - 1; i >= 0; --i) {
+        if (queue.Waiting[i].Install)
+            return InstallWaits;
+        if (queue.Waiting[i].Message == ADDIN_CLOSE)
+            return CloseWaits;
+    }
+    return NoneWaits;
+}
+
+static bool IsSelection(const WaitingNotice& notice)
+{
+    return !notice.Install && notice.Message == ADDIN_SELCHANGE;
+}
+
+static bool IsActivation(const WaitingNotice& notice)
+{
+    return !notice.Install && notice.Message == ADDIN_ACTIVATE;
+}
+
+// A gain, the close and an installation each give back whatever is hooked
+// before anything else.
+static bool ReleasesAll(const WaitingNotice& notice)
+{
+    return notice.Install || notice.Message == ADDIN_CLOSE ||
+           (notice.Message == ADDIN_ACTIVATE && notice.WParam != (WPARAM)notice.Window);
+}
+
+static bool IsClose(const WaitingNotice& notice)
+{
+    return !notice.Install && notice.Message == ADDIN_CLOSE;
+}
+
+// A full queue makes room from what a later notice, waiting or coming in,
+// makes moot: of the selections, only the last one's word counts; a gain,
+// the close and an installation each give back whatever is hooked before
+// anything else, so activations before them change nothing they leave; a
+// close with no installation since the last one finds nothing more to do.
+static void MakeRoom(const WaitingNotice& incoming)
+{
+    NoticeQueueRecord& queue = Globals.Notices;
+    int lastSelection = IsSelection(incoming) ? queue.Count : -1;
+    int lastRelease = ReleasesAll(incoming) ? queue.Count : -1;
+    for (int i = 0; i < queue.Count; ++i) {
+        if (IsSelection(queue.Waiting[i]) && lastSelection < i)
+            lastSelection = i;
+        if (ReleasesAll(queue.Waiting[i]) && lastRelease < i)
+            lastRelease = i;
+    }
+    int kept = 0;
+    bool closed = false;  // a close kept, with no installation kept since
+    for (int i = 0; i < queue.Count; ++i) {
+        const WaitingNotice& notice = queue.Waiting[i];
+        if (IsSelection(notice) && i < lastSelection)
+            continue;
+        if (IsActivation(notice) && i < lastRelease)
+            continue;
+        if (IsClose(notice) && closed)
+            continue;
+        if (notice.Install)
+            closed = false;
+        else if (IsClose(notice))
+            closed = true;
+        queue.Waiting[kept++] = notice;
+    }
+    queue.Count = kept;
+}
+
 static LRESULT Keep(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
 {
     NoticeQueueRecord& queue = Globals.Notices;
@@ -109,11 +180,25 @@ static LRESULT Keep(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
     }
+    if (message == ADDIN_MENUBUILD) {
+        // Appending the item touches nothing an own call uses; only a waiting
+        // close or installation decides whether, and with which command.
+        switch (LastInstallationWaiting()) {
+        case NoneWaits: return Run(notice);
+        case CloseWaits: return 0;  // after the close it appends nothing
+        case InstallWaits: break;
+        }
+    }
     if (message == ADDIN_CLOSE)
         PinModule();  // the host unloads the module when this notice returns
     const LRESULT answer = WaitingAnswer(message, wParam);
-    // A host telling more than the queue holds from inside one call: the rest
-    // runs at once, as it would have without the queue.
+    if (queue.Count == WaitingCapacity) {
+        MakeRoom(notice);
+        if (IsClose(notice) && LastInstallationWaiting() == CloseWaits)
+            return 0;  // nothing more for it to do
+    }
+    // A host telling still more than the queue holds from inside one call:
+    // the rest runs at once, as it would have without the queue.
     if (!Queue(notice))
         return Run(notice);
     return answer;

@@ -242,6 +242,79 @@ TEST(Nested, SelectionToldAgainOnEveryRefreshEnds)
     }
 }
 
+// More notices told from inside one call than wait at a time: the last of them, a close, a switch
+// to a text window or a selection in an editor that repaints at once, still takes effect only
+// once the call has returned
+TEST(Nested, MoreNoticesThanWaitInsideOneCall)
+{
+    enum Filler { MenuBuilds, SelectionsOfTwoEditors, SwitchesBetweenTwoEditors };
+    enum Last { Close, SwitchToText, Selection };
+    struct Row {
+        const char* Name;
+        Filler Fill;
+        Last Told;
+    } rows[] = {
+        {"40 menu builds, then the close", MenuBuilds, Close},
+        {"40 selections in turn in two editors, then the close", SelectionsOfTwoEditors, Close},
+        {"40 selections in turn in two editors, then a switch", SelectionsOfTwoEditors,
+         SwitchToText},
+        {"40 switches between two code windows, then a selection", SwitchesBetweenTwoEditors,
+         Selection},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND text = f.OpenText("notes\r");
+        const HWND other = f.OpenCode("push ebx\r", "other.asm");
+        const HWND ed = f.OpenCode("mov eax, ebx\rpush ebx\r");
+        const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
+        Editor& e = Ed(ed);
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            return RepaintAtOnce(e, message, answer);
+        };
+        BarHook hook(f.ide.StatusBar());
+        bool told = false;
+        BarHook::Before = [&](UINT message, WPARAM) {
+            if (message != SB_SETPARTS || told)
+                return;
+            told = true;
+            for (int i = 0; i < 40; ++i) {
+                const HWND from = Fixture::ChildOf(i % 2 ? other : ed),
+                           to = Fixture::ChildOf(i % 2 ? ed : other);
+                if (row.Fill == MenuBuilds)
+                    f.ide.Notify(f.ide.Main(), ADDIN_MENUBUILD, 0, 0);
+                else if (row.Fill == SelectionsOfTwoEditors)
+                    NotifySelection(f.ide, i % 2 ? ed : other, 0, i % 2 ? 3 : 4);
+                else  // each side told, as the host tells a switch; ending on the code window
+                    for (const HWND side : {from, to})
+                        f.ide.Notify(side, ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)to);
+            }
+            switch (row.Told) {
+            case Close: f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0); break;
+            case SwitchToText:
+                f.ide.Handles().EditWindow = text;
+                f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+                f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+                break;
+            case Selection: NotifySelection(f.ide, ed, 9, 12); break;  // ebx
+            }
+        };
+        ParkFocus(f.ide);
+        NotifySelection(f.ide, ed, 4, 7);  // eax, painted at once
+        BarHook::Before = nullptr;
+        e.AnswerFilter = nullptr;
+        EXPECT_TRUE(told) << row.Name;
+        if (row.Told == Selection) {
+            // No paint after: what is on show is what the calls left.
+            EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "ebx", 9)) << row.Name;
+            continue;
+        }
+        if (row.Told == Close)
+            f.ide.UnloadAddin(false);
+        ExpectHostBar(f.ide, row.Name);
+    }
+}
+
 // The host closes the code window while its bar handles the add-in's layout (it lays itself out
 // and does what waited): the pane goes while its pass runs, and no counts are left on show
 TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
