@@ -453,3 +453,44 @@ TEST(Nested, CloseUnloadAndReinstallInsideAPass)
     PaintNow(ed);
     EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "push", 13));
 }
+
+namespace {
+WNDPROC PaneClassProc;
+LRESULT CALLBACK ReplacedBeneath(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CallWindowProcA(PaneClassProc, pane, message, wParam, lParam);
+}
+}  // namespace
+
+// The host replaces the procedure beneath the add-in's in a pane while the pane's loss waits: the
+// procedure change is taken at once, and the loss then gives the pane the replacement
+TEST(Nested, ProcedureChangeWhileTheLossWaits)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND text = f.OpenText("notes\r");
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
+    const HWND pane = PaneA(ed);
+    PaneClassProc = (WNDPROC)GetClassLongPtrA(pane, GCLP_WNDPROC);
+    BarHook hook(f.ide.StatusBar());
+    bool told = false;
+    LRESULT answer = -1;
+    BarHook::Before = [&](UINT message, WPARAM) {
+        if (message != SB_SETPARTS || told)
+            return;
+        told = true;
+        f.ide.Handles().EditWindow = text;
+        f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+        answer = f.ide.ReplacePaneProc(pane, PaneClassProc, ReplacedBeneath);
+        f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+    };
+    NotifySelection(f.ide, ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    BarHook::Before = nullptr;
+    ASSERT_TRUE(told);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(ProcOf(pane), (WNDPROC)ReplacedBeneath);
+    ExpectHostBar(f.ide, "after the switch");
+}
