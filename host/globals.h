@@ -100,7 +100,8 @@ struct AddinGlobals {
     // paint pass reads it.
     HighlightWordRecord HighlightWord;
     // The editor last asked to repaint, and the word it was asked for
-    // (addin.cpp); no editor when the word has changed since without one.
+    // (addin.cpp); no editor when the word has changed since without one, or
+    // panes have been hooked since (panes.cpp).
     HWND RefreshedEditor;
     HighlightWordRecord RefreshedWord;
     // The colours in use: dispatch loads them at installation, the settings
