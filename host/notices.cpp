@@ -115,6 +115,11 @@ static bool ReleasesAll(const WaitingNotice& notice)
            (notice.Message == ADDIN_ACTIVATE && notice.WParam != (WPARAM)notice.Window);
 }
 
+static bool IsCommand(const WaitingNotice& notice)
+{
+    return !notice.Install && notice.Message == ADDIN_COMMAND;
+}
+
 static bool IsClose(const WaitingNotice& notice)
 {
     return !notice.Install && notice.Message == ADDIN_CLOSE;
@@ -124,7 +129,8 @@ static bool IsClose(const WaitingNotice& notice)
 // makes moot: of the selections, only the last one's word counts; a gain,
 // the close and an installation each give back whatever is hooked before
 // anything else, so activations before them change nothing they leave; a
-// close with no installation since the last one finds nothing more to do.
+// close with no installation since the last one finds nothing more to do;
+// of commands, the first is kept (the dialog it opens is the one asked for).
 static void MakeRoom(const WaitingNotice& incoming)
 {
     NoticeQueueRecord& queue = Globals.Notices;
@@ -137,15 +143,17 @@ static void MakeRoom(const WaitingNotice& incoming)
             lastRelease = i;
     }
     int kept = 0;
-    bool closed = false;  // a close kept, with no installation kept since
+    bool closed = false;     // a close kept, with no installation kept since
+    bool commanded = false;  // one dialog at a time: a command kept
     for (int i = 0; i < queue.Count; ++i) {
         const WaitingNotice& notice = queue.Waiting[i];
         if (IsSelection(notice) && i < lastSelection)
             continue;
         if (IsActivation(notice) && i < lastRelease)
             continue;
-        if (IsClose(notice) && closed)
+        if ((IsClose(notice) && closed) || (IsCommand(notice) && commanded))
             continue;
+        commanded = commanded || IsCommand(notice);
         if (notice.Install)
             closed = false;
         else if (IsClose(notice))
@@ -192,6 +200,10 @@ static LRESULT Keep(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
     if (message == ADDIN_CLOSE)
         PinModule();  // the host unloads the module when this notice returns
     const LRESULT answer = WaitingAnswer(message, wParam);
+    // A command that is not the add-in's does nothing, unless an installation
+    // waiting before it gives the add-in that command.
+    if (message == ADDIN_COMMAND && answer == 0 && LastInstallationWaiting() != InstallWaits)
+        return 0;
     if (queue.Count == WaitingCapacity) {
         MakeRoom(notice);
         if (IsClose(notice) && LastInstallationWaiting() == CloseWaits)
@@ -221,7 +233,13 @@ void TellInstallation(HWND hWin)
     WaitingNotice notice = {};
     notice.Install = true;
     notice.Window = hWin;
-    if (Globals.Notices.OwnCalls == 0 || !Queue(notice))
+    if (Globals.Notices.OwnCalls == 0) {
+        Run(notice);
+        return;
+    }
+    if (Globals.Notices.Count == WaitingCapacity)
+        MakeRoom(notice);
+    if (!Queue(notice))
         Run(notice);
 }
 

@@ -247,8 +247,8 @@ TEST(Nested, SelectionToldAgainOnEveryRefreshEnds)
 // once the call has returned
 TEST(Nested, MoreNoticesThanWaitInsideOneCall)
 {
-    enum Filler { MenuBuilds, SelectionsOfTwoEditors, SwitchesBetweenTwoEditors };
-    enum Last { Close, SwitchToText, Selection };
+    enum Filler { MenuBuilds, SelectionsOfTwoEditors, SwitchesBetweenTwoEditors, OthersCommands };
+    enum Last { Close, SwitchToText, Selection, Installation };
     struct Row {
         const char* Name;
         Filler Fill;
@@ -260,6 +260,8 @@ TEST(Nested, MoreNoticesThanWaitInsideOneCall)
          SwitchToText},
         {"40 switches between two code windows, then a selection", SwitchesBetweenTwoEditors,
          Selection},
+        {"40 commands not the add-in's, then the close", OthersCommands, Close},
+        {"40 commands not the add-in's, then an installation", OthersCommands, Installation},
     };
     for (const Row& row : rows) {
         Fixture f;
@@ -285,6 +287,8 @@ TEST(Nested, MoreNoticesThanWaitInsideOneCall)
                     f.ide.Notify(f.ide.Main(), ADDIN_MENUBUILD, 0, 0);
                 else if (row.Fill == SelectionsOfTwoEditors)
                     NotifySelection(f.ide, i % 2 ? ed : other, 0, i % 2 ? 3 : 4);
+                else if (row.Fill == OthersCommands)
+                    f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, 40000 + i, 0);
                 else  // each side told, as the host tells a switch; ending on the code window
                     for (const HWND side : {from, to})
                         f.ide.Notify(side, ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)to);
@@ -297,6 +301,11 @@ TEST(Nested, MoreNoticesThanWaitInsideOneCall)
                 f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
                 break;
             case Selection: NotifySelection(f.ide, ed, 9, 12); break;  // ebx
+            case Installation:  // again, without an unload: what was hooked is given back
+                f.ide.InstallAddin(
+                    (InstallAddinFn)(void*)GetProcAddress(f.ide.Module(), "InstallAddin"),
+                    (AddinProcFn)(void*)GetProcAddress(f.ide.Module(), "AddinProc"));
+                break;
             }
         };
         ParkFocus(f.ide);
