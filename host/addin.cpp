@@ -107,12 +107,37 @@ static uint32_t FetchSelection(void* context, int32_t selStart, uint32_t length,
     return FetchTextRange((HWND)context, selStart, selStart + (int32_t)length, text);
 }
 
+static bool SameWord(const HighlightWordRecord& a, const HighlightWordRecord& b)
+{
+    if (a.Length != b.Length || a.SelStart != b.SelStart)
+        return false;
+    for (uint32_t i = 0; i < a.Length; ++i)
+        if (a.Text[i] != b.Text[i])
+            return false;
+    return true;
+}
+
 static LRESULT OnSelChange(const SelChangeSource* source, const SelChangeRecord* selection)
 {
     const HWND editor = source->Editor;
-    if (CaptureWord(Globals.HighlightWord, selection->seltyp, selection->cpMin, selection->cpMax,
-                    FetchSelection, editor))
-        SendMessageA(editor, EDITOR_REFRESH, 1, 0);
+    HighlightWordRecord& word = Globals.HighlightWord;
+    const HighlightWordRecord before = word;
+    const bool repaint = CaptureWord(word, selection->seltyp, selection->cpMin, selection->cpMax,
+                                     FetchSelection, editor);
+    if (!repaint) {
+        if (!SameWord(before, word))
+            Globals.RefreshedEditor = 0;
+        return 1;
+    }
+    // A selection told while the add-in was busy, changing nothing since this
+    // editor was last asked to repaint: an editor that tells its selection
+    // again when refreshed or painted would otherwise be refreshed without end.
+    if (RunningWaitedNotice() && editor == Globals.RefreshedEditor &&
+        SameWord(word, Globals.RefreshedWord))
+        return 1;
+    Globals.RefreshedEditor = editor;
+    Globals.RefreshedWord = word;
+    SendMessageA(editor, EDITOR_REFRESH, 1, 0);
     return 1;
 }
 

@@ -91,7 +91,8 @@ enum { WaitingCapacity = 32 };
 struct NoticeQueueRecord {
     NoticeHandler Notice;  // dispatch's, handed over at load
     InstallHandler Install;
-    int OwnCalls;           // own calls on the stack
+    int OwnCalls;        // own calls on the stack
+    bool RunningWaited;  // the notice running now is one that waited
     int Count;
     WaitingNotice Waiting[WaitingCapacity];
 };
@@ -104,6 +105,11 @@ struct AddinGlobals {
     // The word: dispatch sets it at each selection notice (CaptureWord), the
     // paint pass reads it.
     HighlightWordRecord HighlightWord;
+    // The editor last asked to repaint, and the word it was asked for
+    // (addin.cpp); no editor when the word has changed since without one, or
+    // panes have been hooked since (panes.cpp).
+    HWND RefreshedEditor;
+    HighlightWordRecord RefreshedWord;
     // The colours in use: dispatch loads them at installation, the settings
     // dialog replaces them on OK, the paint pass draws with them.
     ColorRef ColorSet[ColorSlotCount];

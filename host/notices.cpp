@@ -24,7 +24,22 @@ static bool OutsideOwnCalls(UINT message)
     return message == ADDIN_COMMAND || message == ADDIN_PROCCHANGE;
 }
 
-static LRESULT Run(const WaitingNotice& notice)
+bool RunningWaitedNotice()
+{
+    return Globals.Notices.RunningWaited;
+}
+
+static LRESULT Dispatch(const WaitingNotice& notice, WPARAM wParam, LPARAM lParam, bool waited)
+{
+    NoticeQueueRecord& queue = Globals.Notices;
+    const bool outer = queue.RunningWaited;
+    queue.RunningWaited = waited;
+    const LRESULT result = queue.Notice(notice.Window, notice.Message, wParam, lParam);
+    queue.RunningWaited = outer;
+    return result;
+}
+
+static LRESULT Run(const WaitingNotice& notice, bool waited = false)
 {
     NoticeQueueRecord& queue = Globals.Notices;
     if (notice.Install) {
@@ -40,9 +55,9 @@ static LRESULT Run(const WaitingNotice& notice)
     const WPARAM wParam = kept ? (WPARAM)&source : notice.WParam;
     const LPARAM lParam = kept ? (LPARAM)&selection : notice.LParam;
     if (OutsideOwnCalls(notice.Message))
-        return queue.Notice(notice.Window, notice.Message, wParam, lParam);
+        return Dispatch(notice, wParam, lParam, waited);
     EnterOwnCall();
-    const LRESULT result = queue.Notice(notice.Window, notice.Message, wParam, lParam);
+    const LRESULT result = Dispatch(notice, wParam, lParam, waited);
     LeaveOwnCall();
     return result;
 }
@@ -67,6 +82,85 @@ static LRESULT WaitingAnswer(UINT message, WPARAM wParam)
         return state.Installed && LOWORD(wParam) == state.MenuId && HIWORD(wParam) == 0;
     default: return 0;  // an activation's hooking is not done yet
     }
+}
+
+enum InstallationWaiting { NoneWaits, CloseWaits, InstallWaits };
+static InstallationWaiting LastInstallationWaiting()
+{
+    const NoticeQueueRecord& queue = Globals.Notices;
+    for (int i = queue.Count - 1; i >= 0; --i) {
+        if (queue.Waiting[i].Install)
+            return InstallWaits;
+        if (queue.Waiting[i].Message == ADDIN_CLOSE)
+            return CloseWaits;
+    }
+    return NoneWaits;
+}
+
+static bool IsSelection(const WaitingNotice& notice)
+{
+    return !notice.Install && notice.Message == ADDIN_SELCHANGE;
+}
+
+static bool IsActivation(const WaitingNotice& notice)
+{
+    return !notice.Install && notice.Message == ADDIN_ACTIVATE;
+}
+
+// A gain, the close and an installation each give back whatever is hooked
+// before anything else.
+static bool ReleasesAll(const WaitingNotice& notice)
+{
+    return notice.Install || notice.Message == ADDIN_CLOSE ||
+           (notice.Message == ADDIN_ACTIVATE && notice.WParam != (WPARAM)notice.Window);
+}
+
+static bool IsCommand(const WaitingNotice& notice)
+{
+    return !notice.Install && notice.Message == ADDIN_COMMAND;
+}
+
+static bool IsClose(const WaitingNotice& notice)
+{
+    return !notice.Install && notice.Message == ADDIN_CLOSE;
+}
+
+// A full queue makes room from what a later notice, waiting or coming in,
+// makes moot: of the selections, only the last one's word counts; a gain,
+// the close and an installation each give back whatever is hooked before
+// anything else, so activations before them change nothing they leave; a
+// close with no installation since the last one finds nothing more to do;
+// of commands, the first is kept (the dialog it opens is the one asked for).
+static void MakeRoom(const WaitingNotice& incoming)
+{
+    NoticeQueueRecord& queue = Globals.Notices;
+    int lastSelection = IsSelection(incoming) ? queue.Count : -1;
+    int lastRelease = ReleasesAll(incoming) ? queue.Count : -1;
+    for (int i = 0; i < queue.Count; ++i) {
+        if (IsSelection(queue.Waiting[i]) && lastSelection < i)
+            lastSelection = i;
+        if (ReleasesAll(queue.Waiting[i]) && lastRelease < i)
+            lastRelease = i;
+    }
+    int kept = 0;
+    bool closed = false;     // a close kept, with no installation kept since
+    bool commanded = false;  // one dialog at a time: a command kept
+    for (int i = 0; i < queue.Count; ++i) {
+        const WaitingNotice& notice = queue.Waiting[i];
+        if (IsSelection(notice) && i < lastSelection)
+            continue;
+        if (IsActivation(notice) && i < lastRelease)
+            continue;
+        if ((IsClose(notice) && closed) || (IsCommand(notice) && commanded))
+            continue;
+        commanded = commanded || IsCommand(notice);
+        if (notice.Install)
+            closed = false;
+        else if (IsClose(notice))
+            closed = true;
+        queue.Waiting[kept++] = notice;
+    }
+    queue.Count = kept;
 }
 
 static LRESULT Keep(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
@@ -94,11 +188,29 @@ static LRESULT Keep(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
             return 1;
         }
     }
+    if (message == ADDIN_MENUBUILD) {
+        // Appending the item touches nothing an own call uses; only a waiting
+        // close or installation decides whether, and with which command.
+        switch (LastInstallationWaiting()) {
+        case NoneWaits: return Run(notice);
+        case CloseWaits: return 0;  // after the close it appends nothing
+        case InstallWaits: break;
+        }
+    }
     if (message == ADDIN_CLOSE)
         PinModule();  // the host unloads the module when this notice returns
     const LRESULT answer = WaitingAnswer(message, wParam);
-    // A host telling more than the queue holds from inside one call: the rest
-    // runs at once, as it would have without the queue.
+    // A command that is not the add-in's does nothing, unless an installation
+    // waiting before it gives the add-in that command.
+    if (message == ADDIN_COMMAND && answer == 0 && LastInstallationWaiting() != InstallWaits)
+        return 0;
+    if (queue.Count == WaitingCapacity) {
+        MakeRoom(notice);
+        if (IsClose(notice) && LastInstallationWaiting() == CloseWaits)
+            return 0;  // nothing more for it to do
+    }
+    // A host telling still more than the queue holds from inside one call:
+    // the rest runs at once, as it would have without the queue.
     if (!Queue(notice))
         return Run(notice);
     return answer;
@@ -121,7 +233,13 @@ void TellInstallation(HWND hWin)
     WaitingNotice notice = {};
     notice.Install = true;
     notice.Window = hWin;
-    if (Globals.Notices.OwnCalls == 0 || !Queue(notice))
+    if (Globals.Notices.OwnCalls == 0) {
+        Run(notice);
+        return;
+    }
+    if (Globals.Notices.Count == WaitingCapacity)
+        MakeRoom(notice);
+    if (!Queue(notice))
         Run(notice);
 }
 
@@ -159,5 +277,5 @@ void LeaveOwnCall()
     // what those tell in turn joins the queue.
     queue.OwnCalls = 0;
     while (queue.Count > 0)
-        Run(Next());
+        Run(Next(), true);
 }

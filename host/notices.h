@@ -26,6 +26,9 @@ LRESULT TellNotice(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam);
 // in its place among the notices.
 void TellInstallation(HWND hWin);
 
+// Whether the notice running now is one that waited for an own call.
+bool RunningWaitedNotice();
+
 // Keeps the module mapped until the process ends: the host unloads it after
 // a close, and a frame of the module may still be on the stack.
 void PinModule();

@@ -275,6 +275,9 @@ static LRESULT HookGaining(HWND gaining)
     Globals.PaneHooks.PaneB = paneB;
     Globals.PaneHooks.SavedA = HookPane(paneA);
     Globals.PaneHooks.SavedB = HookPane(paneB);
+    // Panes hooked afresh have not been painted with the word: a selection
+    // of it that waited still asks for their repaint.
+    Globals.RefreshedEditor = 0;
     return Globals.PaneHooks.SavedA || Globals.PaneHooks.SavedB;
 }
 

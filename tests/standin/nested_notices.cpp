@@ -5,6 +5,7 @@
 #include "fixture.h"
 #include "generator.h"
 #include "pixels.h"
+#include "settings_view.h"
 #include "status_bar.h"
 #include <commctrl.h>
 #include <cstring>
@@ -121,7 +122,8 @@ TEST(Nested, SelectionToldDuringAPassWithAnEditorRepaintingAtOnce)
     // No paint after: what is on screen is what the calls left.
     EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "ebx", 9));
     const Snapshot shot = Capture(e.Pane(1));
-    const POINTL eax = PosFromChar(ed, 18);  // "eax" of the second line, a whole word of the old one
+    const POINTL eax =
+        PosFromChar(ed, 18);  // "eax" of the second line, a whole word of the old one
     const POINTL ebx = PosFromChar(ed, 31);  // "ebx" of the third line
     const int cw = e.CharWidth(), lh = e.LineHeight();
     EXPECT_EQ(Highlighted(shot, RECT{eax.x, eax.y, eax.x + 3 * cw, eax.y + lh}), 0)
@@ -179,4 +181,325 @@ TEST(Nested, CloseOrSwitchToldWhileTheBarHandlesTheAddinsMessage)
             EXPECT_EQ(StatusText(f.ide.StatusBar(), part).find("On Page"), std::string::npos)
                 << row.Name << ", part " << part;
     }
+}
+
+namespace {
+
+// The host's own four parts and no counts anywhere on the bar.
+void ExpectHostBar(Ide& ide, const char* name)
+{
+    const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
+    EXPECT_EQ(StatusParts(ide.StatusBar()), four) << name;
+    for (int part = 0; part < 6; ++part)
+        EXPECT_EQ(StatusText(ide.StatusBar(), part).find("On Page"), std::string::npos)
+            << name << ", part " << part;
+}
+
+int WordglintItems(Ide& ide)
+{
+    int items = 0;
+    if (HMENU sub = SubmenuOf(ide.Menu(), ADDIN_MENUITEM))
+        for (const MenuItem& item : MenuItems(sub))
+            items += item.Text == "Wordglint";
+    return items;
+}
+
+}  // namespace
+
+// An editor that tells its host of its selection again whenever it is refreshed or painted, and
+// repaints at once: the add-in's answer to a selection, a refresh, must not start the round again
+TEST(Nested, SelectionToldAgainOnEveryRefreshEnds)
+{
+    struct Row {
+        const char* Name;
+        UINT When;  // the editor message inside which the host tells the selection again
+    } rows[] = {
+        {"told inside EDITOR_REFRESH", EDITOR_REFRESH},
+        {"told inside the pass's EM_POSFROMCHAR", EM_POSFROMCHAR},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND ed = f.OpenCode("mov eax, ebx\rxor eax, eax\r");
+        Editor& e = Ed(ed);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        int told = 0, refreshes = 0;
+        const int enough = 40;  // a round without end is cut here
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            refreshes += message == EDITOR_REFRESH;
+            if (message == row.When && told < enough) {
+                ++told;
+                NotifySelection(f.ide, ed, 4, 7);
+            }
+            return RepaintAtOnce(e, message, answer);
+        };
+        NotifySelection(f.ide, ed, 4, 7);
+        e.AnswerFilter = nullptr;
+        EXPECT_LT(told, enough) << row.Name << ": the refreshes never end";
+        EXPECT_LE(refreshes, 2) << row.Name;
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "eax", 4)) << row.Name;
+    }
+}
+
+// More notices told from inside one call than wait at a time: the last of them, a close, a switch
+// to a text window or a selection in an editor that repaints at once, still takes effect only
+// once the call has returned
+TEST(Nested, MoreNoticesThanWaitInsideOneCall)
+{
+    enum Filler { MenuBuilds, SelectionsOfTwoEditors, SwitchesBetweenTwoEditors, OthersCommands };
+    enum Last { Close, SwitchToText, Selection, Installation };
+    struct Row {
+        const char* Name;
+        Filler Fill;
+        Last Told;
+    } rows[] = {
+        {"40 menu builds, then the close", MenuBuilds, Close},
+        {"40 selections in turn in two editors, then the close", SelectionsOfTwoEditors, Close},
+        {"40 selections in turn in two editors, then a switch", SelectionsOfTwoEditors,
+         SwitchToText},
+        {"40 switches between two code windows, then a selection", SwitchesBetweenTwoEditors,
+         Selection},
+        {"40 commands not the add-in's, then the close", OthersCommands, Close},
+        {"40 commands not the add-in's, then an installation", OthersCommands, Installation},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND text = f.OpenText("notes\r");
+        const HWND other = f.OpenCode("push ebx\r", "other.asm");
+        const HWND ed = f.OpenCode("mov eax, ebx\rpush ebx\r");
+        const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
+        Editor& e = Ed(ed);
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            return RepaintAtOnce(e, message, answer);
+        };
+        BarHook hook(f.ide.StatusBar());
+        bool told = false;
+        BarHook::Before = [&](UINT message, WPARAM) {
+            if (message != SB_SETPARTS || told)
+                return;
+            told = true;
+            for (int i = 0; i < 40; ++i) {
+                const HWND from = Fixture::ChildOf(i % 2 ? other : ed),
+                           to = Fixture::ChildOf(i % 2 ? ed : other);
+                if (row.Fill == MenuBuilds)
+                    f.ide.Notify(f.ide.Main(), ADDIN_MENUBUILD, 0, 0);
+                else if (row.Fill == SelectionsOfTwoEditors)
+                    NotifySelection(f.ide, i % 2 ? ed : other, 0, i % 2 ? 3 : 4);
+                else if (row.Fill == OthersCommands)
+                    f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, 40000 + i, 0);
+                else  // each side told, as the host tells a switch; ending on the code window
+                    for (const HWND side : {from, to})
+                        f.ide.Notify(side, ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)to);
+            }
+            switch (row.Told) {
+            case Close: f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0); break;
+            case SwitchToText:
+                f.ide.Handles().EditWindow = text;
+                f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+                f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+                break;
+            case Selection: NotifySelection(f.ide, ed, 9, 12); break;  // ebx
+            case Installation:  // again, without an unload: what was hooked is given back
+                f.ide.InstallAddin(
+                    (InstallAddinFn)(void*)GetProcAddress(f.ide.Module(), "InstallAddin"),
+                    (AddinProcFn)(void*)GetProcAddress(f.ide.Module(), "AddinProc"));
+                break;
+            }
+        };
+        ParkFocus(f.ide);
+        NotifySelection(f.ide, ed, 4, 7);  // eax, painted at once
+        BarHook::Before = nullptr;
+        e.AnswerFilter = nullptr;
+        EXPECT_TRUE(told) << row.Name;
+        if (row.Told == Selection) {
+            // No paint after: what is on show is what the calls left.
+            EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "ebx", 9)) << row.Name;
+            continue;
+        }
+        if (row.Told == Close)
+            f.ide.UnloadAddin(false);
+        ExpectHostBar(f.ide, row.Name);
+    }
+}
+
+// The host closes the code window while its bar handles the add-in's layout (it lays itself out
+// and does what waited): the pane goes while its pass runs, and no counts are left on show
+TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
+{
+    struct Row {
+        const char* Name;
+        bool TextWindowBehind;  // else the code window is the last one
+    } rows[] = {
+        {"a text window behind", true},
+        {"the last window", false},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        if (row.TextWindowBehind)
+            f.OpenText("notes\r");
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        const HWND child = Fixture::ChildOf(ed);
+        BarHook hook(f.ide.StatusBar());
+        bool told = false;
+        BarHook::Before = [&](UINT message, WPARAM) {
+            if (message != SB_SETPARTS || told)
+                return;
+            told = true;
+            f.ide.CloseWindow(child);
+        };
+        NotifySelection(f.ide, ed, 4, 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        BarHook::Before = nullptr;
+        EXPECT_TRUE(told) << row.Name;
+        EXPECT_FALSE(IsWindow(child)) << row.Name;
+        ExpectHostBar(f.ide, row.Name);
+    }
+}
+
+// The menu command told inside a pass, alone or with the close: its dialog opens once the pass
+// has returned, or not at all after the close; a close told inside the dialog's own loop leaves
+// no window of the add-in
+TEST(Nested, CommandToldInsideAPass)
+{
+    enum Order { CommandAlone, CommandThenClose, CloseThenCommand, CloseInsideTheDialog };
+    struct Row {
+        const char* Name;
+        Order Told;
+        bool Opens;  // the dialog is seen
+    } rows[] = {
+        {"the command alone", CommandAlone, true},
+        {"the command, then the close", CommandThenClose, false},
+        {"the close, then the command", CloseThenCommand, false},
+        {"the command; the close inside its dialog's loop", CloseInsideTheDialog, true},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        const UINT command = f.ide.LastMenuId();
+        bool insidePass = false, openedInsidePass = false;
+        int opened = 0;
+        DialogDriver driver(
+            DialogTitle,
+            [&](HWND d) {
+                ++opened;
+                openedInsidePass = insidePass;
+                if (row.Told == CloseInsideTheDialog)
+                    f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+                if (IsWindow(d))
+                    SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+            },
+            row.Opens ? 20 : 1.5);
+        BarHook hook(f.ide.StatusBar());
+        bool told = false;
+        LRESULT answer = -1;
+        BarHook::Before = [&](UINT message, WPARAM) {
+            if (message != SB_SETPARTS || told)
+                return;
+            told = true;
+            if (row.Told == CloseThenCommand)
+                f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+            answer = f.ide.Notify(f.ide.Main(), ADDIN_COMMAND, command, 0);
+            if (row.Told == CommandThenClose)
+                f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+        };
+        NotifySelection(f.ide, ed, 4, 7);
+        ParkFocus(f.ide);
+        insidePass = true;
+        PaintNow(ed);
+        insidePass = false;
+        BarHook::Before = nullptr;
+        if (!row.Opens)
+            while (!driver.TimedOut()) {
+                PumpMessages();
+                Sleep(20);
+            }
+        EXPECT_TRUE(told) << row.Name;
+        EXPECT_EQ(opened, row.Opens ? 1 : 0) << row.Name;
+        EXPECT_EQ(answer, 1) << row.Name;
+        EXPECT_EQ(FindWindowA(nullptr, DialogTitle), nullptr) << row.Name;
+        if (row.Told != CommandAlone) {
+            f.ide.UnloadAddin(false);
+            ExpectHostBar(f.ide, row.Name);
+            EXPECT_EQ(WordglintItems(f.ide), 0) << row.Name;
+        }
+    }
+}
+
+// Inside a pass the host closes the add-in, unloads it, loads it again and installs it, and tells
+// the code window's gain: once all has returned, the add-in is installed once and highlights
+TEST(Nested, CloseUnloadAndReinstallInsideAPass)
+{
+    FixtureOptions options;
+    options.DllPath = PrivateDllCopy("nested-reinstall");
+    ASSERT_FALSE(options.DllPath.empty());
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, eax\rpush eax\r");
+    const HWND child = Fixture::ChildOf(ed);
+    BarHook hook(f.ide.StatusBar());
+    bool told = false, loaded = false;
+    BarHook::Before = [&](UINT message, WPARAM) {
+        if (message != SB_SETPARTS || told)
+            return;
+        told = true;
+        f.ide.UnloadAddin(true);
+        loaded = f.ide.LoadAddin(options.DllPath);
+        f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child);
+    };
+    NotifySelection(f.ide, ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    BarHook::Before = nullptr;
+    ASSERT_TRUE(told);
+    ASSERT_TRUE(loaded) << f.ide.Error();
+    EXPECT_EQ(WordglintItems(f.ide), 1);
+    NotifySelection(f.ide, ed, 13, 17);  // push
+    PaintNow(ed);
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "push", 13));
+}
+
+namespace {
+WNDPROC PaneClassProc;
+LRESULT CALLBACK ReplacedBeneath(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return CallWindowProcA(PaneClassProc, pane, message, wParam, lParam);
+}
+}  // namespace
+
+// The host replaces the procedure beneath the add-in's in a pane while the pane's loss waits: the
+// procedure change is taken at once, and the loss then gives the pane the replacement
+TEST(Nested, ProcedureChangeWhileTheLossWaits)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND text = f.OpenText("notes\r");
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
+    const HWND pane = PaneA(ed);
+    PaneClassProc = (WNDPROC)GetClassLongPtrA(pane, GCLP_WNDPROC);
+    BarHook hook(f.ide.StatusBar());
+    bool told = false;
+    LRESULT answer = -1;
+    BarHook::Before = [&](UINT message, WPARAM) {
+        if (message != SB_SETPARTS || told)
+            return;
+        told = true;
+        f.ide.Handles().EditWindow = text;
+        f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+        answer = f.ide.ReplacePaneProc(pane, PaneClassProc, ReplacedBeneath);
+        f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+    };
+    NotifySelection(f.ide, ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    BarHook::Before = nullptr;
+    ASSERT_TRUE(told);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(ProcOf(pane), (WNDPROC)ReplacedBeneath);
+    ExpectHostBar(f.ide, "after the switch");
 }
