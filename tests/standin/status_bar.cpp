@@ -12,10 +12,27 @@ std::vector<int> StatusParts(HWND bar)
 
 std::string StatusText(HWND bar, int part)
 {
-    const int length = LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0));
-    std::vector<char> buffer(length + 1, 0);
+    if (StatusType(bar, part) & SBT_OWNERDRAW)
+        return std::string();
+    // The length's low word alone: room for the scenarios' longest texts
+    // (under 1 MiB) past it.
+    const size_t length = LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0));
+    std::vector<char> buffer(length + ((size_t)16 << 16) + 1, 0);
     SendMessageA(bar, SB_GETTEXTA, part, (LPARAM)buffer.data());
     return buffer.data();
+}
+
+int StatusType(HWND bar, int part)
+{
+    // The bar may OR the type over a length of 64 Ki or more: the flags'
+    // byte alone.
+    return HIWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0)) & 0xFF00;
+}
+
+DWORD StatusValue(HWND bar, int part)
+{
+    char none[4] = "";
+    return (DWORD)SendMessageA(bar, SB_GETTEXTA, part, (LPARAM)none);
 }
 
 }  // namespace standin
