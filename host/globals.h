@@ -49,21 +49,20 @@ struct StrandedPane {
 };
 
 // The host's layout under the add-in's part is kept while that part is on
-// show, to be put back exactly. The texts kept are those of the host's parts
-// the add-in's part covers (the fifth and the sixth).
+// show, to be put back exactly. Of the host's parts the add-in's part covers
+// (the fifth and the sixth) only the drawing type and an owner-drawn value
+// are kept: a text cannot be read with a bound, so it is cleared.
 enum { CoveredParts = StatusPartCount - 4 };
-// Room for a host's own text; a longer one cannot be kept, and is cleared.
-enum { HostTextCapacity = 512 };
 struct StatusBarRecord {
     int32_t StatusParts[StatusPartCount];  // edges as the bar exchanges them
     int32_t HostParts[StatusPartCount];    // the host's layout under the add-in's part
     int HostPartCount;
-    char HostTexts[CoveredParts][HostTextCapacity];
-    int HostTextTypes[CoveredParts];  // drawing type of each text kept; -1: none kept
+    int HostTextTypes[CoveredParts];  // drawing type of each covered part; -1: none
+    DWORD HostValues[CoveredParts];   // an owner-drawn part's value
     bool PartShown;
     int32_t ShownLeftEdge;  // where the add-in's part begins, as it set it
     char StatusText[StatusTextCapacity];
-    char ReadBack[StatusTextCapacity];
+    char WrittenText[StatusTextCapacity];  // the add-in's text as the bar took it; "": none
 };
 
 enum { PageTextCapacity = 10240 };
