@@ -11,10 +11,13 @@ struct AddinStateRecord {
     HINSTANCE Instance;
     HostHandles* Handles;
     HostData* Data;
-    // The command of the add-in's menu item; 0 when there is none of the
-    // add-in's to delete: before installation, after close, or when the host
-    // gave 0 (command 0 can be a separator of its own).
+    // The command of the add-in's menu item, as the host gave it (0, or one
+    // the host uses itself, included); 0 after close.
     UINT MenuId;
+    // The submenu the item was last appended to; 0 when there is none of the
+    // add-in's to delete (before installation, after close). The item is
+    // found there by its item data, ItemMark, whatever its command.
+    HMENU ItemMenu;
     HWND StatusBar;  // copied at installation
     // From InstallAddin to ADDIN_CLOSE. Outside it no pane is hooked, no menu
     // item added and no dialog opened, so that nothing is left calling into

@@ -252,8 +252,11 @@ HMENU SubmenuOf(HMENU menu, UINT commandId)
 static void DescribeMenu(HMENU menu, const std::string& path, std::vector<std::string>& out)
 {
     for (const MenuItem& item : MenuItems(menu)) {
-        out.push_back(path + "/" + std::to_string(item.Id) + ":" + std::to_string(item.Type) + ":" +
-                      item.Text);
+        // A popup appended without an identifier of its own has its handle for one: that
+        // changes with every rebuilt menu.
+        const bool handleId = item.Submenu && item.Id == (UINT)(UINT_PTR)item.Submenu;
+        out.push_back(path + "/" + (handleId ? std::string("popup") : std::to_string(item.Id)) +
+                      ":" + std::to_string(item.Type) + ":" + item.Text);
         if (item.Submenu)
             DescribeMenu(item.Submenu, path + "/" + item.Text, out);
     }

@@ -87,7 +87,8 @@ struct MenuItem {
 };
 std::vector<MenuItem> MenuItems(HMENU menu);
 HMENU SubmenuOf(HMENU menu, UINT commandId);
-// The whole menu tree, one line per item (path/id:type:text), separators included.
+// The whole menu tree, one line per item (path/id:type:text), separators included; a popup
+// whose identifier is its handle shows "popup" for it.
 std::vector<std::string> MenuTree(HMENU menu);  // the submenu of the item with that command
 
 // Files.
