@@ -48,6 +48,16 @@ static void RemoveMenuItem()
     }
 }
 
+// The host's path, at most MAX_PATH - 1 characters of it, and a NUL.
+static void CopySettingsPath(const char* field)
+{
+    char* const path = Globals.AddinState.SettingsFile;
+    int i = 0;
+    for (; i < MAX_PATH - 1 && field[i]; ++i)
+        path[i] = field[i];
+    path[i] = 0;
+}
+
 extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
 {
     // A host that loads the add-in again without unloading it: whatever is
@@ -62,8 +72,9 @@ extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
     Globals.AddinState.StatusBar = Globals.AddinState.Handles->StatusBar;
     Globals.AddinState.Data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
     Globals.AddinState.MenuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
-    LoadColors(Globals.AddinState.Data->SettingsFile, Globals.ColorSet);
-    SaveColors(Globals.AddinState.Data->SettingsFile, Globals.ColorSet);
+    CopySettingsPath(Globals.AddinState.Data->SettingsFile);
+    LoadColors(Globals.AddinState.SettingsFile, Globals.ColorSet);
+    SaveColors(Globals.AddinState.SettingsFile, Globals.ColorSet);
     Globals.Hooks = HookRecord{{WantedNotices, 0, 0, 0}};
     return &Globals.Hooks;
 }

@@ -19,6 +19,9 @@ struct AddinStateRecord {
     // found there by its item data, ItemMark, whatever its command.
     HMENU ItemMenu;
     HWND StatusBar;  // copied at installation
+    // The host's settings path, copied at installation with a bound and a
+    // NUL: the host's field need hold none.
+    char SettingsFile[MAX_PATH];
     // From InstallAddin to ADDIN_CLOSE. Outside it no pane is hooked, no menu
     // item added and no dialog opened, so that nothing is left calling into
     // the module the host unloads after the close.
