@@ -1375,3 +1375,39 @@ TEST(Paint, BarRefusingTheLayoutGetsNoCountsInAHostPart)
         f.ide.BarBefore = nullptr;
     }
 }
+
+// A bar that refuses to give the host its layout back keeps no counts in the add-in's part, then or
+// after the unload; once it takes layouts again, the next pass gives the host its parts
+TEST(Paint, BarRefusingTheRestoreKeepsNoCountsAndGetsTheHostPartsLater)
+{
+    const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
+    struct Row {
+        const char* Name;
+        bool Unload;  // else the bar takes layouts again, and a pass follows
+    } rows[] = {{"taken later", false}, {"closed and unloaded", true}};
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND bar = f.ide.StatusBar();
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        Select(ed, 4, 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        ASSERT_EQ(StatusText(bar, 4), CountsText(2, 2, 0));
+        f.ide.RefuseSetParts = true;
+        Select(ed, 3, 4);  // a space: no word, the add-in's part is to go
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        EXPECT_EQ(StatusParts(bar).size(), (size_t)5) << row.Name;
+        EXPECT_EQ(StatusText(bar, 4), "") << row.Name;
+        if (row.Unload) {
+            f.ide.UnloadAddin();
+            EXPECT_EQ(StatusText(bar, 4), "") << row.Name;
+            continue;
+        }
+        f.ide.RefuseSetParts = false;
+        InvalidateRect(PaneB(ed), nullptr, FALSE);
+        PaintNow(ed);
+        EXPECT_EQ(StatusParts(bar), four) << row.Name;
+    }
+}
