@@ -65,6 +65,9 @@ struct StatusBarRecord {
     int HostPartCount;
     int HostTextTypes[CoveredParts];  // drawing type of each covered part; -1: none
     DWORD HostValues[CoveredParts];   // an owner-drawn part's value
+    // Whether the bar took a text of the add-in's into the fifth part since
+    // the host's was there: else the host's is still there.
+    bool FifthOverwritten;
     bool PartShown;
     int32_t ShownLeftEdge;  // where the add-in's part begins, as it set it
     char StatusText[StatusTextCapacity];

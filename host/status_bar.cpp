@@ -44,6 +44,8 @@ static void KeepHostPart(HWND bar, int part, int slot)
     StatusBarRecord& status = Globals.Status;
     const int type = TypeOf(AskPart(bar, part));
     status.HostTextTypes[slot] = type;
+    if (slot == 0)
+        status.FifthOverwritten = false;
     status.HostValues[slot] =
         (type & SBT_OWNERDRAW) ? (DWORD)SendMessageA(bar, SB_GETTEXTA, part, 0) : 0;
 }
@@ -149,9 +151,11 @@ void ReportPageCounts(HWND bar, const PageCounts& counts)
     if (!textShown || !same || !SameText(status.WrittenText, status.StatusText)) {
         const bool written = SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM)status.StatusText) != 0;
         uint32_t i = 0;
-        if (written)
+        if (written) {
+            status.FifthOverwritten = true;
             for (; status.StatusText[i]; ++i)
                 status.WrittenText[i] = status.StatusText[i];
+        }
         status.WrittenText[i] = 0;
     }
 }
@@ -181,14 +185,17 @@ void RestoreStatusParts(HWND bar)
         // later pass.
         SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM) "");
         status.WrittenText[0] = 0;
+        status.FifthOverwritten = true;
         return;
     }
     status.PartShown = false;
     // A host text under the add-in's part was never copied, so it is cleared
     // rather than left showing the counts; an owner-drawn part gets its value.
+    // The host's fifth part, when the bar never took the add-in's text into
+    // it, still holds the host's own.
     for (int i = 0; i < CoveredParts && 4 + i < status.HostPartCount; ++i) {
         const int type = status.HostTextTypes[i];
-        if (type < 0)
+        if (type < 0 || (i == 0 && !status.FifthOverwritten))
             continue;
         SendMessageA(bar, SB_SETTEXTA, (WPARAM)((4 + i) | type),
                      (type & SBT_OWNERDRAW) ? (LPARAM)status.HostValues[i] : (LPARAM) "");

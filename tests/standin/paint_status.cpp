@@ -1411,3 +1411,39 @@ TEST(Paint, BarRefusingTheRestoreKeepsNoCountsAndGetsTheHostPartsLater)
         EXPECT_EQ(StatusParts(bar), four) << row.Name;
     }
 }
+
+// A bar that takes the add-in's layout but refuses its text: the host's fifth part keeps the
+// host's text while the add-in's part is on show and after it goes; once the bar takes the text,
+// the counts show
+TEST(Paint, BarRefusingTheTextLeavesTheHostsFifthPartItsText)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    const std::vector<int> five = {80, 160, 240, 320, -1};
+    f.ide.HostSetParts(five);
+    f.ide.HostSetText(4, "host part 4");
+    f.ide.RefuseSetText = true;
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    EXPECT_EQ(StatusParts(bar).size(), (size_t)5);
+    EXPECT_EQ(StatusText(bar, 4), "host part 4");
+    f.ide.RefuseSetText = false;  // the restore's writes are taken
+    Select(ed, 3, 4);             // a space: no word, the add-in's part goes
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    EXPECT_EQ(StatusParts(bar), five);
+    EXPECT_EQ(StatusText(bar, 4), "host part 4");
+
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    EXPECT_EQ(StatusText(bar, 4), CountsText(2, 2, 0));
+    Select(ed, 3, 4);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    EXPECT_EQ(StatusParts(bar), five);
+    EXPECT_EQ(StatusText(bar, 4), "");  // written over: cleared, not left showing the counts
+}
