@@ -445,6 +445,14 @@ LRESULT Ide::HostSetOwnerDrawn(int part, DWORD value, int type)
     return ToBar(SB_SETTEXTA, (WPARAM)(part | type | SBT_OWNERDRAW), (LPARAM)value);
 }
 
+LRESULT Ide::BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Ide* owner = (Ide*)GetPropA(bar, BarOwner);
+    if (!owner || owner->status_ != bar)
+        return SendMessageA(bar, message, wParam, lParam);
+    return owner->ToBar(message, wParam, lParam);
+}
+
 void Ide::SetSettingsField(const char (&bytes)[MAX_PATH])
 {
     memcpy(data_.SettingsFile, bytes, MAX_PATH);

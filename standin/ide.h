@@ -101,6 +101,9 @@ public:
     LRESULT HostSetParts(const std::vector<int>& edges);
     LRESULT HostSetText(int part, const std::string& text, int type = 0);
     LRESULT HostSetOwnerDrawn(int part, DWORD value, int type = 0);
+    // A message straight to a stand-in host's bar, past refusals and hooks
+    // (a checker reading what the bar holds); to any other window, sent.
+    static LRESULT BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM lParam);
     // The settings path field as a host may fill it: `bytes` copied whole, so
     // with no NUL in it when `bytes` has none. Junk follows the record.
     void SetSettingsField(const char (&bytes)[MAX_PATH]);

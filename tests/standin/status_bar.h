@@ -1,4 +1,5 @@
-// The host's status bar as the add-in left it: its part edges and texts.
+// The host's status bar as the add-in left it: its part edges and texts, read
+// straight from the bar (no host hook sees the reads, no refusal applies).
 #pragma once
 #include <windows.h>
 #include <string>
