@@ -170,22 +170,33 @@ void RestoreStatusParts(HWND bar)
         status.PartShown = false;
         return;
     }
-    if (status.HostPartCount > 0) {
+    const int32_t* layout = status.HostParts;
+    int parts = status.HostPartCount;
+    if (parts > 0) {
         for (int i = 0; i < 3; ++i)  // the host's own edges, as it has them now
             status.HostParts[i] = status.StatusParts[i];
-        SendMessageA(bar, SB_SETPARTS, (WPARAM)status.HostPartCount, (LPARAM)status.HostParts);
     } else {
         // A bar that told nothing of its parts: the four-part layout.
         LayoutRestoreParts(status.StatusParts);
-        SendMessageA(bar, SB_SETPARTS, 4, (LPARAM)status.StatusParts);
+        layout = status.StatusParts;
+        parts = 4;
     }
+    SendMessageA(bar, SB_SETPARTS, (WPARAM)parts, (LPARAM)layout);
     int32_t now[StatusPartCount];
-    if (IsOwnLayout(now, ReadParts(bar, now), status.ShownLeftEdge)) {
+    const int count = ReadParts(bar, now);
+    bool took = count == parts;
+    for (int i = 0; took && i < parts; ++i)
+        took = now[i] == layout[i];
+    if (!took) {
         // Refused: the part stays, with no counts left in it, and goes at a
-        // later pass.
-        SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM) "");
-        status.WrittenText[0] = 0;
-        status.FifthOverwritten = true;
+        // later pass. Any other layout is the host's own, laid out meanwhile.
+        if (IsOwnLayout(now, count, status.ShownLeftEdge)) {
+            SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM) "");
+            status.WrittenText[0] = 0;
+            status.FifthOverwritten = true;
+        } else {
+            status.PartShown = false;
+        }
         return;
     }
     status.PartShown = false;

@@ -1447,3 +1447,40 @@ TEST(Paint, BarRefusingTheTextLeavesTheHostsFifthPartItsText)
     EXPECT_EQ(StatusParts(bar), five);
     EXPECT_EQ(StatusText(bar, 4), "");  // written over: cleared, not left showing the counts
 }
+
+// A host that lays its bar out anew, its own way, as the add-in gives it its layout back: what the
+// host made is left as it made it, its fifth part's text included
+TEST(Paint, HostLayingOutAnewDuringTheRestoreKeepsWhatItMade)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    f.ide.HostSetParts({80, 160, 240, 320, -1});
+    f.ide.HostSetText(4, "host part 4");
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    ASSERT_EQ(StatusText(bar, 4), CountsText(2, 2, 0));
+    const std::vector<int> anew = {90, 180, 270, 360, -1};
+    bool laidOut = false;
+    f.ide.BarBefore = [&](UINT message, WPARAM, LPARAM, LRESULT& answer) {
+        if (message != SB_SETPARTS || laidOut)
+            return false;
+        laidOut = true;
+        f.ide.HostSetParts(anew);
+        f.ide.HostSetText(4, "host part 4 anew");
+        answer = TRUE;
+        return true;
+    };
+    Select(ed, 3, 4);  // a space: no word, the add-in gives the host its layout back
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    f.ide.BarBefore = nullptr;
+    EXPECT_TRUE(laidOut);
+    EXPECT_EQ(StatusParts(bar), anew);
+    EXPECT_EQ(StatusText(bar, 4), "host part 4 anew");
+    f.ide.UnloadAddin();
+    EXPECT_EQ(StatusParts(bar), anew);
+    EXPECT_EQ(StatusText(bar, 4), "host part 4 anew");
+}
