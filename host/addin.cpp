@@ -29,6 +29,41 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     return TRUE;
 }
 
+// The add-in's own items carry this as their item data: the host may give a
+// command it also uses (0 for its separators, or one of its own items).
+static const ULONG_PTR ItemMark = (ULONG_PTR)&Globals;
+
+// Deletes one item the add-in appended, by its place in the submenu it went
+// into; never a host's item of the same command. A submenu the host has
+// destroyed with its menu since holds none.
+static void RemoveMenuItem()
+{
+    const HMENU menu = Globals.AddinState.ItemMenu;
+    Globals.AddinState.ItemMenu = 0;
+    if (!menu || !IsMenu(menu))
+        return;
+    for (int at = GetMenuItemCount(menu) - 1; at >= 0; --at) {
+        MENUITEMINFOA info = {};
+        info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);  // the record before hbmpItem
+        info.fMask = MIIM_ID | MIIM_DATA;
+        if (GetMenuItemInfoA(menu, (UINT)at, TRUE, &info) && info.dwItemData == ItemMark &&
+            info.wID == Globals.AddinState.MenuId) {
+            DeleteMenu(menu, (UINT)at, MF_BYPOSITION);
+            return;
+        }
+    }
+}
+
+// The host's path, at most MAX_PATH - 1 characters of it, and a NUL.
+static void CopySettingsPath(const char* field)
+{
+    char* const path = Globals.AddinState.SettingsFile;
+    int i = 0;
+    for (; i < MAX_PATH - 1 && field[i]; ++i)
+        path[i] = field[i];
+    path[i] = 0;
+}
+
 static void Install(HWND hWin)
 {
     // A host that loads the add-in again without unloading it: whatever is
@@ -36,16 +71,16 @@ static void Install(HWND hWin)
     // them back, or its panes would be left calling a PaneProc that knows
     // them no more.
     ClosePanes();
-    if (Globals.AddinState.MenuId != 0)
-        DeleteMenu(Globals.AddinState.Handles->MainMenu, Globals.AddinState.MenuId, MF_BYCOMMAND);
+    RemoveMenuItem();
     ClearPaneHooks();
     Globals.AddinState.Installed = true;
     Globals.AddinState.Handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
     Globals.AddinState.StatusBar = Globals.AddinState.Handles->StatusBar;
     Globals.AddinState.Data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
     Globals.AddinState.MenuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
-    LoadColors(Globals.AddinState.Data->SettingsFile, Globals.ColorSet);
-    SaveColors(Globals.AddinState.Data->SettingsFile, Globals.ColorSet);
+    CopySettingsPath(Globals.AddinState.Data->SettingsFile);
+    LoadColors(Globals.AddinState.SettingsFile, Globals.ColorSet);
+    SaveColors(Globals.AddinState.SettingsFile, Globals.ColorSet);
 }
 
 extern "C" HookRecord* WINAPI InstallAddin(HWND hWin)
@@ -79,9 +114,7 @@ static LRESULT OnClose()
     const bool dialogOpen = CloseSettingsDialog();
     if (PaneProcMayBeCalled() || dialogOpen || Globals.Nesting > 1)
         PinModule();
-    // A second close must not delete command 0, which can be a separator.
-    if (Globals.AddinState.MenuId != 0)
-        DeleteMenu(Globals.AddinState.Handles->MainMenu, Globals.AddinState.MenuId, MF_BYCOMMAND);
+    RemoveMenuItem();  // a second close finds none of the add-in's
     Globals.AddinState.MenuId = 0;
     return 0;
 }
@@ -93,9 +126,18 @@ static LRESULT OnMenuBuild()
     MENUITEMINFOA info = {};
     info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);  // the record before hbmpItem
     info.fMask = MIIM_SUBMENU;
-    if (GetMenuItemInfoA(Globals.AddinState.Handles->MainMenu, HOST_ADDINMENUITEM, FALSE, &info) &&
-        info.hSubMenu)
-        AppendMenuA(info.hSubMenu, MF_STRING, Globals.AddinState.MenuId, "Wordglint");
+    if (!GetMenuItemInfoA(Globals.AddinState.Handles->MainMenu, HOST_ADDINMENUITEM, FALSE, &info) ||
+        !info.hSubMenu)
+        return 0;
+    const HMENU menu = info.hSubMenu;
+    if (!AppendMenuA(menu, MF_STRING, Globals.AddinState.MenuId, "Wordglint"))
+        return 0;
+    MENUITEMINFOA mark = {};
+    mark.cbSize = offsetof(MENUITEMINFOA, hbmpItem);
+    mark.fMask = MIIM_DATA;
+    mark.dwItemData = ItemMark;
+    SetMenuItemInfoA(menu, (UINT)(GetMenuItemCount(menu) - 1), TRUE, &mark);
+    Globals.AddinState.ItemMenu = menu;
     return 0;
 }
 

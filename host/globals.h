@@ -17,11 +17,17 @@ struct AddinStateRecord {
     HINSTANCE Instance;
     HostHandles* Handles;
     HostData* Data;
-    // The command of the add-in's menu item; 0 when there is none of the
-    // add-in's to delete: before installation, after close, or when the host
-    // gave 0 (command 0 can be a separator of its own).
+    // The command of the add-in's menu item, as the host gave it (0, or one
+    // the host uses itself, included); 0 after close.
     UINT MenuId;
+    // The submenu the item was last appended to; 0 when there is none of the
+    // add-in's to delete (before installation, after close). The item is
+    // found there by its item data, ItemMark, whatever its command.
+    HMENU ItemMenu;
     HWND StatusBar;  // copied at installation
+    // The host's settings path, copied at installation with a bound and a
+    // NUL: the host's field need hold none.
+    char SettingsFile[MAX_PATH];
     // From InstallAddin to ADDIN_CLOSE. Outside it no pane is hooked, no menu
     // item added and no dialog opened, so that nothing is left calling into
     // the module the host unloads after the close.
@@ -56,21 +62,23 @@ struct StrandedPane {
 };
 
 // The host's layout under the add-in's part is kept while that part is on
-// show, to be put back exactly. The texts kept are those of the host's parts
-// the add-in's part covers (the fifth and the sixth).
+// show, to be put back exactly. Of the host's parts the add-in's part covers
+// (the fifth and the sixth) only the drawing type and an owner-drawn value
+// are kept: a text cannot be read with a bound, so it is cleared.
 enum { CoveredParts = StatusPartCount - 4 };
-// Room for a host's own text; a longer one cannot be kept, and is cleared.
-enum { HostTextCapacity = 512 };
 struct StatusBarRecord {
     int32_t StatusParts[StatusPartCount];  // edges as the bar exchanges them
     int32_t HostParts[StatusPartCount];    // the host's layout under the add-in's part
     int HostPartCount;
-    char HostTexts[CoveredParts][HostTextCapacity];
-    int HostTextTypes[CoveredParts];  // drawing type of each text kept; -1: none kept
+    int HostTextTypes[CoveredParts];  // drawing type of each covered part; -1: none
+    DWORD HostValues[CoveredParts];   // an owner-drawn part's value
+    // Whether the bar took a text of the add-in's into the fifth part since
+    // the host's was there: else the host's is still there.
+    bool FifthOverwritten;
     bool PartShown;
     int32_t ShownLeftEdge;  // where the add-in's part begins, as it set it
     char StatusText[StatusTextCapacity];
-    char ReadBack[StatusTextCapacity];
+    char WrittenText[StatusTextCapacity];  // the add-in's text as the bar took it; "": none
 };
 
 enum { PageTextCapacity = 10240 };

@@ -50,7 +50,7 @@ static_assert(offsetof(HostHandles, EditFont) == 0x90, "host record layout");
 
 struct HostData {
     char Reserved[0x21C];
-    char SettingsFile[MAX_PATH];  // NUL-terminated path of the host's INI file
+    char SettingsFile[MAX_PATH];  // path of the host's INI file; its NUL is not trusted
 };
 static_assert(offsetof(HostData, SettingsFile) == 0x21C, "host record layout");
 

@@ -4,26 +4,58 @@
 // and touches nothing else. The host's own layout (however many parts it
 // has) is kept while the add-in's part is on show and put back exactly; a
 // bar that does not show the add-in's part, because the host has laid it out
-// anew since, is left as the host made it.
+// anew since or refused the add-in's layout, is left as the host made it.
+//
+// No text is ever copied out of the bar: SB_GETTEXTA copies a part's whole
+// text with no bound, and the only measure the bar gives (SB_GETTEXTLENGTHA)
+// is the low word of its length, so a text of 64 Ki characters or more looks
+// short. The add-in knows its own text by the bar's length answer alone, and
+// cannot keep a host's text under its part: that is cleared, in its own
+// drawing type, when the part goes. An owner-drawn part holds a 32-bit value,
+// not a text, and is given back whole.
 #include "status_bar.h"
 #include <commctrl.h>
 #include "globals.h"
 
-static int ReadParts(HWND bar)
+static int ReadParts(HWND bar, int32_t (&parts)[StatusPartCount])
 {
-    StatusBarRecord& status = Globals.Status;
-    return (int)SendMessageA(bar, SB_GETPARTS, StatusPartCount, (LPARAM)status.StatusParts);
+    return (int)SendMessageA(bar, SB_GETPARTS, StatusPartCount, (LPARAM)parts);
 }
 
-// A part's text into `out` when it fits; its drawing type, or -1.
-template <int Capacity> static int ReadText(HWND bar, int part, char (&out)[Capacity])
+// A part's length answer: the low word of its text's length, the drawing
+// type above it. A bar may OR the type over the whole length, so that the
+// type's own bits (the SBT_ flags) are the high byte alone.
+static DWORD AskPart(HWND bar, int part)
 {
-    const DWORD length = (DWORD)SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0);
-    if (LOWORD(length) >= Capacity)
-        return -1;
-    SendMessageA(bar, SB_GETTEXTA, part, (LPARAM)out);
-    out[LOWORD(length)] = 0;
-    return HIWORD(length);
+    return (DWORD)SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0);
+}
+
+static int TypeOf(DWORD answer)
+{
+    return HIWORD(answer) & 0xFF00;
+}
+
+// What the add-in can give back of a host's part it covers: its drawing type
+// and, when owner-drawn, its value. An owner-drawn part answers SB_GETTEXTA
+// with its value and copies nothing; it is asked with no buffer, so that a
+// part the host has made a text meanwhile has nowhere to be copied to.
+static void KeepHostPart(HWND bar, int part, int slot)
+{
+    StatusBarRecord& status = Globals.Status;
+    const int type = TypeOf(AskPart(bar, part));
+    status.HostTextTypes[slot] = type;
+    if (slot == 0)
+        status.FifthOverwritten = false;
+    status.HostValues[slot] =
+        (type & SBT_OWNERDRAW) ? (DWORD)SendMessageA(bar, SB_GETTEXTA, part, 0) : 0;
+}
+
+static uint32_t Length(const char* s)
+{
+    uint32_t n = 0;
+    while (s[n])
+        ++n;
+    return n;
 }
 
 static bool SameText(const char* a, const char* b)
@@ -33,29 +65,50 @@ static bool SameText(const char* a, const char* b)
     return *a == *b;
 }
 
-// Whether the bar, just read, still has the add-in's part: five parts, the
-// last one beginning where the add-in put it and reaching the bar's end. The
-// host may have moved its own first edges meanwhile. When the part shows
-// another text, the host wrote its own fifth part there: that text is the one
-// to give back.
+// Whether `parts`, as the bar answered with `count`, show the add-in's part:
+// five parts, the last beginning at `leftEdge` and reaching the bar's end.
+static bool IsOwnLayout(const int32_t (&parts)[StatusPartCount], int count, int32_t leftEdge)
+{
+    return count == 5 && parts[3] == leftEdge && parts[4] == -1;
+}
+
+// Whether the bar, just read, still has the add-in's part. The host may have
+// moved its own first edges meanwhile. When the part answers otherwise than
+// the add-in's text would, the host wrote its own fifth part there: that part
+// is the one to give back.
 static bool ShowsOwnPart(HWND bar, int count, bool& textShown)
 {
     StatusBarRecord& status = Globals.Status;
     textShown = false;
-    if (!status.PartShown || count != 5 || status.StatusParts[3] != status.ShownLeftEdge ||
-        status.StatusParts[4] != -1)
+    if (!status.PartShown || !IsOwnLayout(status.StatusParts, count, status.ShownLeftEdge))
         return false;
-    textShown = ReadText(bar, 4, status.ReadBack) >= 0 &&
-                SameText(status.ReadBack, status.StatusText);
+    textShown = status.WrittenText[0] && AskPart(bar, 4) == MAKELONG(Length(status.WrittenText), 0);
     if (!textShown)
-        status.HostTextTypes[0] = ReadText(bar, 4, status.HostTexts[0]);
+        KeepHostPart(bar, 4, 0);
     return true;
+}
+
+// After the add-in set its layout: whether the bar shows the add-in's part,
+// at the new edge or (the layout refused) still at the one it had.
+static bool LayoutTook(HWND bar, bool shownBefore)
+{
+    StatusBarRecord& status = Globals.Status;
+    int32_t now[StatusPartCount];
+    const int count = ReadParts(bar, now);
+    if (IsOwnLayout(now, count, status.StatusParts[3]))
+        return true;
+    if (shownBefore && IsOwnLayout(now, count, status.ShownLeftEdge)) {
+        for (int i = 0; i < StatusPartCount; ++i)
+            status.StatusParts[i] = now[i];
+        return true;
+    }
+    return false;
 }
 
 void ReportPageCounts(HWND bar, const PageCounts& counts)
 {
     StatusBarRecord& status = Globals.Status;
-    const int count = ReadParts(bar);
+    const int count = ReadParts(bar, status.StatusParts);
     bool textShown;
     const bool shown = ShowsOwnPart(bar, count, textShown);
     int32_t before[5];
@@ -68,9 +121,11 @@ void ReportPageCounts(HWND bar, const PageCounts& counts)
         status.HostPartCount = count < StatusPartCount ? count : StatusPartCount;
         for (int i = 0; i < StatusPartCount; ++i)
             status.HostParts[i] = status.StatusParts[i];
-        for (int i = 0; i < CoveredParts; ++i)
-            status.HostTextTypes[i] =
-                4 + i < status.HostPartCount ? ReadText(bar, 4 + i, status.HostTexts[i]) : -1;
+        for (int i = 0; i < CoveredParts; ++i) {
+            status.HostTextTypes[i] = -1;
+            if (4 + i < status.HostPartCount)
+                KeepHostPart(bar, 4 + i, i);
+        }
     }
     for (int i = 0; i < StatusPartCount; ++i)
         status.StatusParts[i] = status.HostParts[i];
@@ -82,13 +137,27 @@ void ReportPageCounts(HWND bar, const PageCounts& counts)
     bool same = shown;
     for (int i = 0; i < 5; ++i)
         same = same && status.StatusParts[i] == before[i];
-    if (!same)
+    if (!same) {
         SendMessageA(bar, SB_SETPARTS, 5, (LPARAM)status.StatusParts);
+        // A bar that kept its own parts gets nothing of the add-in's in them.
+        if (!LayoutTook(bar, shown)) {
+            status.PartShown = false;
+            return;
+        }
+    }
     status.ShownLeftEdge = status.StatusParts[3];
     status.PartShown = true;
     FormatPageCounts(status.StatusText, counts);
-    if (!textShown || !same || !SameText(status.ReadBack, status.StatusText))
-        SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM)status.StatusText);
+    if (!textShown || !same || !SameText(status.WrittenText, status.StatusText)) {
+        const bool written = SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM)status.StatusText) != 0;
+        uint32_t i = 0;
+        if (written) {
+            status.FifthOverwritten = true;
+            for (; status.StatusText[i]; ++i)
+                status.WrittenText[i] = status.StatusText[i];
+        }
+        status.WrittenText[i] = 0;
+    }
 }
 
 void RestoreStatusParts(HWND bar)
@@ -97,24 +166,49 @@ void RestoreStatusParts(HWND bar)
     if (!status.PartShown)
         return;
     bool textShown;
-    const bool own = ShowsOwnPart(bar, ReadParts(bar), textShown);
-    status.PartShown = false;
-    if (!own)
+    if (!ShowsOwnPart(bar, ReadParts(bar, status.StatusParts), textShown)) {
+        status.PartShown = false;
         return;
-    if (status.HostPartCount > 0) {
+    }
+    const int32_t* layout = status.HostParts;
+    int parts = status.HostPartCount;
+    if (parts > 0) {
         for (int i = 0; i < 3; ++i)  // the host's own edges, as it has them now
             status.HostParts[i] = status.StatusParts[i];
-        SendMessageA(bar, SB_SETPARTS, (WPARAM)status.HostPartCount, (LPARAM)status.HostParts);
-        // A host text too long to keep is cleared rather than left showing
-        // the counts.
-        for (int i = 0; i < CoveredParts && 4 + i < status.HostPartCount; ++i) {
-            const bool kept = status.HostTextTypes[i] >= 0;
-            SendMessageA(bar, SB_SETTEXTA, (WPARAM)((4 + i) | (kept ? status.HostTextTypes[i] : 0)),
-                         (LPARAM)(kept ? status.HostTexts[i] : ""));
-        }
     } else {
         // A bar that told nothing of its parts: the four-part layout.
         LayoutRestoreParts(status.StatusParts);
-        SendMessageA(bar, SB_SETPARTS, 4, (LPARAM)status.StatusParts);
+        layout = status.StatusParts;
+        parts = 4;
+    }
+    SendMessageA(bar, SB_SETPARTS, (WPARAM)parts, (LPARAM)layout);
+    int32_t now[StatusPartCount];
+    const int count = ReadParts(bar, now);
+    bool took = count == parts;
+    for (int i = 0; took && i < parts; ++i)
+        took = now[i] == layout[i];
+    if (!took) {
+        // Refused: the part stays, with no counts left in it, and goes at a
+        // later pass. Any other layout is the host's own, laid out meanwhile.
+        if (IsOwnLayout(now, count, status.ShownLeftEdge)) {
+            SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM) "");
+            status.WrittenText[0] = 0;
+            status.FifthOverwritten = true;
+        } else {
+            status.PartShown = false;
+        }
+        return;
+    }
+    status.PartShown = false;
+    // A host text under the add-in's part was never copied, so it is cleared
+    // rather than left showing the counts; an owner-drawn part gets its value.
+    // The host's fifth part, when the bar never took the add-in's text into
+    // it, still holds the host's own.
+    for (int i = 0; i < CoveredParts && 4 + i < status.HostPartCount; ++i) {
+        const int type = status.HostTextTypes[i];
+        if (type < 0 || (i == 0 && !status.FifthOverwritten))
+            continue;
+        SendMessageA(bar, SB_SETTEXTA, (WPARAM)((4 + i) | type),
+                     (type & SBT_OWNERDRAW) ? (LPARAM)status.HostValues[i] : (LPARAM) "");
     }
 }

@@ -27,9 +27,18 @@ static_assert(sizeof(CHOOSECOLORA) == 36, "colour picker record of the 32-bit pl
 
 bool CloseSettingsDialog()
 {
-    if (!OpenDialog)
+    const HWND dialog = OpenDialog;
+    if (!dialog)
         return false;
-    SendMessageA(OpenDialog, WM_CLOSE, 0, 0);
+    // Ended as its close box ends it (brushes deleted, the owner enabled
+    // again), then destroyed at once: EndDialog alone only hides it while a
+    // modal loop nested in it runs on. The colour picker, owned by it, goes
+    // with it, and so does the picker's loop; the dialog's own loop returns
+    // finding it gone.
+    SendMessageA(dialog, WM_CLOSE, 0, 0);
+    if (IsWindow(dialog))
+        DestroyWindow(dialog);
+    OpenDialog = 0;
     return true;
 }
 

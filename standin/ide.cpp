@@ -7,6 +7,7 @@ namespace standin {
 static const char* FrameClass = "WordglintStandinIde";
 static const char* ChildClass = "WordglintStandinDoc";
 static Ide* CurrentIde = nullptr;
+static const char* BarOwner = "WordglintStandinBarOwner";
 enum { StatusId = 100, ClientId = 101, FirstChildId = 50000 };
 
 const int Ide::HostParts[4] = {100, 200, 300, -1};
@@ -150,6 +151,7 @@ bool Ide::Create(const std::string& settingsFile, int width, int height)
     CurrentIde = this;
     FillJunk(handles_);
     FillJunk(data_);
+    FillJunk(dataTail_);
     lstrcpynA(data_.SettingsFile, settingsFile.c_str(), MAX_PATH);
     font_ = MakeEditFont();
     handles_.EditFont = font_;
@@ -339,7 +341,7 @@ void Ide::OnSelChange(HWND, const SelChangeRecord* sel)
         char where[48];
         const LONG line = ed->LineFromChar(sel->CpMax);
         wsprintfA(where, "Ln %ld, Col %ld", line + 1, sel->CpMax - ed->LineStart(line) + 1);
-        SendMessageA(status_, SB_SETTEXTA, 0, (LPARAM)where);
+        HostSetText(0, where);
     }
     Notify(main_, ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)sel);
 }
@@ -364,10 +366,12 @@ LRESULT Ide::OnFrame(UINT message, WPARAM wParam, LPARAM lParam)
         const HINSTANCE inst = GetModuleHandleA(nullptr);
         status_ = CreateWindowExA(0, STATUSCLASSNAMEA, "", WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP,
                                   0, 0, 0, 0, main_, (HMENU)StatusId, inst, nullptr);
-        SendMessageA(status_, SB_SETPARTS, 4, (LPARAM)HostParts);
-        SendMessageA(status_, SB_SETTEXTA, 0, (LPARAM) "Ln 1, Col 1");
-        SendMessageA(status_, SB_SETTEXTA, 1, (LPARAM) "INS");
-        SendMessageA(status_, SB_SETTEXTA, 2, (LPARAM) "stand-in");
+        SetPropA(status_, BarOwner, (HANDLE)this);
+        barProc_ = (WNDPROC)SetWindowLongPtrA(status_, GWLP_WNDPROC, (LONG_PTR)BarProc);
+        HostSetParts(std::vector<int>(HostParts, HostParts + 4));
+        HostSetText(0, "Ln 1, Col 1");
+        HostSetText(1, "INS");
+        HostSetText(2, "stand-in");
         CLIENTCREATESTRUCT ccs = {GetSubMenu(handles_.MainMenu, 3), FirstChildId};
         client_ = CreateWindowExA(WS_EX_CLIENTEDGE, "MDICLIENT", nullptr,
                                   WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_VSCROLL | WS_HSCROLL,
@@ -387,7 +391,10 @@ LRESULT Ide::OnFrame(UINT message, WPARAM wParam, LPARAM lParam)
         const size_t at = recorder_.Start(Channel::Query, main_, message, wParam, lParam);
         const LRESULT result = message == HOST_GETHANDLES ? (LRESULT)&handles_
                                : message == HOST_GETDATA  ? (LRESULT)&data_
+                               : MenuIdAnswer             ? (LRESULT)MenuIdAnswer()
                                                           : (LRESULT)nextMenuId_++;
+        if (message == HOST_GETMENUID)
+            lastMenuId_ = (UINT)result;
         recorder_.Finish(at, result);
         return result;
     }
@@ -416,6 +423,59 @@ LRESULT Ide::OnFrame(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     return DefFrameProcA(main_, client_, message, wParam, lParam);
+}
+
+LRESULT Ide::ToBar(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return status_ && barProc_ ? CallWindowProcA(barProc_, status_, message, wParam, lParam) : 0;
+}
+
+LRESULT Ide::HostSetParts(const std::vector<int>& edges)
+{
+    return ToBar(SB_SETPARTS, edges.size(), (LPARAM)edges.data());
+}
+
+LRESULT Ide::HostSetText(int part, const std::string& text, int type)
+{
+    return ToBar(SB_SETTEXTA, (WPARAM)(part | type), (LPARAM)text.c_str());
+}
+
+LRESULT Ide::HostSetOwnerDrawn(int part, DWORD value, int type)
+{
+    return ToBar(SB_SETTEXTA, (WPARAM)(part | type | SBT_OWNERDRAW), (LPARAM)value);
+}
+
+LRESULT Ide::BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Ide* owner = (Ide*)GetPropA(bar, BarOwner);
+    if (!owner || owner->status_ != bar)
+        return SendMessageA(bar, message, wParam, lParam);
+    return owner->ToBar(message, wParam, lParam);
+}
+
+void Ide::SetSettingsField(const char (&bytes)[MAX_PATH])
+{
+    memcpy(data_.SettingsFile, bytes, MAX_PATH);
+}
+
+LRESULT CALLBACK Ide::BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Ide* self = (Ide*)GetPropA(bar, BarOwner);
+    if (message == WM_NCDESTROY)
+        RemovePropA(bar, BarOwner);
+    if (!self || !self->barProc_)
+        return DefWindowProcA(bar, message, wParam, lParam);
+    LRESULT answer = 0;
+    if (self->BarBefore && self->BarBefore(message, wParam, lParam, answer))
+        return answer;
+    if ((message == SB_SETPARTS && self->RefuseSetParts) ||
+        (message == SB_SETTEXTA && self->RefuseSetText))
+        answer = FALSE;
+    else
+        answer = CallWindowProcA(self->barProc_, bar, message, wParam, lParam);
+    if (self->BarAfter)
+        self->BarAfter(message, wParam, lParam, answer);
+    return answer;
 }
 
 LRESULT CALLBACK Ide::ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -79,6 +79,35 @@ public:
     // sets it when it is on top, and tells the add-in in any case.
     LRESULT ReplacePaneProc(HWND pane, WNDPROC old, WNDPROC replacement);
 
+    // ---- the host's answers, as any host may give them --------------------
+    // HOST_GETMENUID's answer; empty: a new identifier per query, from 20001.
+    // A host may answer 0, or a command it uses itself.
+    std::function<UINT()> MenuIdAnswer;
+    // The status bar as a common-controls bar may answer what others send it
+    // (the add-in): SB_SETPARTS, SB_SETTEXTA refused, answering FALSE and
+    // changing nothing.
+    bool RefuseSetParts = false, RefuseSetText = false;
+    // A host that subclasses its bar: sees every message sent to it, except
+    // the host's own writes below, before the bar handles it and after (with
+    // the answer, which it may change). BarBefore answering true takes the
+    // message itself: the bar is not called and `answer` is given.
+    std::function<bool(UINT message, WPARAM, LPARAM, LRESULT& answer)> BarBefore;
+    std::function<void(UINT message, WPARAM, LPARAM, LRESULT& answer)> BarAfter;
+    // The host laying out and writing its own bar, straight to the bar (no
+    // refusal, no hook): any number of parts the control allows (1 to 256),
+    // texts of any length with a drawing type (SBT_NOBORDERS, SBT_POPOUT,
+    // SBT_RTLREADING), owner-drawn parts with their 32-bit value. The bar's
+    // answer (TRUE when it took).
+    LRESULT HostSetParts(const std::vector<int>& edges);
+    LRESULT HostSetText(int part, const std::string& text, int type = 0);
+    LRESULT HostSetOwnerDrawn(int part, DWORD value, int type = 0);
+    // A message straight to a stand-in host's bar, past refusals and hooks
+    // (a checker reading what the bar holds); to any other window, sent.
+    static LRESULT BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM lParam);
+    // The settings path field as a host may fill it: `bytes` copied whole, so
+    // with no NUL in it when `bytes` has none. Junk follows the record.
+    void SetSettingsField(const char (&bytes)[MAX_PATH]);
+
     HWND Main() const { return main_; }
     HWND MdiClient() const { return client_; }
     HWND StatusBar() const { return status_; }
@@ -86,7 +115,7 @@ public:
     HFONT Font() const { return font_; }
     HostHandles& Handles() { return handles_; }
     HostData& Data() { return data_; }
-    UINT LastMenuId() const { return nextMenuId_ - 1; }
+    UINT LastMenuId() const { return lastMenuId_; }  // the last HOST_GETMENUID answer
     Recorder& Rec() { return recorder_; }
 
     static const int HostParts[4];  // the bar's part edges
@@ -94,6 +123,8 @@ public:
 private:
     static LRESULT CALLBACK FrameProc(HWND, UINT, WPARAM, LPARAM);
     static LRESULT CALLBACK ChildProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK BarProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT ToBar(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnFrame(UINT, WPARAM, LPARAM);
     HMENU BuildMenu();
     void OnSelChange(HWND child, const SelChangeRecord* sel);
@@ -104,6 +135,7 @@ private:
     HFONT font_ = nullptr;
     HostHandles handles_;
     HostData data_;
+    uint32_t dataTail_[16];  // junk right after the record: a read past it reads no NUL soon
     HMODULE module_ = nullptr;
     InstallAddinFn install_ = nullptr;
     AddinProcFn proc_ = nullptr;
@@ -111,6 +143,8 @@ private:
     uint32_t mask_ = 0;
     std::string error_;
     UINT nextMenuId_ = 20001;
+    UINT lastMenuId_ = 20000;
+    WNDPROC barProc_ = nullptr;  // the bar's own procedure, beneath BarProc
     Recorder recorder_;
     bool closing_ = false;
     HWND activeChild_ = nullptr;  // as last told to the add-in

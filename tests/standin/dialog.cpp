@@ -387,3 +387,77 @@ TEST(SettingsDialog, HostUnloadsTheAddinUnderTheOpenDialogProcessGoesOn)
     // In a process of its own: a module unmapped under its dialog crashes.
     RunInChild(0, "unloaded under the open dialog", UnloadUnderDialog, 40000);
 }
+
+namespace {
+
+struct TitleCount {
+    const char* Title;
+    int Count;
+};
+
+BOOL CALLBACK CountTitled(HWND w, LPARAM l)
+{
+    TitleCount& f = *(TitleCount*)l;
+    char text[64] = "";
+    GetWindowTextA(w, text, sizeof text);
+    f.Count += lstrcmpA(text, f.Title) == 0;
+    return TRUE;
+}
+
+// The thread's top-level windows with that title.
+int WindowsTitled(const char* title)
+{
+    TitleCount find = {title, 0};
+    EnumThreadWindows(GetCurrentThreadId(), CountTitled, (LPARAM)&find);
+    return find.Count;
+}
+
+// The host closes and unloads the add-in while the colour picker is up, from inside the picker's
+// own modal loop, then installs it again and chooses its command.
+void CloseUnderPicker()
+{
+    FixtureOptions options;
+    options.DllPath = PrivateDllCopy("picker-close");  // it may stay pinned
+    ASSERT_TRUE(!options.DllPath.empty());
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    int pickers = 0;
+    bool openedAgain = false;
+    const bool shown = WithDialog(f, [&](HWND dialog) {
+        DialogDriver picker(PickerTitle, [&](HWND p) {
+            ++pickers;
+            f.ide.UnloadAddin();  // ADDIN_CLOSE, then FreeLibrary
+            EXPECT_FALSE(IsWindow(p)) << "the picker after the close";
+            EXPECT_FALSE(IsWindow(dialog)) << "the dialog after the close";
+            EXPECT_EQ(WindowsTitled(PickerTitle), 0);
+            EXPECT_EQ(WindowsTitled("Wordglint settings"), 0);
+            EXPECT_TRUE(IsWindowEnabled(f.ide.Main()));
+            // Installed again while the call that opened the first dialog is still on the stack.
+            ASSERT_TRUE(f.ide.LoadAddin(options.DllPath)) << f.ide.Error();
+            openedAgain =
+                WithDialog(f, [](HWND again) { SendMessageA(again, WM_COMMAND, IDCANCEL, 0); });
+            if (IsWindow(p))  // the fault: dismissed here, so that the run goes on
+                SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                             (LPARAM)GetDlgItem(p, IDCANCEL));
+        });
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(101, BN_CLICKED),
+                     (LPARAM)GetDlgItem(dialog, 101));
+    });
+    EnableWindow(f.ide.Main(), TRUE);
+    PumpMessages();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(pickers, 1);
+    EXPECT_TRUE(openedAgain) << "the command of the add-in installed again";
+    // Once all has unwound, the command opens the dialog as before.
+    EXPECT_TRUE(WithDialog(f, [](HWND d) { SendMessageA(d, WM_COMMAND, IDCANCEL, 0); }));
+}
+
+}  // namespace
+
+// The host closes the add-in while the colour picker is up: no window of the add-in is left, and
+// the add-in installed again opens its dialog
+TEST(SettingsDialog, CloseUnderThePickerLeavesNoWindowReinstalledCommandOpensTheDialog)
+{
+    // In a process of its own: the module stays pinned, and a dialog of a closed add-in may crash.
+    RunInChild(0, "closed under the picker", CloseUnderPicker, 60000);
+}

@@ -1,4 +1,5 @@
 #include "fixture.h"
+#include <cstring>
 #include <fstream>
 
 namespace standin {
@@ -19,11 +20,22 @@ std::string FreshSettingsPath()
 Fixture::Fixture(const FixtureOptions& options)
 {
     SettingsFile = FreshSettingsPath();
+    if (options.UnterminatedSettingsPath) {
+        // The same folder, a name padded to make the path 259 characters long.
+        const size_t dot = SettingsFile.rfind('.');
+        SettingsFile.insert(dot, std::string(MAX_PATH - 1 - SettingsFile.size(), 'p'));
+    }
     if (!options.IniContent.empty())
         WriteFile(SettingsFile, options.IniContent);
     if (!ide.Create(SettingsFile, options.Width, options.Height)) {
         ADD_FAILURE() << "IDE not created: " << ide.Error();
         return;
+    }
+    if (options.UnterminatedSettingsPath) {
+        char field[MAX_PATH];
+        memcpy(field, SettingsFile.c_str(), MAX_PATH - 1);
+        field[MAX_PATH - 1] = 'X';
+        ide.SetSettingsField(field);
     }
     const std::string dll = options.DllPath.empty() ? Settings().DllPath : options.DllPath;
     if (options.LoadAddin && !ide.LoadAddin(dll)) {
@@ -240,8 +252,11 @@ HMENU SubmenuOf(HMENU menu, UINT commandId)
 static void DescribeMenu(HMENU menu, const std::string& path, std::vector<std::string>& out)
 {
     for (const MenuItem& item : MenuItems(menu)) {
-        out.push_back(path + "/" + std::to_string(item.Id) + ":" + std::to_string(item.Type) + ":" +
-                      item.Text);
+        // A popup appended without an identifier of its own has its handle for one: that
+        // changes with every rebuilt menu.
+        const bool handleId = item.Submenu && item.Id == (UINT)(UINT_PTR)item.Submenu;
+        out.push_back(path + "/" + (handleId ? std::string("popup") : std::to_string(item.Id)) +
+                      ":" + std::to_string(item.Type) + ":" + item.Text);
         if (item.Submenu)
             DescribeMenu(item.Submenu, path + "/" + item.Text, out);
     }

@@ -20,6 +20,10 @@ struct FixtureOptions {
     std::string IniContent;  // written to the settings file before loading, if not empty
     int Width = 900, Height = 640;
     std::string DllPath;  // the add-in to load; empty: the one under test
+    // The host's settings-path field filled to its end with no NUL: its
+    // first 259 bytes are the settings file's path (SettingsFile), the last
+    // is one more character, and junk follows the record.
+    bool UnterminatedSettingsPath = false;
 };
 
 // A copy of the add-in under test, under a name of its own, for scenarios
@@ -83,7 +87,8 @@ struct MenuItem {
 };
 std::vector<MenuItem> MenuItems(HMENU menu);
 HMENU SubmenuOf(HMENU menu, UINT commandId);
-// The whole menu tree, one line per item (path/id:type:text), separators included.
+// The whole menu tree, one line per item (path/id:type:text), separators included; a popup
+// whose identifier is its handle shows "popup" for it.
 std::vector<std::string> MenuTree(HMENU menu);  // the submenu of the item with that command
 
 // Files.

@@ -174,3 +174,60 @@ TEST(Menu, AfterCloseNothingAddedUntilInstalledAgain)
     EXPECT_EQ(AddinItems(f.ide),
               std::vector<std::string>{"Wordglint#" + std::to_string(f.ide.LastMenuId())});
 }
+
+// A host answering HOST_GETMENUID with 0, or with a command it uses itself (in the same submenu,
+// or elsewhere in its menu): the close and a reinstallation remove exactly the item the add-in
+// appended, never one of the host's; two builds of one menu still append two, a close removes one
+TEST(Menu, CloseRemovesItsOwnItemWhateverTheCommand)
+{
+    struct Row {
+        const char* Name;
+        UINT Command;
+    } rows[] = {
+        {"command 0, as the host's separators", 0},
+        {"the host's Add-in Manager, in the same submenu", CMD_ADDINMANAGER},
+        {"the host's Exit, in another menu", CMD_EXIT},
+    };
+    for (const Row& row : rows) {
+        Fixture f(NoAddin());
+        ASSERT_TRUE(f.Ready);
+        const UINT command = row.Command;
+        f.ide.MenuIdAnswer = [command] { return command; };
+        const std::vector<std::string> host = MenuTree(f.ide.Menu());
+        // The tree without the add-in's items, and how many of them there are.
+        auto Without = [&f](size_t& items) {
+            std::vector<std::string> rest;
+            items = 0;
+            for (const std::string& line : MenuTree(f.ide.Menu()))
+                if (CountItems({line}, ":Wordglint"))
+                    ++items;
+                else
+                    rest.push_back(line);
+            return rest;
+        };
+        size_t items = 0;
+        ASSERT_TRUE(f.ide.LoadAddin(Settings().DllPath)) << f.ide.Error();
+        EXPECT_EQ(Without(items), host) << row.Name << ", installed";
+        EXPECT_EQ(items, (size_t)1) << row.Name << ", installed";
+        // Installed again without a close: the old item goes first.
+        auto install = (InstallAddinFn)(void*)GetProcAddress(f.ide.Module(), "InstallAddin");
+        auto proc = (AddinProcFn)(void*)GetProcAddress(f.ide.Module(), "AddinProc");
+        ASSERT_TRUE(install && proc);
+        f.ide.InstallAddin(install, proc);
+        EXPECT_EQ(Without(items), host) << row.Name << ", installed again";
+        EXPECT_EQ(items, (size_t)1) << row.Name << ", installed again";
+        f.ide.UnloadAddin();
+        EXPECT_EQ(MenuTree(f.ide.Menu()), host) << row.Name << ", closed";
+
+        // A menu rebuilt (the old one destroyed), then built twice: the close removes one copy
+        // from the menu it went into.
+        ASSERT_TRUE(f.ide.LoadAddin(Settings().DllPath)) << f.ide.Error();
+        f.ide.RebuildMenu();
+        f.ide.SendMenuBuild();
+        EXPECT_EQ(Without(items), host) << row.Name << ", rebuilt and built again";
+        EXPECT_EQ(items, (size_t)2) << row.Name << ", rebuilt and built again";
+        f.ide.UnloadAddin();
+        EXPECT_EQ(Without(items), host) << row.Name << ", closed after the rebuild";
+        EXPECT_EQ(items, (size_t)1) << row.Name << ", closed after the rebuild";
+    }
+}

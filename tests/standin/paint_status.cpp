@@ -1045,9 +1045,9 @@ TEST(Paint, FocusedPaneDraggedToNoHeightGivesHostPartsBack)
     EXPECT_EQ(HighlightPixels(ed), 0);
 }
 
-// A host bar of five or six parts with texts gets its parts and their texts back when the add-in's
-// part goes
-TEST(Paint, HostBarOfFiveOrSixPartsGetsPartsAndTextsBack)
+// A host bar of five or six parts with texts gets its parts back when the add-in's part goes, the
+// texts under it cleared
+TEST(Paint, HostBarOfFiveOrSixPartsGetsPartsBackTextsUnderTheAddinsCleared)
 {
     struct Row {
         const char* Name;
@@ -1077,10 +1077,10 @@ TEST(Paint, HostBarOfFiveOrSixPartsGetsPartsAndTextsBack)
         PaintNow(ed);
         EXPECT_EQ(StatusParts(bar), row.Edges) << row.Name;
         // The host writes its first parts itself as the selection moves.
-        // A text too long to keep is cleared, never left showing the counts.
+        // A text under the add-in's part cannot be kept: it is cleared,
+        // never left showing the counts.
         for (int i = 3; i < n; ++i)
-            EXPECT_EQ(StatusText(bar, i), i < 4 || texts[i].size() < 512 ? texts[i] : "")
-                << row.Name << ", part " << i;
+            EXPECT_EQ(StatusText(bar, i), i < 4 ? texts[i] : "") << row.Name << ", part " << i;
     }
 }
 
@@ -1185,7 +1185,7 @@ TEST(Paint, HostBarsOfOneToSixPartsLongTextsOrAFifthPartWrittenMeanwhile)
     struct Row {
         const char* Name;
         std::vector<int> Edges;
-        size_t TextLength;   // of each host text
+        size_t TextLength;     // of each host text
         bool HostWritesPart4;  // the host writes its fifth part while the add-in's is shown
     } rows[] = {
         {"one part", {-1}, 10, false},
@@ -1222,9 +1222,265 @@ TEST(Paint, HostBarsOfOneToSixPartsLongTextsOrAFifthPartWrittenMeanwhile)
         ParkFocus(f.ide);
         PaintNow(ed);
         EXPECT_EQ(StatusParts(bar), row.Edges) << row.Name;
-        // A text too long to keep is cleared, never left showing the counts.
+        // A text under the add-in's part is cleared, never left showing the counts.
         for (int i = 3; i < n; ++i)
-            EXPECT_EQ(StatusText(bar, i), i < 4 || texts[i].size() < 512 ? texts[i] : "")
-                << row.Name << ", part " << i;
+            EXPECT_EQ(StatusText(bar, i), i < 4 ? texts[i] : "") << row.Name << ", part " << i;
     }
+}
+
+namespace {
+
+// What a host part from the fifth on holds: a text (of any length, with a drawing type) or an
+// owner-drawn value.
+struct HostPart {
+    size_t Length;  // of its text; 0 with a value: owner-drawn
+    int Type;
+    DWORD Value;
+};
+
+struct CoveredRow {
+    const char* Name;
+    std::vector<int> Edges;       // the host's layout
+    std::vector<HostPart> Parts;  // its parts from the fifth on
+    size_t WrittenUnderAddin;     // a text of that length the host writes into the add-in's
+                                  // part while it is on show; 0: none
+};
+
+const CoveredRow CoveredRows[] = {
+    {"five parts, the fifth holding 65,546 characters",
+     {80, 160, 240, 320, -1},
+     {{65546, 0, 0}},
+     0},
+    {"four parts; the host writes 65,636 characters into the add-in's part",
+     {100, 200, 300, -1},
+     {},
+     65636},
+    {"six parts: a short sunken text, then 65,546 characters popping out",
+     {80, 160, 240, 320, 400, -1},
+     {{11, 0, 0}, {65546, SBT_POPOUT, 0}},
+     0},
+    {"six parts, both owner-drawn",
+     {80, 160, 240, 320, 400, -1},
+     {{0, 0, 0xC0DE0004u}, {0, SBT_NOBORDERS, 0xC0DE0005u}},
+     0},
+};
+
+// A text as a failure shows it: one of thousands of characters by its length.
+std::string Brief(const std::string& text)
+{
+    return text.size() <= 100 ? text : "<" + std::to_string(text.size()) + " characters>";
+}
+
+// A word shown over a host bar whose parts under the add-in's hold texts of 64 Ki characters or
+// more (the bar's answer gives only the low word of their length), or owner-drawn values; then
+// the word taken away.
+void CoveredPartsRow(const CoveredRow& row)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    f.ide.HostSetParts(row.Edges);
+    for (size_t i = 0; i < row.Parts.size(); ++i) {
+        const HostPart& p = row.Parts[i];
+        if (p.Length)
+            f.ide.HostSetText(4 + (int)i, std::string(p.Length, (char)('h' + i)), p.Type);
+        else
+            f.ide.HostSetOwnerDrawn(4 + (int)i, p.Value, p.Type);
+    }
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    ASSERT_EQ(StatusParts(bar).size(), (size_t)5);
+    EXPECT_EQ(Brief(StatusText(bar, 4)), CountsText(2, 2, 0));
+    if (row.WrittenUnderAddin) {
+        f.ide.HostSetText(4, std::string(row.WrittenUnderAddin, 'w'));
+        InvalidateRect(PaneB(ed), nullptr, FALSE);
+        PaintNow(ed);  // the word still held: the add-in's part again
+        EXPECT_EQ(StatusParts(bar).size(), (size_t)5);
+        EXPECT_EQ(Brief(StatusText(bar, 4)), CountsText(2, 2, 0));
+    }
+    EXPECT_GT(HighlightPixels(ed), 0);
+    Select(ed, 3, 4);  // a space: no word, the add-in's part goes
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    EXPECT_EQ(StatusParts(bar), row.Edges);
+    EXPECT_EQ(StatusText(bar, 0), "Ln 1, Col 5");
+    EXPECT_EQ(StatusText(bar, 1), "INS");
+    // A text the bar cannot bound is not read, so not kept: cleared, in its own drawing type. An
+    // owner-drawn part gets its value back.
+    for (size_t i = 0; i < row.Parts.size(); ++i) {
+        const int part = 4 + (int)i;
+        const HostPart& p = row.Parts[i];
+        EXPECT_EQ(StatusType(bar, part), p.Type | (p.Length ? 0 : SBT_OWNERDRAW))
+            << "part " << part;
+        if (p.Length)
+            EXPECT_EQ(Brief(StatusText(bar, part)), "") << "part " << part;
+        else
+            EXPECT_EQ(StatusValue(bar, part), p.Value) << "part " << part;
+    }
+}
+
+}  // namespace
+
+// Host parts under the add-in's holding texts of 64 Ki characters or more, or owner-drawn values:
+// nothing is copied past a buffer, no counts are left, owner-drawn values come back
+TEST(Paint, HostPartsOf64KiCharactersOrOwnerDrawnUnderTheAddinsPart)
+{
+    // A child per row: a copy past a buffer may crash the process.
+    for (size_t i = 0; i < sizeof CoveredRows / sizeof CoveredRows[0]; ++i)
+        RunInChild((int)i, CoveredRows[i].Name, [i] { CoveredPartsRow(CoveredRows[i]); });
+}
+
+// A bar that refuses the add-in's layout (answering FALSE, or TRUE while keeping its parts) gets no
+// counts in the host's own fifth part, then or after the unload
+TEST(Paint, BarRefusingTheLayoutGetsNoCountsInAHostPart)
+{
+    struct Row {
+        const char* Name;
+        std::vector<int> Edges;
+        bool AnswersTrue;  // the refusal claims success
+    } rows[] = {
+        {"five host parts, refused", {80, 160, 240, 320, -1}, false},
+        {"six host parts, refused", {80, 160, 240, 320, 400, -1}, false},
+        {"five host parts, refused yet answered TRUE", {80, 160, 240, 320, -1}, true},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND bar = f.ide.StatusBar();
+        f.ide.HostSetParts(row.Edges);
+        for (size_t i = 4; i < row.Edges.size(); ++i)
+            f.ide.HostSetText((int)i, "host part " + std::to_string(i));
+        if (row.AnswersTrue)
+            f.ide.BarBefore = [](UINT message, WPARAM, LPARAM, LRESULT& answer) {
+                answer = TRUE;
+                return message == SB_SETPARTS;
+            };
+        else
+            f.ide.RefuseSetParts = true;
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        Select(ed, 4, 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        EXPECT_GT(HighlightPixels(ed), 0) << row.Name;  // the highlight needs no part
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_EQ(StatusParts(bar), row.Edges) << row.Name << ", pass " << pass;
+            for (size_t i = 4; i < row.Edges.size(); ++i)
+                EXPECT_EQ(StatusText(bar, (int)i), "host part " + std::to_string(i))
+                    << row.Name << ", pass " << pass;
+            if (pass == 0)
+                f.ide.UnloadAddin();
+        }
+        f.ide.BarBefore = nullptr;
+    }
+}
+
+// A bar that refuses to give the host its layout back keeps no counts in the add-in's part, then or
+// after the unload; once it takes layouts again, the next pass gives the host its parts
+TEST(Paint, BarRefusingTheRestoreKeepsNoCountsAndGetsTheHostPartsLater)
+{
+    const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
+    struct Row {
+        const char* Name;
+        bool Unload;  // else the bar takes layouts again, and a pass follows
+    } rows[] = {{"taken later", false}, {"closed and unloaded", true}};
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND bar = f.ide.StatusBar();
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        Select(ed, 4, 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        ASSERT_EQ(StatusText(bar, 4), CountsText(2, 2, 0));
+        f.ide.RefuseSetParts = true;
+        Select(ed, 3, 4);  // a space: no word, the add-in's part is to go
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        EXPECT_EQ(StatusParts(bar).size(), (size_t)5) << row.Name;
+        EXPECT_EQ(StatusText(bar, 4), "") << row.Name;
+        if (row.Unload) {
+            f.ide.UnloadAddin();
+            EXPECT_EQ(StatusText(bar, 4), "") << row.Name;
+            continue;
+        }
+        f.ide.RefuseSetParts = false;
+        InvalidateRect(PaneB(ed), nullptr, FALSE);
+        PaintNow(ed);
+        EXPECT_EQ(StatusParts(bar), four) << row.Name;
+    }
+}
+
+// A bar that takes the add-in's layout but refuses its text: the host's fifth part keeps the
+// host's text while the add-in's part is on show and after it goes; once the bar takes the text,
+// the counts show
+TEST(Paint, BarRefusingTheTextLeavesTheHostsFifthPartItsText)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    const std::vector<int> five = {80, 160, 240, 320, -1};
+    f.ide.HostSetParts(five);
+    f.ide.HostSetText(4, "host part 4");
+    f.ide.RefuseSetText = true;
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    EXPECT_EQ(StatusParts(bar).size(), (size_t)5);
+    EXPECT_EQ(StatusText(bar, 4), "host part 4");
+    f.ide.RefuseSetText = false;  // the restore's writes are taken
+    Select(ed, 3, 4);             // a space: no word, the add-in's part goes
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    EXPECT_EQ(StatusParts(bar), five);
+    EXPECT_EQ(StatusText(bar, 4), "host part 4");
+
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    EXPECT_EQ(StatusText(bar, 4), CountsText(2, 2, 0));
+    Select(ed, 3, 4);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    EXPECT_EQ(StatusParts(bar), five);
+    EXPECT_EQ(StatusText(bar, 4), "");  // written over: cleared, not left showing the counts
+}
+
+// A host that lays its bar out anew, its own way, as the add-in gives it its layout back: what the
+// host made is left as it made it, its fifth part's text included
+TEST(Paint, HostLayingOutAnewDuringTheRestoreKeepsWhatItMade)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    f.ide.HostSetParts({80, 160, 240, 320, -1});
+    f.ide.HostSetText(4, "host part 4");
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    ASSERT_EQ(StatusText(bar, 4), CountsText(2, 2, 0));
+    const std::vector<int> anew = {90, 180, 270, 360, -1};
+    bool laidOut = false;
+    f.ide.BarBefore = [&](UINT message, WPARAM, LPARAM, LRESULT& answer) {
+        if (message != SB_SETPARTS || laidOut)
+            return false;
+        laidOut = true;
+        f.ide.HostSetParts(anew);
+        f.ide.HostSetText(4, "host part 4 anew");
+        answer = TRUE;
+        return true;
+    };
+    Select(ed, 3, 4);  // a space: no word, the add-in gives the host its layout back
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    f.ide.BarBefore = nullptr;
+    EXPECT_TRUE(laidOut);
+    EXPECT_EQ(StatusParts(bar), anew);
+    EXPECT_EQ(StatusText(bar, 4), "host part 4 anew");
+    f.ide.UnloadAddin();
+    EXPECT_EQ(StatusParts(bar), anew);
+    EXPECT_EQ(StatusText(bar, 4), "host part 4 anew");
 }

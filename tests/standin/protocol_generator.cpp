@@ -522,13 +522,12 @@ struct World {
         } else if (parts != M.HostParts) {
             Fail("status bar " + Show(parts) + ", for the host's own " + Show(M.HostParts));
         } else {
-            // The texts of the parts the add-in's part covered: the host's
-            // again, or cleared where one was too long to keep.
+            // The texts of the parts the add-in's part covered: cleared, as
+            // no text under it can be kept (the bar bounds no copy of one).
             for (size_t i = 4; i < M.HostTexts.size() && i < parts.size(); ++i) {
-                const bool tooLong = M.HostTexts[i].size() >= HostTextLimit;
-                const std::string want = M.Covered[i] && tooLong ? "" : M.HostTexts[i];
+                const std::string want = M.Covered[i] ? "" : M.HostTexts[i];
                 const std::string got = StatusText(F.ide.StatusBar(), (int)i);
-                if (got != want && !(M.MaybeCovered[i] && tooLong && got.empty()))
+                if (got != want && !(M.MaybeCovered[i] && got.empty()))
                     Fail("status bar part " + std::to_string(i) + " \"" + got.substr(0, 60) +
                          "\" (" + std::to_string(got.size()) + " bytes), for the host's \"" +
                          want.substr(0, 60) + "\" (" + std::to_string(want.size()) + " bytes)");

@@ -189,3 +189,22 @@ TEST(SettingsFile, OtherSectionsCommentsAndKeysSurvive)
     EXPECT_EQ(got["WordText"], std::string("254"));      // not the Editor section's 5
     EXPECT_EQ(got["CaseBack"], std::string("4194368"));  // not the Zebra section's 7
 }
+
+// A settings path field the host filled to its end with no NUL: nothing past the record is read;
+// the path is the field's first 259 characters, whose file the stored colour is read from and the
+// eight keys written to
+TEST(SettingsFile, PathFieldWithoutNulReadNoFurther)
+{
+    FixtureOptions o;
+    o.UnterminatedSettingsPath = true;
+    o.IniContent = "[WORDGLINT]\r\nStringBack=255\r\n";
+    Fixture f(o);
+    ASSERT_TRUE(f.Ready);
+    ASSERT_EQ(f.SettingsFile.size(), (size_t)MAX_PATH - 1);
+    auto want = DefaultKeys();
+    want[3].second = "255";
+    std::sort(want.begin(), want.end());
+    auto after = IniSection(f.SettingsFile, "WORDGLINT");
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, want);
+}

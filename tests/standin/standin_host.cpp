@@ -280,3 +280,78 @@ TEST(StandinHost, EverySelectionNoticeSendsSelChangeOfType1)
         EXPECT_EQ(Probe.Sels, told) << c.How;
     }
 }
+
+// The host's bar as others meet it: refusals change nothing, the hooks see each message and may
+// answer it, long texts answer only their length's low word, owner-drawn parts a 32-bit value; the
+// host's own writes go past all of it
+TEST(StandinHost, StatusBarRefusesHooksLongTextsAndOwnerDrawnParts)
+{
+    Fixture f(NoAddin());
+    ASSERT_TRUE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
+    const int five[5] = {80, 160, 240, 320, -1};
+    f.ide.RefuseSetParts = f.ide.RefuseSetText = true;
+    EXPECT_EQ(SendMessageA(bar, SB_SETPARTS, 5, (LPARAM)five), (LRESULT)FALSE);
+    EXPECT_EQ(SendMessageA(bar, SB_SETTEXTA, 1, (LPARAM) "refused"), (LRESULT)FALSE);
+    EXPECT_EQ(StatusParts(bar), four);
+    EXPECT_EQ(StatusText(bar, 1), "INS");
+    EXPECT_EQ(f.ide.HostSetParts(std::vector<int>(five, five + 5)), (LRESULT)TRUE);
+    EXPECT_EQ(StatusParts(bar), std::vector<int>(five, five + 5));
+    f.ide.RefuseSetParts = f.ide.RefuseSetText = false;
+
+    const std::string text(65546, 'h');
+    EXPECT_EQ(f.ide.HostSetText(4, text, SBT_POPOUT), (LRESULT)TRUE);
+    // The common-controls bar of this platform ORs the type over the whole
+    // length: only the low word is the length's; the type is in the flags' byte.
+    const DWORD answer = (DWORD)SendMessageA(bar, SB_GETTEXTLENGTHA, 4, 0);
+    EXPECT_EQ(LOWORD(answer), 10);
+    EXPECT_EQ(HIWORD(answer) & 0xFF00, SBT_POPOUT);
+    EXPECT_EQ(StatusType(bar, 4), SBT_POPOUT);
+    // Given no buffer, the text answer copies nothing (and does not fault).
+    const DWORD got = (DWORD)SendMessageA(bar, SB_GETTEXTA, 4, 0);
+    EXPECT_EQ(LOWORD(got), 10);
+    EXPECT_EQ(HIWORD(got) & 0xFF00, SBT_POPOUT);
+    EXPECT_EQ(StatusText(bar, 4), text);
+    f.ide.HostSetOwnerDrawn(3, 0xC0DE1234u);
+    EXPECT_EQ(StatusType(bar, 3), SBT_OWNERDRAW);
+    EXPECT_EQ(StatusValue(bar, 3), 0xC0DE1234u);
+
+    std::vector<UINT> before, after;
+    f.ide.BarBefore = [&](UINT message, WPARAM, LPARAM, LRESULT& answer) {
+        before.push_back(message);
+        answer = 77;
+        return message == SB_GETPARTS;  // taken: the bar is not asked
+    };
+    f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT& answer) {
+        after.push_back(message);
+        answer = 5;
+    };
+    int edges[6] = {};
+    EXPECT_EQ(SendMessageA(bar, SB_GETPARTS, 6, (LPARAM)edges), (LRESULT)77);
+    EXPECT_EQ(SendMessageA(bar, SB_GETTEXTLENGTHA, 0, 0), (LRESULT)5);
+    EXPECT_EQ(before, (std::vector<UINT>{SB_GETPARTS, SB_GETTEXTLENGTHA}));
+    EXPECT_EQ(after, (std::vector<UINT>{SB_GETTEXTLENGTHA}));
+    f.ide.BarBefore = nullptr;
+    f.ide.BarAfter = nullptr;
+}
+
+// HOST_GETMENUID answers what the host chooses, 0 included; the settings path field can be filled
+// with no NUL
+TEST(StandinHost, ChosenMenuIdAndUnterminatedSettingsPath)
+{
+    FixtureOptions options = NoAddin();
+    options.UnterminatedSettingsPath = true;
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    const UINT answers[] = {0, CMD_ADDINMANAGER};
+    for (UINT answer : answers) {
+        f.ide.MenuIdAnswer = [answer] { return answer; };
+        EXPECT_EQ(SendMessageA(f.ide.Main(), HOST_GETMENUID, 0, 0), (LRESULT)answer);
+        EXPECT_EQ(f.ide.LastMenuId(), answer);
+    }
+    const HostData& data = f.ide.Data();
+    EXPECT_EQ(f.SettingsFile.size(), (size_t)MAX_PATH - 1);
+    EXPECT_EQ(std::string(data.SettingsFile, MAX_PATH - 1), f.SettingsFile);
+    EXPECT_EQ(data.SettingsFile[MAX_PATH - 1], 'X');
+}
