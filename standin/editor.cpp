@@ -384,11 +384,11 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETRECT: *(RECT*)lParam = ControlRect(model_.Active()); return 0;
     case EM_CHARFROMPOS: {
         const POINTL* pt = (const POINTL*)lParam;
-        return model_.CharFromPos(model_.Active(), pt->x, pt->y);
+        return model_.AnswerCharFromPos(pt->x, pt->y);
     }
     case EM_POSFROMCHAR: {
         // RichEdit form: wParam is the POINTL to fill, lParam the index.
-        const Point pt = model_.PosFromChar(model_.Active(), (LONG)lParam);
+        const Point pt = model_.AnswerPosFromChar((LONG)lParam);
         POINTL* out = (POINTL*)wParam;
         out->x = pt.x;
         out->y = pt.y;
@@ -404,6 +404,13 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const EditorModel::View v = model_.ScrolledBy(model_.Active(), (LONG)lParam, (LONG)wParam);
         ScrollTo(model_.Active(), v.Top, v.Left);
         return TRUE;
+    }
+    case EM_SCROLLCARET: {
+        const int pane = model_.Active();
+        const EditorModel::View v = model_.ScrollCaretView(pane);
+        if (v.Top != model_.TopLine(pane) || v.Left != model_.LeftCol(pane))
+            ScrollTo(pane, v.Top, v.Left);
+        return 0;
     }
     case EM_GETTEXTRANGE: {
         TEXTRANGEA* range = (TEXTRANGEA*)lParam;

@@ -65,6 +65,8 @@ public:
     LONG LineLength(LONG line) const { return model_.LineLength(line); }
     LONG SelMin() const { return model_.SelMin(); }
     LONG SelMax() const { return model_.SelMax(); }
+    // The control's current line (EM_LINEINDEX(-1), EM_SCROLLCARET).
+    LONG CurrentLine() const { return model_.CurrentLine(); }
     const EditorModel& Model() const { return model_; }
 
     // Colours the panes paint with (scenarios compare pixels against them).

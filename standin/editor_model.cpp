@@ -52,6 +52,7 @@ void EditorModel::SetText(const std::string& text)
     for (PaneState& p : panes_)
         p.TopLine = p.LeftCol = 0;
     anchor_ = caret_ = 0;
+    currentLine_ = 0;
 }
 
 int EditorModel::LineFromChar(int index) const
@@ -107,6 +108,7 @@ bool EditorModel::Select(int anchor, int caret)
     const bool changed = anchor != anchor_ || caret != caret_;
     anchor_ = anchor;
     caret_ = caret;
+    currentLine_ = LineFromChar(caret_);
     return changed;
 }
 
@@ -212,9 +214,19 @@ int EditorModel::CharFromPos(int pane, int x, int y) const
 
 EditorModel::View EditorModel::CaretInView(int pane) const
 {
-    const PaneState& p = panes_[pane];
     const int line = LineFromChar(caret_);
-    const int col = caret_ - starts_[line];
+    return InView(pane, line, caret_ - starts_[line]);
+}
+
+EditorModel::View EditorModel::ScrollCaretView(int pane) const
+{
+    const int line = LineFromChar(caret_);
+    return InView(pane, currentLine_, caret_ - starts_[line]);
+}
+
+EditorModel::View EditorModel::InView(int pane, int line, int col) const
+{
+    const PaneState& p = panes_[pane];
     // In rows of shown lines; a caret on a hidden line counts as the next shown one.
     const int caretRow = std::min(shownBefore_[line], ShownCount() - 1);
     int top = shownBefore_[p.TopLine];
@@ -346,16 +358,30 @@ std::vector<EditorModel::PaneRow> EditorModel::PaneRows(int pane) const
 
 // ---- message answers -----------------------------------------------------------
 
+Point EditorModel::AnswerPosFromChar(int index)
+{
+    currentLine_ = LineFromChar(index);
+    return PosFromChar(active_, index);
+}
+
+int EditorModel::AnswerCharFromPos(int x, int y)
+{
+    const int index = CharFromPos(active_, x, y);
+    currentLine_ = LineFromChar(index);
+    return index;
+}
+
 int EditorModel::LineIndex(int line) const
 {
     if (line == -1)
-        line = LineFromChar(caret_);
+        line = currentLine_;
     return line >= 0 && line < LineCount() ? starts_[line] : -1;
 }
 
-int EditorModel::LineOfChar(int index) const
+int EditorModel::LineOfChar(int index)
 {
-    return LineFromChar(index == -1 ? SelMin() : index);
+    currentLine_ = LineFromChar(index == -1 ? SelMin() : index);
+    return currentLine_;
 }
 
 int EditorModel::LineLengthAt(int index) const

@@ -53,7 +53,8 @@ public:
     int ShownLine(int line) const;
 
     // ---- selection
-    // Clamps both ends into the text; true when the selection changed.
+    // Clamps both ends into the text; true when the selection changed. Any
+    // selection, changed or not, makes the caret's line the current line.
     bool Select(int anchor, int caret);
     int Anchor() const { return anchor_; }
     int Caret() const { return caret_; }
@@ -137,9 +138,23 @@ public:
     };
     std::vector<PaneRow> PaneRows(int pane) const;
 
+    // ---- the current line: the control keeps one line as its current line.
+    // A selection puts it on the caret's line; the position messages and
+    // EM_LINEFROMCHAR move it to the line of the character they answer
+    // about; EM_LINEINDEX(-1) and EM_SCROLLCARET answer from it. Painting,
+    // EM_GETTEXTRANGE, EM_LINEINDEX(n) and EM_GETRECT leave it.
+    int CurrentLine() const { return currentLine_; }
+    // EM_POSFROMCHAR and EM_CHARFROMPOS for the active pane: as PosFromChar
+    // and CharFromPos, and the answer's line becomes the current line.
+    Point AnswerPosFromChar(int index);
+    int AnswerCharFromPos(int x, int y);
+    // EM_SCROLLCARET: where the pane must scroll for the current line (and
+    // the caret's column) to be in view.
+    View ScrollCaretView(int pane) const;
+
     // ---- message answers, with their special arguments
-    int LineIndex(int line) const;      // -1: the caret's line; no such line: -1
-    int LineOfChar(int index) const;    // -1: the selection's line
+    int LineIndex(int line) const;  // -1: the current line; no such line: -1
+    int LineOfChar(int index);      // -1: the selection's line; moves the current line
     int LineLengthAt(int index) const;  // negative: 0
     // EM_GETTEXTRANGE: cpMax -1 or past the end means the end; cpMin < 0 or
     // past cpMax: 0, `out` untouched. Writes at most `writes` characters (and
@@ -160,6 +175,8 @@ private:
         Rect Area;
     };
     void CountShownLines();
+    // Where the pane must scroll for cell (line, col) to be in view.
+    View InView(int pane, int line, int col) const;
 
     std::string text_;
     std::vector<int> starts_{0};          // first character of each line
@@ -169,6 +186,7 @@ private:
     std::vector<int> shownLines_{0};      // the shown lines in order
     int maxLineLength_ = 0;
     int anchor_ = 0, caret_ = 0;
+    int currentLine_ = 0;
     PaneState panes_[2];
     int active_ = PaneB;
     bool split_ = false;

@@ -670,3 +670,88 @@ TEST(EditorModelPanes, EditStyleBits)
     for (const auto& c : cases)
         EXPECT_EQ(m.SetEditStyle(c[0], c[1], c[2]), c[3]) << c[1] << " mask " << c[2];
 }
+
+// ---- the current line ------------------------------------------------------------
+
+// The control keeps one line as its current line: the position messages and
+// EM_LINEFROMCHAR move it to the line they answer about, a selection to the
+// caret's line; EM_LINEINDEX(-1) answers its start. Painting, EM_GETTEXTRANGE
+// and EM_LINEINDEX(n) leave it.
+TEST(EditorModelCurrentLine, MovedByWhatAnswersAboutACharacterOnly)
+{
+    // 60 lines of 9 characters and a CR: line l starts at 10 * l.
+    enum Op { SelectAt, PosFrom, CharFrom, LineFrom, TextRange, LineIndexOf, PaneRows, Fold };
+    const struct {
+        const char* What;
+        std::vector<std::pair<Op, int>> Steps;  // the argument: an index, a line or a row
+        int Want;                               // the current line after them
+    } cases[] = {
+        {"a new text: line 0", {}, 0},
+        {"a selection: the caret's line", {{SelectAt, 295}}, 29},
+        {"EM_POSFROMCHAR: its character's line", {{SelectAt, 295}, {PosFrom, 312}}, 31},
+        {"EM_POSFROMCHAR past the end: the last line", {{PosFrom, 9999}}, 60},
+        {"EM_POSFROMCHAR before the start: line 0", {{SelectAt, 295}, {PosFrom, -4}}, 0},
+        {"EM_CHARFROMPOS: the answer's line", {{SelectAt, 295}, {CharFrom, 7}}, 7},
+        {"EM_LINEFROMCHAR", {{SelectAt, 295}, {LineFrom, 401}}, 40},
+        {"EM_LINEFROMCHAR(-1): the selection's line", {{PosFrom, 500}, {LineFrom, -1}}, 0},
+        {"EM_GETTEXTRANGE leaves it", {{SelectAt, 295}, {TextRange, 500}}, 29},
+        {"EM_LINEINDEX(n) leaves it", {{SelectAt, 295}, {LineIndexOf, 44}}, 29},
+        {"painting leaves it", {{SelectAt, 295}, {PaneRows, 0}}, 29},
+        {"a selection after a position: the caret's line again",
+         {{PosFrom, 312}, {SelectAt, 295}},
+         29},
+        {"a selection that changes nothing still sets it",
+         {{SelectAt, 295}, {PosFrom, 500}, {SelectAt, 295}},
+         29},
+        {"a point on a hidden line's row gives a shown line",
+         {{Fold, 0}, {SelectAt, 5}, {CharFrom, 3}},
+         8},  // lines 3 to 7 are folded: row 3 shows line 8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EditorModel m = Make(Blanks(60, 9), 20, 20);
+        for (const auto& step : c.Steps) {
+            switch (step.first) {
+            case SelectAt: m.Select(step.second, step.second); break;
+            case PosFrom: m.AnswerPosFromChar(step.second); break;
+            case CharFrom: m.AnswerCharFromPos(m.TextLeft(), step.second * LH); break;
+            case LineFrom: m.LineOfChar(step.second); break;
+            case TextRange: {
+                char out[1024];
+                m.TextRange(0, step.second, out);
+                break;
+            }
+            case LineIndexOf: m.LineIndex(step.second); break;
+            case PaneRows: m.PaneRows(B); break;
+            case Fold: m.SetLinesHidden(3, 7, true); break;
+            }
+        }
+        EXPECT_EQ(m.CurrentLine(), c.Want);
+        EXPECT_EQ(m.LineIndex(-1), c.Want * 10);
+    }
+}
+
+// EM_SCROLLCARET scrolls the current line into view, not the selection's.
+TEST(EditorModelCurrentLine, ScrollCaretBringsTheCurrentLineIntoView)
+{
+    const struct {
+        const char* What;
+        int Top, Caret, Asked;  // Asked: the index EM_POSFROMCHAR is asked about, or -1
+        int WantTop;
+    } cases[] = {
+        {"the caret's line in view: stays", 20, 295, -1, 20},
+        {"the caret's line above the view: on the top row", 40, 295, -1, 29},
+        {"the caret's line below the view: on the bottom row", 0, 295, -1, 29 - 9},
+        {"a line of the page asked about: that line, though the caret is off it", 35, 295, 412, 35},
+        {"a line below the page asked about: on the bottom row", 35, 295, 552, 55 - 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EditorModel m = Make(Blanks(60, 9), 10, 20);
+        m.Select(c.Caret, c.Caret);
+        m.ScrollTo(B, c.Top, 0);
+        if (c.Asked >= 0)
+            m.AnswerPosFromChar(c.Asked);
+        EXPECT_EQ(m.ScrollCaretView(B).Top, c.WantTop);
+    }
+}

@@ -447,3 +447,57 @@ TEST(StandinEditor, ScrollBarsAndWheelScrollTheirOwnPane)
         EXPECT_EQ(CharFromPos(ed, e.TextLeft(), 0), e.LineStart(top) + left) << c.How;
     }
 }
+
+// The current line: moved by EM_POSFROMCHAR, EM_CHARFROMPOS and EM_LINEFROMCHAR, set to the caret's
+// line by a selection or a key, left by painting, EM_GETTEXTRANGE, EM_LINEINDEX(n) and EM_GETRECT;
+// EM_LINEINDEX(-1) and EM_SCROLLCARET answer from it
+TEST(StandinEditor, CurrentLineMessages)
+{
+    Fixture f(NoAddin());
+    std::string text;
+    for (int l = 0; l < 100; ++l)
+        text += std::string(9, ' ') + "\r";  // line l starts at 10 * l
+    const HWND ed = f.OpenCode(text);
+    Editor& e = Ed(ed);
+    const HWND pane = PaneB(ed);
+    auto lineIndex = [&] { return (LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0); };
+    auto scrollCaret = [&] {
+        SendMessageA(ed, EM_SCROLLCARET, 0, 0);
+        return e.TopLine(1);
+    };
+    const int rows = e.Model().Rows(1);
+    ASSERT_LT(rows, 60) << "the view is smaller than the text";
+
+    Select(ed, 295, 295);  // line 29
+    EXPECT_EQ(lineIndex(), 290L);
+    ScrollTo(ed, 1, 35);  // the caret scrolled off the page, as the wheel does
+    EXPECT_EQ(e.CurrentLine(), 29L) << "scrolling leaves it";
+
+    // What leaves it.
+    PaintNow(pane);
+    EditorRect(ed);
+    std::string out;
+    TextRange(ed, 350, 420, out);
+    SendMessageA(ed, EM_LINEINDEX, 44, 0);
+    EXPECT_EQ(lineIndex(), 290L) << "paint, EM_GETRECT, EM_GETTEXTRANGE, EM_LINEINDEX(n)";
+
+    // What moves it; EM_SCROLLCARET then scrolls to that line, not the caret's.
+    PosFromChar(ed, 412);
+    EXPECT_EQ(lineIndex(), 410L);
+    EXPECT_EQ(scrollCaret(), 35) << "line 41 is in view already";
+    CharFromPos(ed, e.TextLeft(), 2 * e.LineHeight());
+    EXPECT_EQ(lineIndex(), 370L);
+    SendMessageA(ed, EM_LINEFROMCHAR, 905, 0);
+    EXPECT_EQ(lineIndex(), 900L);
+    EXPECT_EQ(scrollCaret(), 90 - rows + 1) << "line 90 on the bottom row";
+
+    // A selection (a script's, even one that changes nothing, or a key's)
+    // puts it back on the caret's line.
+    Select(ed, 295, 295);
+    EXPECT_EQ(lineIndex(), 290L);
+    EXPECT_EQ(scrollCaret(), 29) << "line 29 on the top row";
+    PosFromChar(ed, 700);
+    e.FocusPane(1);
+    PressKey(pane, VK_DOWN);
+    EXPECT_EQ(lineIndex(), 300L);
+}
