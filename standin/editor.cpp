@@ -113,6 +113,15 @@ void Editor::SetLinesHidden(LONG from, LONG to, bool hidden)
     Repaint();
 }
 
+void Editor::SetTabWidth(int width)
+{
+    model_.SetTabWidth(width);
+    for (int p = 0; p < 2; ++p)
+        UpdateScrollBars(p);
+    UpdateCaret(model_.Active());
+    Repaint();
+}
+
 // ---- geometry ----------------------------------------------------------------
 
 static RECT ToRect(const Rect& r)
@@ -259,11 +268,11 @@ void Editor::Paint(int pane)
                              : run.Kind == EditorModel::Ink::Comment ? CommentInk
                                                                      : Ink);
             SetBkColor(dc, sel ? SelPaper : Paper);
-            const int x = textLeft + (run.From - row.First) * cw;
-            RECT cell = {x, row.Y, x + (run.To - run.From) * cw, row.Y + lh};
+            const int x = textLeft + run.Col * cw;
+            RECT cell = {x, row.Y, x + run.Cells * cw, row.Y + lh};
             IntersectRect(&cell, &cell, &text);
-            ExtTextOutA(dc, x, row.Y, ETO_OPAQUE | ETO_CLIPPED, &cell,
-                        row.Shown.data() + (run.From - row.First), run.To - run.From, dx.data());
+            ExtTextOutA(dc, x, row.Y, ETO_OPAQUE | ETO_CLIPPED, &cell, row.Shown.data() + run.Col,
+                        run.Cells, dx.data());
         }
     }
     SelectObject(dc, oldFont);

@@ -47,6 +47,10 @@ public:
     // line always stays shown.
     void SetLinesHidden(LONG from, LONG to, bool hidden);
     bool LineShown(LONG line) const { return model_.LineShown(line); }
+    // Tab stops every `width` columns (4 unless set; 1 to 32), as the user
+    // setting of the real control.
+    void SetTabWidth(int width);
+    int TabWidth() const { return model_.TabWidth(); }
 
     // Geometry of a pane (client coordinates of that pane).
     RECT TextRect(int pane) const;     // right of the gutter
