@@ -51,6 +51,11 @@ public:
     // setting of the real control.
     void SetTabWidth(int width);
     int TabWidth() const { return model_.TabWidth(); }
+    // An editor unlike the real one, which drops a lone LF: with this, a
+    // lone LF given with WM_SETTEXT stays and ends a line, as a CR does.
+    // Takes effect with the next text.
+    void SetKeepLf(bool keep) { model_.SetKeepLf(keep); }
+    bool KeepLf() const { return model_.KeepLf(); }
 
     // Geometry of a pane (client coordinates of that pane).
     RECT TextRect(int pane) const;     // right of the gutter
