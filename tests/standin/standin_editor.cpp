@@ -569,3 +569,50 @@ TEST(StandinEditor, CurrentLineMessages)
     PressKey(pane, VK_DOWN);
     EXPECT_EQ(lineIndex(), 300L);
 }
+
+// An editor whose panes keep their own device context: GetDC gives the pane's one DC, and what a
+// caller leaves selected in it (here a clip region) is still there at the pane's next paint
+TEST(StandinEditor, OwnDcPanesKeepWhatIsLeftInTheirDc)
+{
+    Fixture f(NoAddin());
+    const struct {
+        bool OwnDc;
+        bool Clipped;  // the paint is kept inside the region left behind
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        const std::string at = c.OwnDc ? "own DC" : "common DC";
+        f.ide.OwnDcPanes = c.OwnDc;
+        const HWND ed = f.OpenCode(std::string(400, 'x'), c.OwnDc ? "own.asm" : "common.asm");
+        Editor& e = Ed(ed);
+        EXPECT_EQ(e.OwnDcPanes(), c.OwnDc) << at;
+        ParkFocus(f.ide);
+        const HWND pane = e.Pane(1);
+        PaintNow(pane);
+        const HDC first = GetDC(pane);
+        // Black over the pane, then a clip region of the left half left behind.
+        RECT client;
+        GetClientRect(pane, &client);
+        FillRect(first, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        const HRGN half = CreateRectRgn(0, 0, client.right / 2, client.bottom);
+        SelectClipRgn(first, half);
+        DeleteObject(half);
+        ReleaseDC(pane, first);
+        const HDC second = GetDC(pane);
+        if (c.OwnDc)
+            EXPECT_EQ(second, first) << at << ": the pane's one DC";
+        ReleaseDC(pane, second);
+
+        InvalidateRect(pane, nullptr, TRUE);
+        UpdateWindow(pane);
+        GdiFlush();
+        const Snapshot shot = Capture(pane);
+        const int right = client.right * 3 / 4;  // paper there unless the paint was clipped
+        EXPECT_EQ(shot.At(right, client.bottom - 2) == RGB(0, 0, 0), c.Clipped) << at;
+        EXPECT_EQ(shot.At(client.right / 4, client.bottom - 2), Editor::Paper) << at;
+        if (c.OwnDc) {  // leave the DC as found for the windows' end
+            const HDC dc = GetDC(pane);
+            SelectClipRgn(dc, nullptr);
+            ReleaseDC(pane, dc);
+        }
+    }
+}
