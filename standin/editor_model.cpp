@@ -396,7 +396,9 @@ std::vector<EditorModel::PaneRow> EditorModel::PaneRows(int pane) const
                 ++j;
             const int col = std::max(cols_[i], left) - left;
             r.Runs.push_back({i, j, col, std::min(cols_[j], right) - left - col,
-                              sel ? Ink::Selected : comment ? Ink::Comment : Ink::Plain});
+                              sel       ? Ink::Selected
+                              : comment ? Ink::Comment
+                                        : Ink::Plain});
             i = j;
         }
         rows.push_back(std::move(r));

@@ -50,8 +50,8 @@ public:
     // its own to the next tab stop (every TabWidth columns, 4 unless set).
     void SetTabWidth(int width);  // clamped to 1..32
     int TabWidth() const { return tabWidth_; }
-    int ColOf(int index) const;            // the column where the character starts; clamped
-    int LineWidth(int line) const;         // in columns, up to its line end
+    int ColOf(int index) const;     // the column where the character starts; clamped
+    int LineWidth(int line) const;  // in columns, up to its line end
     int MaxLineWidth() const { return maxLineWidth_; }
     // The character of `line` whose cells hold column `col`: a column inside
     // a tab's span gives the tab, one past the line's last gives its line end.
@@ -169,8 +169,8 @@ public:
     View ScrollCaretView(int pane) const;
 
     // ---- message answers, with their special arguments
-    int LineIndex(int line) const;  // -1: the current line; no such line: -1
-    int LineOfChar(int index);      // -1: the selection's line; moves the current line
+    int LineIndex(int line) const;      // -1: the current line; no such line: -1
+    int LineOfChar(int index);          // -1: the selection's line; moves the current line
     int LineLengthAt(int index) const;  // negative: 0
     // EM_GETTEXTRANGE: cpMax -1 or past the end means the end; cpMin < 0 or
     // past cpMax: 0, `out` untouched. Writes at most `writes` characters (and

@@ -68,7 +68,7 @@ TEST(EditorModelLines, LineEndsAsGivenWithSetText)
         {"\n", false, "", {0}},
         {"a\r\r\nb", false, "a\r\rb", {0, 2, 3}},  // a lone CR, then CR LF
         {"\r\n\r\n", false, "\r\r", {0, 1, 2}},
-        {"x\n\r", false, "x\r", {0, 2}},       // LF CR: the LF dropped
+        {"x\n\r", false, "x\r", {0, 2}},      // LF CR: the LF dropped
         {"x\r\n\ny", false, "x\ry", {0, 2}},  // CR LF, then a lone LF
         {"ab\ncd\r\nef", true, "ab\ncd\ref", {0, 3, 6}},
         {"\n", true, "\n", {0, 1}},
@@ -76,7 +76,8 @@ TEST(EditorModelLines, LineEndsAsGivenWithSetText)
         {"x\r\n\ny", true, "x\r\ny", {0, 2, 3}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.Given)) + (c.KeepLf ? " keeping LF" : ""));
+        SCOPED_TRACE(testing::PrintToString(std::string(c.Given)) +
+                     (c.KeepLf ? " keeping LF" : ""));
         EditorModel m;
         m.SetKeepLf(c.KeepLf);
         m.SetText(c.Given);
@@ -637,14 +638,18 @@ TEST(EditorModelPaint, RowsColumnsAndColours)
          4,
          7,
          {"mov eax, 1 ; note", "    call \"a;b\" ; x", "db ';' ; c"},  // a tab: to the stop
-         {"PPPPSSSPPPPCCCCCC", "PPPPPPPPPPPPPPPCCC", "PPPPPPPCCC"}},  // no comment in quotes
+         {"PPPPSSSPPPPCCCCCC", "PPPPPPPPPPPPPPPCCC", "PPPPPPPCCC"}},   // no comment in quotes
         {0,
          9,
          14,
          {"mov eax, 1 ; note", "    call \"a;b\" ; x", "db ';' ; c"},
          {"PPPPPPPPPSSSSSCCC", "PPPPPPPPPPPPPPPCCC",
           "PPPPPPPCCC"}},  // selected over the comment's start
-        {12, 16, 31, {" note", "b\" ; x", ""}, {"CCCCS", "SSSSCC", ""}},  // scrolled: columns in view
+        {12,
+         16,
+         31,
+         {" note", "b\" ; x", ""},
+         {"CCCCS", "SSSSCC", ""}},  // scrolled: columns in view
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("left " + std::to_string(c.Left));
@@ -788,11 +793,10 @@ TEST(EditorModelTabs, ATabReachesTheNextStop)
         int Width;  // 0: the default
         int Index, WantCol;
     } cases[] = {
-        {"x\tA", 0, 2, 4},       {"xxxx\tD", 0, 5, 8},     {"\t\tE", 0, 2, 8},
-        {"xxx\tA", 0, 4, 4},     {"ab\tc", 1, 3, 3},       {"ab\tc", 3, 3, 3},
-        {"abc\td", 3, 4, 6},     {"a\tb\tc", 8, 4, 16},   {"\t\t\t", 2, 3, 6},
-        {"a\t\rb\tc", 0, 2, 4},  // the line end after a tab
-        {"a\t\rb\tc", 0, 5, 4},  // the next line starts at column 0 again
+        {"x\tA", 0, 2, 4},      {"xxxx\tD", 0, 5, 8},   {"\t\tE", 0, 2, 8},  {"xxx\tA", 0, 4, 4},
+        {"ab\tc", 1, 3, 3},     {"ab\tc", 3, 3, 3},     {"abc\td", 3, 4, 6}, {"a\tb\tc", 8, 4, 16},
+        {"\t\t\t", 2, 3, 6},    {"a\t\rb\tc", 0, 2, 4},  // the line end after a tab
+        {"a\t\rb\tc", 0, 5, 4},                          // the next line starts at column 0 again
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.Text)) + " width " +
@@ -810,7 +814,7 @@ TEST(EditorModelTabs, ATabReachesTheNextStop)
     const int tl = m.TextLeft();
     const struct {
         int Col, Line, Want;
-    } points[] = {{1, 0, 1}, {2, 0, 2}, {5, 0, 2}, {6, 0, 3}, {7, 0, 4}, {8, 0, 5}, {30, 0, 5},
+    } points[] = {{1, 0, 1}, {2, 0, 2}, {5, 0, 2}, {6, 0, 3},  {7, 0, 4},  {8, 0, 5}, {30, 0, 5},
                   {0, 1, 6}, {5, 1, 6}, {6, 1, 7}, {11, 1, 7}, {12, 1, 8}, {13, 1, 9}};
     for (const auto& p : points)
         for (int dx : {0, CW - 1})
