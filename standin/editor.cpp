@@ -33,11 +33,12 @@ void Editor::Register(HINSTANCE instance)
 struct CreateArgs {
     HFONT Font;
     Recorder* Rec;
+    bool OwnDc;
 };
 
-HWND Editor::Create(HWND parent, int id, HFONT font, Recorder* recorder)
+HWND Editor::Create(HWND parent, int id, HFONT font, Recorder* recorder, bool ownDcPanes)
 {
-    CreateArgs args{font, recorder};
+    CreateArgs args{font, recorder, ownDcPanes};
     RECT rc;
     GetClientRect(parent, &rc);
     return CreateWindowExA(0, ClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
@@ -107,6 +108,15 @@ void Editor::TellSelection()
 void Editor::SetLinesHidden(LONG from, LONG to, bool hidden)
 {
     model_.SetLinesHidden(from, to, hidden);
+    for (int p = 0; p < 2; ++p)
+        UpdateScrollBars(p);
+    UpdateCaret(model_.Active());
+    Repaint();
+}
+
+void Editor::SetTabWidth(int width)
+{
+    model_.SetTabWidth(width);
     for (int p = 0; p < 2; ++p)
         UpdateScrollBars(p);
     UpdateCaret(model_.Active());
@@ -259,11 +269,11 @@ void Editor::Paint(int pane)
                              : run.Kind == EditorModel::Ink::Comment ? CommentInk
                                                                      : Ink);
             SetBkColor(dc, sel ? SelPaper : Paper);
-            const int x = textLeft + (run.From - row.First) * cw;
-            RECT cell = {x, row.Y, x + (run.To - run.From) * cw, row.Y + lh};
+            const int x = textLeft + run.Col * cw;
+            RECT cell = {x, row.Y, x + run.Cells * cw, row.Y + lh};
             IntersectRect(&cell, &cell, &text);
-            ExtTextOutA(dc, x, row.Y, ETO_OPAQUE | ETO_CLIPPED, &cell,
-                        row.Shown.data() + (run.From - row.First), run.To - run.From, dx.data());
+            ExtTextOutA(dc, x, row.Y, ETO_OPAQUE | ETO_CLIPPED, &cell, row.Shown.data() + run.Col,
+                        run.Cells, dx.data());
         }
     }
     SelectObject(dc, oldFont);
@@ -330,6 +340,7 @@ LRESULT CALLBACK Editor::EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         self->hwnd_ = hwnd;
         self->font_ = args->Font;
         self->recorder_ = args->Rec;
+        self->ownDc_ = args->OwnDc;
         FillJunk(self->record_);
         SetWindowLongPtrA(hwnd, ExtraRecord, (LONG_PTR)&self->record_);
         SetWindowLongPtrA(hwnd, ExtraSelf, (LONG_PTR)self);
@@ -365,10 +376,29 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         ReleaseDC(hwnd_, dc);
         model_.SetCell(m.cx, tm.tmHeight);
         const HINSTANCE inst = (HINSTANCE)GetWindowLongPtrA(hwnd_, GWLP_HINSTANCE);
+        // A window gets its own DC when its class has CS_OWNDC as it is
+        // created (Windows) or takes its first DC (Wine): the class's style
+        // is changed for these two panes only, through a window of the class
+        // that is none of ours.
+        HWND styler = nullptr;
+        LONG_PTR style = 0;
+        if (ownDc_) {
+            styler = CreateWindowExA(0, PaneClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                     inst, nullptr);
+            style = GetClassLongPtrA(styler, GCL_STYLE);
+            SetClassLongPtrA(styler, GCL_STYLE, style | CS_OWNDC);
+        }
         for (int p = 0; p < 2; ++p)
             panes_[p] = CreateWindowExA(0, PaneClassName, "",
                                         WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 10,
                                         10, hwnd_, (HMENU)(INT_PTR)(p + 1), inst, nullptr);
+        if (styler) {
+            // Wine gives a window its own DC at its first DC, not as it is created.
+            for (HWND p : panes_)
+                ReleaseDC(p, GetDC(p));
+            SetClassLongPtrA(styler, GCL_STYLE, style);
+            DestroyWindow(styler);
+        }
         record_.PaneA = panes_[0];
         record_.PaneB = panes_[1];
         Layout();
@@ -384,11 +414,11 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETRECT: *(RECT*)lParam = ControlRect(model_.Active()); return 0;
     case EM_CHARFROMPOS: {
         const POINTL* pt = (const POINTL*)lParam;
-        return model_.CharFromPos(model_.Active(), pt->x, pt->y);
+        return model_.AnswerCharFromPos(pt->x, pt->y);
     }
     case EM_POSFROMCHAR: {
         // RichEdit form: wParam is the POINTL to fill, lParam the index.
-        const Point pt = model_.PosFromChar(model_.Active(), (LONG)lParam);
+        const Point pt = model_.AnswerPosFromChar((LONG)lParam);
         POINTL* out = (POINTL*)wParam;
         out->x = pt.x;
         out->y = pt.y;
@@ -404,6 +434,13 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const EditorModel::View v = model_.ScrolledBy(model_.Active(), (LONG)lParam, (LONG)wParam);
         ScrollTo(model_.Active(), v.Top, v.Left);
         return TRUE;
+    }
+    case EM_SCROLLCARET: {
+        const int pane = model_.Active();
+        const EditorModel::View v = model_.ScrollCaretView(pane);
+        if (v.Top != model_.TopLine(pane) || v.Left != model_.LeftCol(pane))
+            ScrollTo(pane, v.Top, v.Left);
+        return 0;
     }
     case EM_GETTEXTRANGE: {
         TEXTRANGEA* range = (TEXTRANGEA*)lParam;

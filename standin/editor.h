@@ -20,11 +20,15 @@ public:
     static void Register(HINSTANCE instance);
 
     // Creates the control as a child of `parent` with control identifier `id`.
-    static HWND Create(HWND parent, int id, HFONT font, Recorder* recorder);
+    // With `ownDcPanes` its panes' class keeps its own device context
+    // (CS_OWNDC): a DC's state outlives ReleaseDC and EndPaint.
+    static HWND Create(HWND parent, int id, HFONT font, Recorder* recorder,
+                       bool ownDcPanes = false);
     static Editor* From(HWND editor);
 
     HWND Window() const { return hwnd_; }
     HWND Pane(int index) const { return panes_[index]; }
+    bool OwnDcPanes() const { return ownDc_; }
     int PaneIndex(HWND pane) const;
     WNDPROC OwnPaneProc() const;
 
@@ -47,6 +51,15 @@ public:
     // line always stays shown.
     void SetLinesHidden(LONG from, LONG to, bool hidden);
     bool LineShown(LONG line) const { return model_.LineShown(line); }
+    // Tab stops every `width` columns (4 unless set; 1 to 32), as the user
+    // setting of the real control.
+    void SetTabWidth(int width);
+    int TabWidth() const { return model_.TabWidth(); }
+    // An editor unlike the real one, which drops a lone LF: with this, a
+    // lone LF given with WM_SETTEXT stays and ends a line, as a CR does.
+    // Takes effect with the next text.
+    void SetKeepLf(bool keep) { model_.SetKeepLf(keep); }
+    bool KeepLf() const { return model_.KeepLf(); }
 
     // Geometry of a pane (client coordinates of that pane).
     RECT TextRect(int pane) const;     // right of the gutter
@@ -65,6 +78,8 @@ public:
     LONG LineLength(LONG line) const { return model_.LineLength(line); }
     LONG SelMin() const { return model_.SelMin(); }
     LONG SelMax() const { return model_.SelMax(); }
+    // The control's current line (EM_LINEINDEX(-1), EM_SCROLLCARET).
+    LONG CurrentLine() const { return model_.CurrentLine(); }
     const EditorModel& Model() const { return model_; }
 
     // Colours the panes paint with (scenarios compare pixels against them).
@@ -111,6 +126,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND panes_[2] = {};
     bool dragging_ = false;
+    bool ownDc_ = false;
     HFONT font_ = nullptr;
     Recorder* recorder_ = nullptr;
 };

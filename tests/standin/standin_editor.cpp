@@ -9,11 +9,12 @@ using namespace standin;
 
 namespace {
 
-// Mixed line ends, an empty line, a tab and a line longer than the others.
+// Mixed line ends (a lone LF, dropped), an empty line, a tab and a line
+// longer than the others.
 const std::string Mixed =
     "start:\r\n"
-    "    mov eax, hWnd\r\n"
-    "\n"
+    "    mov eax,\n hWnd\r\n"
+    "\r"
     "    push offset Buffer ; the buffer\r"
     "\tcall MessageBoxA\r\n"
     "    invoke wsprintfA, addr Buffer, addr Format, eax, ecx, edx, ebx, esi, edi\r\n"
@@ -94,12 +95,21 @@ TEST(StandinEditor, PosFromCharAndCharFromPosInvertEachOther)
             const POINTL next = PosFromChar(ed, i + 1);
             const bool sameLine = i < length && e.Text()[i] != '\r';
             // A character scrolled out to the left lies under the gutter: the
-            // point gives its line's first column in view.
+            // point gives the character whose cells hold the first column in
+            // view (a tab can start left of it).
             const LONG line = e.LineFromChar(i);
-            const LONG want = p.x < e.TextLeft()
-                                  ? e.LineStart(line) + std::min<LONG>(v.Left, e.LineLength(line))
-                                  : i;
-            if (back != want || inside != want || (sameLine && next.x - p.x != e.CharWidth()))
+            LONG want = i;
+            if (p.x < e.TextLeft()) {
+                want = e.LineStart(line);
+                while (want < e.LineStart(line) + e.LineLength(line) &&
+                       e.PosFromChar(v.Pane, want + 1).x <= e.TextLeft())
+                    ++want;
+            }
+            // One cell a character, a tab up to the next stop of four.
+            const LONG col = (p.x - e.TextLeft()) / e.CharWidth() + v.Left;
+            const LONG cells = sameLine && e.Text()[i] == '\t' ? 4 - col % 4 : 1;
+            if (back != want || inside != want ||
+                (sameLine && next.x - p.x != cells * e.CharWidth()))
                 firstMismatch = "index " + std::to_string(i) + ": at (" + std::to_string(p.x) +
                                 "," + std::to_string(p.y) + ") back " + std::to_string(back) +
                                 ", inside " + std::to_string(inside) + ", next x " +
@@ -148,6 +158,49 @@ TEST(StandinEditor, CharacterDrawnInThePosFromCharCell)
         EXPECT_LE(ink.bottom, p.y + e.LineHeight()) << at << ": ink inside the cell";
     }
 }
+// A tab reaches the next stop (every 4 columns, or the width set): blank across its span, the next
+// character drawn in the cell EM_POSFROMCHAR gives
+TEST(StandinEditor, TabsReachTheNextStop)
+{
+    Fixture f(NoAddin());
+    // "x<tab>A", "<tab><tab>E", "xxxx<tab>D"; the tabs at 1, 7 and 8, 16.
+    const HWND ed = f.OpenCode("x\tA\r\t\tE\rxxxx\tD");
+    Editor& e = Ed(ed);
+    ParkFocus(f.ide);
+    const struct {
+        int Width;
+        LONG ColA, ColE, ColD;  // where A, E and D stand
+    } cases[] = {{0, 4, 8, 8}, {1, 2, 2, 5}, {3, 3, 6, 6}, {8, 8, 16, 8}};
+    const LONG a = 2, tabA = 1, e2 = 6, tabE = 5, d = 13, tabD = 12;  // tabE: the second tab
+    for (const auto& c : cases) {
+        const std::string at = "tab width " + std::to_string(c.Width);
+        if (c.Width)
+            e.SetTabWidth(c.Width);
+        EXPECT_EQ(PosFromChar(ed, a).x, e.TextLeft() + c.ColA * e.CharWidth()) << at;
+        EXPECT_EQ(PosFromChar(ed, e2).x, e.TextLeft() + c.ColE * e.CharWidth()) << at;
+        EXPECT_EQ(PosFromChar(ed, d).x, e.TextLeft() + c.ColD * e.CharWidth()) << at;
+        PaintNow(e.Pane(1));
+        const Snapshot shot = Capture(e.Pane(1));
+        const struct {
+            LONG Tab, Mark;
+        } marks[] = {{tabA, a}, {tabE, e2}, {tabD, d}};
+        for (const auto& m : marks) {
+            const POINTL tab = PosFromChar(ed, m.Tab), mark = PosFromChar(ed, m.Mark);
+            const LONG lh = e.LineHeight();
+            // From the line's start (E's line) or the tab to the mark, no ink.
+            const RECT span = {m.Tab == tabE ? e.TextLeft() : tab.x, tab.y, mark.x, tab.y + lh};
+            EXPECT_EQ(Str(InkBox(shot, span)), Str(RECT{0, 0, 0, 0})) << at << ", tab " << m.Tab;
+            // And every point of the span answers the tab.
+            for (LONG x = tab.x; x < mark.x; x += e.CharWidth() / 2)
+                EXPECT_EQ(CharFromPos(ed, x, tab.y + 1), m.Tab) << at << ", x " << x;
+            // The mark's ink in its own cell (left of it is the span above).
+            const RECT ink =
+                InkBox(shot, RECT{mark.x, mark.y, mark.x + 3 * e.CharWidth(), mark.y + lh});
+            EXPECT_GT(ink.right, ink.left) << at << ", mark " << m.Mark;
+            EXPECT_LE(ink.right, mark.x + e.CharWidth()) << at << ", mark " << m.Mark;
+        }
+    }
+}
 // EM_GETTEXTRANGE copies cpMin to cpMax-1 and a NUL, and no more
 TEST(StandinEditor, TextRangeCopiesRangeAndNulNoMore)
 {
@@ -181,26 +234,41 @@ TEST(StandinEditor, TextRangeCopiesRangeAndNulNoMore)
     }
 }
 
-// CR LF, LF and CR all end a line as one CR; EM_LINEINDEX and EM_LINEFROMCHAR
+// CR LF and CR end a line as one CR, a lone LF is dropped (or kept as a line end, by an editor
+// unlike the real one); EM_LINEINDEX and EM_LINEFROMCHAR
 TEST(StandinEditor, LineEndsAndLineIndex)
 {
     Fixture f(NoAddin());
-    const HWND ed = f.OpenCode("ab\r\ncd\nef\rgh");
-    char text[32] = "";
-    EXPECT_EQ((LONG)SendMessageA(ed, WM_GETTEXT, sizeof text, (LPARAM)text), 11L);
-    EXPECT_EQ(std::string(text), std::string("ab\rcd\ref\rgh"));  // lines start at 0, 3, 6, 9
-    const LONG fromChar[][2] = {{0, 0}, {2, 0}, {3, 1},  {5, 1}, {6, 2},
-                                {8, 2}, {9, 3}, {11, 3}, {99, 3}};
-    for (const auto& c : fromChar)
-        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, c[0], 0), c[1]) << "char " << c[0];
-    const LONG index[][2] = {{0, 0}, {1, 3}, {2, 6}, {3, 9}, {4, -1}};
-    for (const auto& c : index)
-        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, c[0], 0), c[1]) << "line " << c[0];
-    EXPECT_EQ((LONG)SendMessageA(ed, EM_GETLINECOUNT, 0, 0), 4L);
-    // -1 means the line of the selection.
-    Select(ed, 7, 7);
-    EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0), 6L);
-    EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, (WPARAM)-1, 0), 2L);
+    const std::string given = "ab\r\ncd\nef\rgh";
+    const struct {
+        bool KeepLf;
+        const char* Held;
+        std::vector<LONG> Starts;
+    } cases[] = {{false, "ab\rcdef\rgh", {0, 3, 8}}, {true, "ab\rcd\nef\rgh", {0, 3, 6, 9}}};
+    const HWND ed = f.OpenCode("");
+    for (const auto& c : cases) {
+        const std::string at = c.KeepLf ? "keeping LF" : "as the real control";
+        Ed(ed).SetKeepLf(c.KeepLf);
+        SetText(ed, given);
+        char text[32] = "";
+        const LONG n = (LONG)SendMessageA(ed, WM_GETTEXT, sizeof text, (LPARAM)text);
+        EXPECT_EQ(std::string(text, n), std::string(c.Held)) << at;
+        const LONG lines = (LONG)c.Starts.size();
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_GETLINECOUNT, 0, 0), lines) << at;
+        for (LONG l = 0; l < lines; ++l) {
+            const LONG start = c.Starts[l], end = l + 1 < lines ? c.Starts[l + 1] - 1 : n;
+            EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, l, 0), start) << at << " line " << l;
+            for (LONG i : {start, end})  // the line end is its line's last character
+                EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, i, 0), l) << at << " char " << i;
+        }
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, lines, 0), -1L) << at;
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, 99, 0), lines - 1) << at;
+        // -1 means the line of the selection.
+        Select(ed, 7, 7);
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0), c.Starts[c.KeepLf ? 2 : 1])
+            << at;
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, (WPARAM)-1, 0), c.KeepLf ? 2L : 1L) << at;
+    }
 }
 
 // Unsplit, pane B is the whole view and active; split, A over a 6-pixel splitter over B; EM_GETRECT
@@ -445,5 +513,106 @@ TEST(StandinEditor, ScrollBarsAndWheelScrollTheirOwnPane)
         const int top = e.TopLine(c.Focus), left = e.LeftCol(c.Focus);
         EXPECT_EQ((int)SendMessageA(ed, EM_GETFIRSTVISIBLELINE, 0, 0), top) << c.How;
         EXPECT_EQ(CharFromPos(ed, e.TextLeft(), 0), e.LineStart(top) + left) << c.How;
+    }
+}
+
+// The current line: moved by EM_POSFROMCHAR, EM_CHARFROMPOS and EM_LINEFROMCHAR, set to the caret's
+// line by a selection or a key, left by painting, EM_GETTEXTRANGE, EM_LINEINDEX(n) and EM_GETRECT;
+// EM_LINEINDEX(-1) and EM_SCROLLCARET answer from it
+TEST(StandinEditor, CurrentLineMessages)
+{
+    Fixture f(NoAddin());
+    std::string text;
+    for (int l = 0; l < 100; ++l)
+        text += std::string(9, ' ') + "\r";  // line l starts at 10 * l
+    const HWND ed = f.OpenCode(text);
+    Editor& e = Ed(ed);
+    const HWND pane = PaneB(ed);
+    auto lineIndex = [&] { return (LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0); };
+    auto scrollCaret = [&] {
+        SendMessageA(ed, EM_SCROLLCARET, 0, 0);
+        return e.TopLine(1);
+    };
+    const int rows = e.Model().Rows(1);
+    ASSERT_LT(rows, 60) << "the view is smaller than the text";
+
+    Select(ed, 295, 295);  // line 29
+    EXPECT_EQ(lineIndex(), 290L);
+    ScrollTo(ed, 1, 35);  // the caret scrolled off the page, as the wheel does
+    EXPECT_EQ(e.CurrentLine(), 29L) << "scrolling leaves it";
+
+    // What leaves it.
+    PaintNow(pane);
+    EditorRect(ed);
+    std::string out;
+    TextRange(ed, 350, 420, out);
+    SendMessageA(ed, EM_LINEINDEX, 44, 0);
+    EXPECT_EQ(lineIndex(), 290L) << "paint, EM_GETRECT, EM_GETTEXTRANGE, EM_LINEINDEX(n)";
+
+    // What moves it; EM_SCROLLCARET then scrolls to that line, not the caret's.
+    PosFromChar(ed, 412);
+    EXPECT_EQ(lineIndex(), 410L);
+    EXPECT_EQ(scrollCaret(), 35) << "line 41 is in view already";
+    CharFromPos(ed, e.TextLeft(), 2 * e.LineHeight());
+    EXPECT_EQ(lineIndex(), 370L);
+    SendMessageA(ed, EM_LINEFROMCHAR, 905, 0);
+    EXPECT_EQ(lineIndex(), 900L);
+    EXPECT_EQ(scrollCaret(), 90 - rows + 1) << "line 90 on the bottom row";
+
+    // A selection (a script's, even one that changes nothing, or a key's)
+    // puts it back on the caret's line.
+    Select(ed, 295, 295);
+    EXPECT_EQ(lineIndex(), 290L);
+    EXPECT_EQ(scrollCaret(), 29) << "line 29 on the top row";
+    PosFromChar(ed, 700);
+    e.FocusPane(1);
+    PressKey(pane, VK_DOWN);
+    EXPECT_EQ(lineIndex(), 300L);
+}
+
+// An editor whose panes keep their own device context: GetDC gives the pane's one DC, and what a
+// caller leaves selected in it (here a clip region) is still there at the pane's next paint
+TEST(StandinEditor, OwnDcPanesKeepWhatIsLeftInTheirDc)
+{
+    Fixture f(NoAddin());
+    const struct {
+        bool OwnDc;
+        bool Clipped;  // the paint is kept inside the region left behind
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        const std::string at = c.OwnDc ? "own DC" : "common DC";
+        f.ide.OwnDcPanes = c.OwnDc;
+        const HWND ed = f.OpenCode(std::string(400, 'x'), c.OwnDc ? "own.asm" : "common.asm");
+        Editor& e = Ed(ed);
+        EXPECT_EQ(e.OwnDcPanes(), c.OwnDc) << at;
+        ParkFocus(f.ide);
+        const HWND pane = e.Pane(1);
+        PaintNow(pane);
+        const HDC first = GetDC(pane);
+        // Black over the pane, then a clip region of the left half left behind.
+        RECT client;
+        GetClientRect(pane, &client);
+        FillRect(first, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        const HRGN half = CreateRectRgn(0, 0, client.right / 2, client.bottom);
+        SelectClipRgn(first, half);
+        DeleteObject(half);
+        ReleaseDC(pane, first);
+        const HDC second = GetDC(pane);
+        if (c.OwnDc)
+            EXPECT_EQ(second, first) << at << ": the pane's one DC";
+        ReleaseDC(pane, second);
+
+        InvalidateRect(pane, nullptr, TRUE);
+        UpdateWindow(pane);
+        GdiFlush();
+        const Snapshot shot = Capture(pane);
+        const int right = client.right * 3 / 4;  // paper there unless the paint was clipped
+        EXPECT_EQ(shot.At(right, client.bottom - 2) == RGB(0, 0, 0), c.Clipped) << at;
+        EXPECT_EQ(shot.At(client.right / 4, client.bottom - 2), Editor::Paper) << at;
+        if (c.OwnDc) {  // leave the DC as found for the windows' end
+            const HDC dc = GetDC(pane);
+            SelectClipRgn(dc, nullptr);
+            ReleaseDC(pane, dc);
+        }
     }
 }
