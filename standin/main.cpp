@@ -7,6 +7,7 @@
 // Exit codes: 0 done; 2 a file, the add-in or the window failed; 3 the word
 // cannot be selected or nothing was counted (no picture is written).
 // Paths are Windows paths (Wine maps Z:\ to the Unix root).
+#include "engine/scan.h"
 #include "ide.h"
 #include "picture.h"
 #include <commctrl.h>
@@ -23,11 +24,6 @@ using namespace standin;
 
 static const char* const DemoWord = "hWnd";
 
-static bool IsWordChar(char c)
-{
-    return isalnum((unsigned char)c) || c == '_';
-}
-
 // Why the add-in would not take `word` as its selection, or "" when it would:
 // at most 63 bytes, no blank or line end, not only control characters.
 static std::string Unselectable(const std::string& word)
@@ -43,14 +39,18 @@ static std::string Unselectable(const std::string& word)
     return "";
 }
 
-// The first occurrence of `word` that stands as a whole word, else the first
-// inside other text; -1 when there is none. `whole` tells which was found.
+// The first occurrence of `word` in `text` (the text as the editor holds it,
+// so that an index is the editor's) that stands as a whole word by the
+// add-in's own rule, the engine's delimiters or the text's ends on both
+// sides, else the first inside other text; -1 when there is none. `whole`
+// tells which was found.
 static LONG FindOccurrence(const std::string& text, const std::string& word, bool& whole)
 {
     const size_t first = text.find(word);
     for (size_t at = first; at != std::string::npos; at = text.find(word, at + 1)) {
-        const bool startOk = at == 0 || !IsWordChar(text[at - 1]);
-        const bool endOk = at + word.size() >= text.size() || !IsWordChar(text[at + word.size()]);
+        const size_t end = at + word.size();
+        const bool startOk = at == 0 || IsDelimiter((uint8_t)text[at - 1]);
+        const bool endOk = end >= text.size() || IsDelimiter((uint8_t)text[end]);
         if (startOk && endOk) {
             whole = true;
             return (LONG)at;
@@ -151,13 +151,6 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
         printf("demo: cannot select '%s': %s\n", word.c_str(), why.c_str());
         return 3;
     }
-    bool whole = false;
-    const LONG at = FindOccurrence(text, word, whole);
-    if (at < 0) {
-        printf("demo: '%s' does not occur in %s (the search is case-sensitive)\n", word.c_str(),
-               title.c_str());
-        return 3;
-    }
 
     Ide ide;
     const std::string settingsFile = ProgramFolder() + "WordglintIde.ini";
@@ -175,6 +168,19 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
     const HWND child = ide.OpenWindow(title, text, true);
     const HWND editor = Ide::EditorOf(child);
     Editor& ed = *Editor::From(editor);
+    // The word is looked for in what the editor holds: its line ends are not
+    // the file's (CR LF is kept as CR), and its indices are what a selection
+    // takes.
+    std::string held((size_t)SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0) + 1, '\0');
+    held.resize((size_t)SendMessageA(editor, WM_GETTEXT, held.size(), (LPARAM)&held[0]));
+    bool whole = false;
+    const LONG at = FindOccurrence(held, word, whole);
+    if (at < 0) {
+        printf("demo: '%s' does not occur in %s (the search is case-sensitive)\n", word.c_str(),
+               title.c_str());
+        ide.Close();
+        return 3;
+    }
     // Back and forth once, as a user switching windows would.
     ide.Activate(notes);
     ide.Activate(child);
