@@ -34,7 +34,7 @@ for s in "${suites[@]}"; do
     name=$(basename "$s" .sh)
     log=$logs/$name.log
     start=$SECONDS
-    bash "$s" 2>&1 | tr -d '\r' | tee "$log" | grep --line-buffered -vE "$passing_lines"
+    bash "$s" 2>&1 | drop_cr | tee "$log" | terminal_lines
     status=${PIPESTATUS[0]}
     counts=$(counts_in "$log")
     if [ -z "$counts" ]; then

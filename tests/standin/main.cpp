@@ -2,12 +2,14 @@
 // add-in DLL, on GoogleTest.
 //   WordglintScenarios.exe [DLL] [--gtest_filter=...] [other --gtest_ flags]
 //       [--scenario-seconds S] [--seed N] [--steps N] [--pages N] [--script FILE]
-//       [--shrink-seconds S] [--row N]
-// The seed, steps, pages, script and shrink time size the generators' runs;
+//       [--shrink-seconds S] [--row N] [--run-name NAME]
+// Each test's result is a line as it ends, opened by NAME ("scenarios"
+// unless told; tests/suites/standin.sh gives the suite's). The seed, steps, pages, script and shrink time size the generators' runs;
 // --row is how a test runs one of its rows in a child process of its own.
 // DLL is a Windows path (Wine maps Z:\ to the Unix root).
 #include "harness.h"
 #include "ide.h"
+#include "progress.h"
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -19,7 +21,9 @@ using namespace standin;
 
 static const char Usage[] =
     "usage: WordglintScenarios.exe [DLL] [--gtest_filter=PATTERNS] [--scenario-seconds S] "
-    "[--seed N] [--steps N] [--pages N] [--script FILE] [--shrink-seconds S] [--row N]\n";
+    "[--seed N] [--steps N] [--pages N] [--script FILE] [--shrink-seconds S] [--row N] "
+    "[--run-name NAME]\n";
+static std::string RunName = "scenarios";
 
 // Takes the run's own settings out of the command line, leaving GoogleTest's
 // flags for InitGoogleTest. False on a setting it does not know.
@@ -43,6 +47,8 @@ static bool ParseSettings(int& argc, char** argv)
             s.Pages = atoi(argv[++i]);
         else if (a == "--script" && more)
             s.Script = argv[++i];
+        else if (a == "--run-name" && more)
+            RunName = argv[++i];
         else if (a == "--shrink-seconds" && more)
             s.ShrinkSeconds = atoi(argv[++i]);
         else if (a.compare(0, 8, "--gtest_") == 0 || a == "--help" || a == "-h")
@@ -71,6 +77,9 @@ int main(int argc, char** argv)
     if (!ParseSettings(argc, argv))
         return 2;
     ::testing::InitGoogleTest(&argc, argv);
+    // A child's output is read by its parent, in GoogleTest's own form.
+    if (Settings().Row < 0)
+        StreamResults(::testing::UnitTest::GetInstance()->listeners(), RunName.c_str());
     Ide::Register(GetModuleHandleA(nullptr));
     InstallRunGuards();
     return RUN_ALL_TESTS();

@@ -37,6 +37,6 @@ check "INSTALL.txt names the version, the settings section and how to remove it"
 
 # The host's view of the archive's DLL: installation and the keys it writes, menu,
 # selection, paint.
-run_counted bash tests/suites/standin.sh --dll "$unpacked/Wordglint.dll" \
+run_counted bash tests/suites/standin.sh --dll "$unpacked/Wordglint.dll" --name "release, the archive's DLL" \
     --gtest_filter='Install.*:SettingsFile.InstallationWritesTheEightColourKeys:Menu.ItemGoesIntoSubmenuOnEachBuildCloseRemovesOne:Menu.CommandOpensSettingsDialogModallyOthersDoNot:Dispatch.SelectionNoticeGetsOneAndRefreshEmptySelectionClears:Paint.FourStylesInThePaneThePositionsBelongTo'
 finish
