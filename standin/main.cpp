@@ -4,6 +4,9 @@
 //       there is one) and scrolls it into view, lets the add-in paint, saves a
 //       picture of the window and prints the status text with a legend; with
 //       --interactive it stays open for a person to use.
+//   --settings-shot OUT.bmp [--dll DLL]
+//       opens the add-in's settings dialog from its menu item, saves a
+//       picture of it (frame included) and closes it with Cancel.
 // Exit codes: 0 done; 2 a file, the add-in or the window failed; 3 the word
 // cannot be selected or nothing was counted (no picture is written).
 // Paths are Windows paths (Wine maps Z:\ to the Unix root).
@@ -237,6 +240,59 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
     return 0;
 }
 
+// The settings dialog's picture, taken from inside its modal loop.
+static const char* const DialogTitle = "Wordglint settings";
+static std::string DialogShot;
+static bool DialogShotSaved = false, DialogSeen = false;
+
+static void CALLBACK ShootDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND dialog = FindWindowA(nullptr, DialogTitle);
+    if (!dialog || !IsWindowVisible(dialog))
+        return;
+    KillTimer(nullptr, timer);
+    DialogSeen = true;
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    const Snapshot picture = Capture(dialog, true);
+    DialogShotSaved = picture.Width > 0 && picture.SaveBmp(DialogShot);
+    if (DialogShotSaved)
+        printf("picture: %s (%dx%d)\n", DialogShot.c_str(), picture.Width, picture.Height);
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+static int RunSettingsShot(const std::string& shot, const std::string& dll)
+{
+    Ide ide;
+    if (!ide.Create(ProgramFolder() + "WordglintIde.ini", 1000, 720)) {
+        printf("settings-shot: %s\n", ide.Error().c_str());
+        return 2;
+    }
+    if (!ide.LoadAddin(dll)) {
+        printf("settings-shot: the add-in did not load: %s\n", ide.Error().c_str());
+        ide.Close();
+        return 2;
+    }
+    PumpMessages();
+    DialogShot = shot;
+    // The menu item's command, as a click on Tools > Add-ins > Wordglint sends it; the
+    // dialog is modal, so the picture is taken by a timer inside its loop.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, ShootDialog);
+    SendMessageA(ide.Main(), WM_COMMAND, MAKEWPARAM(ide.LastMenuId(), 0), 0);
+    KillTimer(nullptr, timer);
+    ide.Close();
+    if (!DialogSeen) {
+        printf("settings-shot: the menu command opened no \"%s\" dialog\n", DialogTitle);
+        return 2;
+    }
+    if (!DialogShotSaved) {
+        printf("settings-shot: cannot write %s\n", shot.c_str());
+        return 2;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     // Plain LF line ends on a redirected stdout, and each line out at once.
@@ -262,7 +318,12 @@ int main(int argc, char** argv)
     }
     if (mode == "--demo" && !file.empty())
         return RunDemo(file, word, shot, dll, interactive);
+    if (mode == "--settings-shot" && argc > 2) {
+        shot = argv[2];
+        return RunSettingsShot(shot, dll);
+    }
     printf("usage: WordglintIde.exe --demo FILE [--word WORD] [--shot OUT.bmp] [--dll DLL] "
-           "[--interactive]\n");
+           "[--interactive]\n"
+           "       WordglintIde.exe --settings-shot OUT.bmp [--dll DLL]\n");
     return 2;
 }
