@@ -8,6 +8,9 @@
 # as "ok   LABEL", a failing one as "FAIL: LABEL", a part it cannot run here
 # as "SKIP: LABEL (REASON)"); scripts/test.sh keeps that whole output as the
 # suite's log and shows the rest of it without the passing lines.
+#
+#   . scripts/lib.sh     (from a script, at the top of the tree; run alone, it prints this)
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then sed -n '1,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0; fi
 
 pass=0
 fail=0

@@ -9,6 +9,9 @@
 # Only where qemu runs the 32-bit programs (binfmt_misc, as scripts/setup.sh
 # registers it where the kernel cannot); elsewhere QEMU_CPU changes nothing
 # and the suite is skipped.
+#
+#   tests/suites/cpu_models.sh
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 dll=dist/Wordglint.dll

@@ -13,8 +13,8 @@
 # emulated processor) from this one's. Set QEMU_CPU to run under another
 # processor model where qemu runs the 32-bit programs. Afterwards it checks
 # that the Wine prefix's temporary folder is as the run found it.
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 set -uo pipefail
-case ${1:-} in -h|--help) sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 exe=build/win32/tests/standin/WordglintScenarios.exe
