@@ -9,7 +9,7 @@ namespace standin {
 // "[       OK ] ...": the run's name, a counter and the test's name, with its
 // result and time, out at once (a shell reading the output shows it as the
 // run goes):
-//     standin: 12/81 passed Paint.FourStylesInThePaneThePositionsBelongTo (1.2 s)
+//     standin: 12/N passed Paint.FourStylesInThePaneThePositionsBelongTo (1.2 s)
 // Everything else GoogleTest prints (a failure's lines, the summary) is as
 // it was. `runName` names the run (the suite, or which DLL it is against).
 void StreamResults(::testing::TestEventListeners& listeners, const char* runName);

@@ -8,7 +8,7 @@
 #   e.g. tests/suites/standin.sh --gtest_filter='Hooks.*:Menu.*'
 #
 # DLL defaults to dist/Wordglint.dll. Each test's result is a line as it
-# ends, "NAME: 12/81 passed Suite.Test (1.2 s)"; NAME ("standin" unless
+# ends, "NAME: 12/N passed Suite.Test (1.2 s)"; NAME ("standin" unless
 # told) tells a run of other suites (against the archive's DLL, under an
 # emulated processor) from this one's. Set QEMU_CPU to run under another
 # processor model where qemu runs the 32-bit programs. Afterwards it checks
