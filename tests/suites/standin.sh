@@ -12,7 +12,8 @@
 # told) tells a run of other suites (against the archive's DLL, under an
 # emulated processor) from this one's. Set QEMU_CPU to run under another
 # processor model where qemu runs the 32-bit programs. Afterwards it checks
-# that the Wine prefix's temporary folder is as the run found it.
+# that the Wine prefix's temporary folder is as the run found it; the run's
+# own files are in build/scenario-files/, kept there only after a failure.
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 set -uo pipefail
 cd "$(dirname "$0")/../.."
@@ -44,10 +45,22 @@ done
 
 label="the scenarios under Wine"
 [ "$name" = standin ] || label="$label ($name)"
+# The run's own files (settings files, copies of the DLL, the generators'
+# scripts) go into a folder of its own, kept when the run fails (a replay
+# may need a script there) and removed when it passes.
+files=build/scenario-files/run-$(date +%Y%m%d-%H%M%S)-$$
+mkdir -p "$files"
 temp=$(wine_temp_entries)
 gtest_counted "$label" bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" \
-    "$(winpath "$dll")" --run-name "$name" "${args[@]}"
+    "$(winpath "$dll")" --run-name "$name" --temp-dir "$(winpath "$files")" "${args[@]}"
+run_failed=$last_fail
 left=$(comm -13 <(echo "$temp") <(wine_temp_entries) | sed 's|.*/||' | head -n 5 | tr '\n' ' ')
 check "$label left the Wine prefix's temporary folder as it found it${left:+ (left there: $left)}" \
     '[ -z "$left" ]'
+if [ "$run_failed" -eq 0 ]; then
+    rm -rf "$files"
+    rmdir build/scenario-files 2>/dev/null
+else
+    echo "the run's own files (copies of the DLL, settings, a replay's script) stay in $files"
+fi
 finish
