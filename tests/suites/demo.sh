@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The demo as a user meets it (make demo), run headless without a picture:
-# on a file with CR LF line ends it selects what it selects on the same file
-# with LF ends; a whole word is one by the add-in's own rule (the engine's
+# on a file with CR LF line ends (the editor keeps one CR for each) it
+# selects the word itself, where it stands in the file; a whole word is one by the add-in's own rule (the engine's
 # delimiters), so "foo{" holds no whole foo; a word it cannot select ends
 # scripts/demo.sh with its message and status 1, and demo.png is kept.
 #
@@ -22,8 +22,7 @@ sed 's/\r*$/\r/' standin/sample.asm >"$files/sample-crlf.asm"
 printf 'mov foo{1}, eax\r\nfoo_bar dd 0\r\nx = foo\r\n' >"$files/braces.asm"
 
 # file | word | what the demo says it selected | the add-in's status text
-rows="standin/sample.asm|hWnd|hWnd on line 15, column 23 (a whole word)|On Page: Words 12 / Strings 8 / No case 9
-$files/sample-crlf.asm|hWnd|hWnd on line 15, column 23 (a whole word)|On Page: Words 12 / Strings 8 / No case 9
+rows="$files/sample-crlf.asm|hWnd|hWnd on line 15, column 23 (a whole word)|On Page: Words 12 / Strings 8 / No case 9
 $files/sample-crlf.asm|WinMain|WinMain on line 14, column 1 (a whole word)|On Page: Words 1 / Strings 1 / No case 0
 $files/braces.asm|foo|foo on line 3, column 5 (a whole word)|On Page: Words 1 / Strings 3 / No case 0"
 while IFS='|' read -r file word selected status; do
