@@ -3,7 +3,8 @@
 # on a file with CR LF line ends (the editor keeps one CR for each) it
 # selects the word itself, where it stands in the file; a whole word is one by the add-in's own rule (the engine's
 # delimiters), so "foo{" holds no whole foo; a word it cannot select ends
-# scripts/demo.sh with its message and status 1, and demo.png is kept.
+# scripts/demo.sh with its message and status 1, and demo.png is kept; the
+# settings dialog's picture is taken and shows the default samples.
 #
 #   tests/suites/demo.sh
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
@@ -37,6 +38,22 @@ while IFS='|' read -r file word selected status; do
     [ "$got_status" = "$status" ] || seen=" (the status bar showed: \"$got_status\")"
     check "demo on ${file##*/} with --word $word: the status bar shows \"$status\"$seen" '[ -z "$seen" ]'
 done <<<"$rows"
+
+# The settings dialog's picture (scripts/settings-shot.sh): opened from the
+# menu item, pictured with the four samples in their colours, then cancelled.
+shot=$files/settings.bmp
+out=$(bash scripts/wine-run.sh --timeout 120 "$exe" --settings-shot "$(winpath "$files")\\settings.bmp" 2>&1)
+status=$?
+echo "$out"
+colours=$(convert "$shot" -format %c histogram:info:- 2>/dev/null)
+missing=""
+for c in 00FF00 804040 400040 1FE0C8; do
+    grep -qi "#$c" <<<"$colours" || missing+=" #$c"
+done
+check "the settings dialog's picture is taken from the menu item (status $status)" \
+    '[ "$status" = 0 ] && [ -s "$shot" ] && grep -q "^picture: " <<<"$out"'
+check "the settings dialog's picture shows the four samples' backgrounds as build/win32/standin/WordglintIde.ini holds them unless edited, the defaults${missing:+ (not:$missing)}" \
+    '[ -s "$shot" ] && [ -z "$missing" ]'
 
 # A word not in the file: the script's message and status 1, demo.png as it was.
 before=$(sha256sum demo.png 2>/dev/null)
