@@ -52,7 +52,7 @@ for c in 00FF00 804040 400040 1FE0C8; do
 done
 check "the settings dialog's picture is taken from the menu item (status $status)" \
     '[ "$status" = 0 ] && [ -s "$shot" ] && grep -q "^picture: " <<<"$out"'
-check "the settings dialog's picture shows the four samples' backgrounds as build/win32/standin/WordglintIde.ini holds them unless edited, the defaults${missing:+ (not:$missing)}" \
+check "the settings dialog's picture shows the four samples on the default backgrounds (the stand-in's WordglintIde.ini, unless edited)${missing:+ (not:$missing)}" \
     '[ -s "$shot" ] && [ -z "$missing" ]'
 
 # A word not in the file: the script's message and status 1, demo.png as it was.
