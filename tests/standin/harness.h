@@ -26,7 +26,7 @@ namespace standin {
 // Settings of the run, from the command line (main.cpp), passed on to the
 // child processes.
 struct RunSettings {
-    std::string DllPath;        // the add-in under test
+    std::string DllPath;  // the add-in under test
     // Where the run's own files go (settings files, copies of the DLL, the
     // generators' scripts): --temp-dir, else the system's temporary folder
     // (a Windows path, ends in '\'). The children get the parent's.

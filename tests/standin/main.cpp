@@ -4,8 +4,9 @@
 //       [--scenario-seconds S] [--seed N] [--steps N] [--pages N] [--script FILE]
 //       [--shrink-seconds S] [--row N] [--run-name NAME] [--temp-dir DIR]
 // Each test's result is a line as it ends, opened by NAME ("scenarios"
-// unless told; tests/suites/standin.sh gives the suite's). The seed, steps, pages, script and shrink time size the generators' runs;
-// --row is how a test runs one of its rows in a child process of its own.
+// unless told; tests/suites/standin.sh gives the suite's). The seed, steps,
+// pages, script and shrink time size the generators' runs; --row is how a
+// test runs one of its rows in a child process of its own.
 // DLL and DIR are Windows paths (Wine maps Z:\ to the Unix root). DIR, an
 // existing folder, holds the run's own files in place of the system's
 // temporary folder (tests/suites/standin.sh gives each run one of its own).
@@ -80,7 +81,7 @@ static bool ParseSettings(int& argc, char** argv)
 int main(int argc, char** argv)
 {
     // Plain LF line ends on a redirected stdout. (msvcrt buffers a line-buffered
-// stream fully: what must be out at once is flushed where it is printed.)
+    // stream fully: what must be out at once is flushed where it is printed.)
     _setmode(_fileno(stdout), _O_BINARY);
     setvbuf(stdout, nullptr, _IOLBF, 0);
     if (!ParseSettings(argc, argv))

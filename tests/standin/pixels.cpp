@@ -18,14 +18,22 @@ std::string ColourName(COLORREF colour)
         COLORREF Colour;
         const char* Name;
     } known[] = {
-        {WordStyle.Back, "Word background"},     {StringStyle.Back, "String background"},
-        {CaseStyle.Back, "Case background"},     {SelectStyle.Back, "Select background"},
-        {WordStyle.Text, "Word text"},           {StringStyle.Text, "String text"},
-        {CaseStyle.Text, "Case text"},           {SelectStyle.Text, "Select text"},
-        {Editor::Paper, "paper"},                {Editor::Ink, "ink"},
-        {Editor::CommentInk, "comment ink"},     {Editor::SelPaper, "the editor's selection"},
-        {Editor::SelInk, "the editor's selected ink"}, {Editor::GutterPaper, "gutter"},
-        {Editor::GutterInk, "gutter ink"},       {Editor::SplitterPaper, "splitter"},
+        {WordStyle.Back, "Word background"},
+        {StringStyle.Back, "String background"},
+        {CaseStyle.Back, "Case background"},
+        {SelectStyle.Back, "Select background"},
+        {WordStyle.Text, "Word text"},
+        {StringStyle.Text, "String text"},
+        {CaseStyle.Text, "Case text"},
+        {SelectStyle.Text, "Select text"},
+        {Editor::Paper, "paper"},
+        {Editor::Ink, "ink"},
+        {Editor::CommentInk, "comment ink"},
+        {Editor::SelPaper, "the editor's selection"},
+        {Editor::SelInk, "the editor's selected ink"},
+        {Editor::GutterPaper, "gutter"},
+        {Editor::GutterInk, "gutter ink"},
+        {Editor::SplitterPaper, "splitter"},
     };
     std::string name;
     for (const auto& k : known)
@@ -55,8 +63,9 @@ std::ostream& operator<<(std::ostream& os, const PixelDifference& d)
     if (d.Count == 0)
         return os << "no pixel differs";
     return os << d.Count << (d.Count == 1 ? " pixel differs" : " pixels differ")
-              << ", the first at (" << d.X << ", " << d.Y << ") of the part compared: "
-              << ColourName(d.Expected) << " expected, " << ColourName(d.Seen) << " seen";
+              << ", the first at (" << d.X << ", " << d.Y
+              << ") of the part compared: " << ColourName(d.Expected) << " expected, "
+              << ColourName(d.Seen) << " seen";
 }
 
 HighlightCount Highlighted(const Snapshot& shot, RECT area)

@@ -36,7 +36,10 @@ private:
         fflush(stdout);
     }
     // The rest as GoogleTest prints it.
-    void OnTestProgramStart(const ::testing::UnitTest& u) override { Printer->OnTestProgramStart(u); }
+    void OnTestProgramStart(const ::testing::UnitTest& u) override
+    {
+        Printer->OnTestProgramStart(u);
+    }
     void OnTestIterationStart(const ::testing::UnitTest& u, int i) override
     {
         Printer->OnTestIterationStart(u, i);
