@@ -3,7 +3,7 @@ SHELL := /bin/bash
 BUILD := build
 JOBS := $(shell nproc)
 
-.PHONY: all setup dll standin scenarios format native native-asan fuzz-targets demo test bench fuzz dist generators bench-paint clean
+.PHONY: all setup dll standin scenarios format native native-asan fuzz-targets demo settings-shot test bench fuzz dist generators bench-paint clean
 
 all: dll
 
@@ -44,6 +44,10 @@ fuzz-targets: setup $(BUILD)/fuzz/Makefile
 
 demo: standin
 	@bash scripts/demo.sh $(ARGS)
+
+# The settings dialog's picture, docs/settings-dialog.png.
+settings-shot: standin
+	@bash scripts/settings-shot.sh
 
 test: scenarios native native-asan fuzz-targets dist
 	@bash scripts/test.sh

@@ -13,6 +13,9 @@
 # runs before and after each batch of iterations; the timed loops and the
 # scan are compiled here as Release (-O3 -DNDEBUG). The figures hold; the
 # warning is replaced by a line that says so.
+#
+#   scripts/bench.sh [BENCHMARK FLAGS...]   e.g. --benchmark_filter=sample
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/native/bench/scan_bench

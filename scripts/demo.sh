@@ -14,6 +14,7 @@
 # Headless on an Xvfb of its own by default. With --interactive and a
 # DISPLAY, the IDE stays open for a person: select words with the mouse
 # (double-click selects a word), scroll, F6 splits, View > Next window.
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh

@@ -7,6 +7,9 @@
 #   SHA256SUMS      the SHA-256 sums of the two, as sha256sum -c reads them
 # Every entry has the same fixed time and attributes, so the same DLL always
 # gives the same archive, byte for byte.
+#
+#   scripts/dist.sh
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh

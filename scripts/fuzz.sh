@@ -12,6 +12,7 @@
 # a read past the page is found only if it changes a result. The corpus grows in build/fuzz/corpus; the
 # committed seeds are read too. Exits non-zero on a finding; the input that
 # shows it lands in build/fuzz/.
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=build/fuzz/tests/fuzz/scan_fuzz

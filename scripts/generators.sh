@@ -9,6 +9,7 @@
 # against dist/Wordglint.dll. A failure is shrunk and printed with the
 # command that replays it. Set WORDGLINT_WINEPREFIX to run beside other Wine
 # runs (each prefix has a server of its own).
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 set -uo pipefail
 cd "$(dirname "$0")/.."
 steps=200000 pages=10000 extra=()

@@ -8,6 +8,9 @@
 # as "ok   LABEL", a failing one as "FAIL: LABEL", a part it cannot run here
 # as "SKIP: LABEL (REASON)"); scripts/test.sh keeps that whole output as the
 # suite's log and shows the rest of it without the passing lines.
+#
+#   . scripts/lib.sh     (from a script, at the top of the tree; run alone, it prints this)
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then sed -n '1,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0; fi
 
 pass=0
 fail=0
@@ -17,9 +20,44 @@ last_pass=0
 last_fail=0
 last_skipped=0
 
+# Drops carriage returns and passes each line on as it comes (tr would hold
+# its output back in blocks while a long run goes on).
+drop_cr() { sed -u 's/\r//g'; }
+
 # Lines that only report a pass (or GoogleTest's frame around a run); what
 # scripts/test.sh leaves out of the terminal.
 passing_lines='^($|ok  |\[ +(RUN|OK|PASSED) +\]|\[[-=]{10}\]|Running main\(\) from |Note: Google Test filter|[0-9]+ passed, [0-9]+ failed(, [0-9]+ skipped)?$)'
+
+# What scripts/test.sh shows of a suite's output: all but the passing lines
+# and GoogleTest's closing list of the tests that failed or skipped, which
+# repeats names each already printed once as it ended (a failure, with its
+# own lines above it) or that the suite names as skipped.
+terminal_lines() {
+    local line listing=0
+    local list='^\[  (FAILED  |SKIPPED )\] [0-9]+ tests?, listed below:$' count='^ *[0-9]+ FAILED TESTS?$'
+    grep --line-buffered -vE "$passing_lines" | while IFS= read -r line; do
+        if [ "$listing" = 1 ] && [[ $line == "[  FAILED  ] "* || $line == "[  SKIPPED ] "* ]]; then
+            continue
+        fi
+        listing=0
+        if [[ $line =~ $list ]]; then
+            listing=1
+            continue
+        fi
+        [[ $line =~ $count ]] && continue
+        printf '%s\n' "$line"
+    done
+}
+
+# The entries of a Wine prefix's temporary folders (C:\users\NAME\Temp, and
+# where newer Wine keeps it), one full path a line, sorted.
+wine_temp_entries() {
+    local prefix=${1:-${WORDGLINT_WINEPREFIX:-$PWD/build/wineprefix}} user d
+    user=$(id -un)
+    for d in "$prefix/drive_c/users/$user/Temp" "$prefix/drive_c/users/$user/AppData/Local/Temp"; do
+        [ -d "$d" ] && [ ! -L "$d" ] && find "$d" -mindepth 1 -maxdepth 1 -printf "$d/%f\n"
+    done | sort
+}
 
 # A Unix path as Wine's Z: drive sees it.
 winpath() { echo "Z:$(realpath "$1" | tr / '\\')"; }
@@ -77,7 +115,7 @@ gtest_counted() {
     local label=$1; shift
     local log status p f s
     log=$(mktemp)
-    "$@" 2>&1 | tr -d '\r' | tee "$log"
+    "$@" 2>&1 | drop_cr | tee "$log"
     status=${PIPESTATUS[0]}
     p=$(sed -nE 's/^\[  PASSED  \] ([0-9]+) tests?.*/\1/p' "$log" | tail -n1)
     f=$(sed -nE 's/^\[  FAILED  \] ([0-9]+) tests?, listed below.*/\1/p' "$log" | tail -n1)
@@ -117,7 +155,7 @@ counts_in() {
 run_counted() {
     local log status counts
     log=$(mktemp)
-    "$@" 2>&1 | tr -d '\r' | tee "$log"
+    "$@" 2>&1 | drop_cr | tee "$log"
     status=${PIPESTATUS[0]}
     counts=$(counts_in "$log")
     rm -f "$log"

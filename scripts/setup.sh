@@ -5,6 +5,9 @@
 # Xvfb, ImageMagick, and, where the kernel cannot run 32-bit programs,
 # qemu-user from backports registered through binfmt_misc.
 # Idempotent: a machine already set up passes through in well under a second.
+#
+#   scripts/setup.sh        (as root; make demo and make test run it)
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 set -uo pipefail
 
 step() { echo "setup: $*" >&2; }

@@ -10,6 +10,17 @@
 # failure's own line shows, then one line per suite with its counts and time.
 # Every count is of tests (scripts/lib.sh says what one is).
 # Above the last line: the suites that failed, and the parts skipped here.
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+    sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
+    echo
+    echo "The suites (tests/suites/NAME.sh; each answers --help too):"
+    for s in "$(dirname "$0")"/../tests/suites/*.sh; do
+        # The first sentence of its header.
+        printf '  %-17s %s\n' "$(basename "$s" .sh)" \
+            "$(sed -n '2,/^[^#]/s/^# *//p' "$s" | tr '\n' ' ' | sed -E 's/([.:;]) .*/\1/')"
+    done
+    exit 0
+fi
 set -uo pipefail
 cd "$(dirname "$0")/.."
 . scripts/lib.sh
@@ -34,7 +45,7 @@ for s in "${suites[@]}"; do
     name=$(basename "$s" .sh)
     log=$logs/$name.log
     start=$SECONDS
-    bash "$s" 2>&1 | tr -d '\r' | tee "$log" | grep --line-buffered -vE "$passing_lines"
+    bash "$s" 2>&1 | drop_cr | tee "$log" | terminal_lines
     status=${PIPESTATUS[0]}
     counts=$(counts_in "$log")
     if [ -z "$counts" ]; then

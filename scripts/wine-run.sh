@@ -3,20 +3,27 @@
 #
 #   scripts/wine-run.sh [--interactive] [--timeout SECONDS] PROGRAM.exe [ARGS...]
 #
-# The program's stdout is written to a file while Wine runs and printed once
-# Wine is gone (a pipe held open by a lingering wineserver can hang a reader).
+# The program's stdout is written to a file while Wine runs (a pipe held open
+# by a lingering wineserver can hang a reader) and relayed from that file as
+# it grows, so a long run shows each line as it is written.
 # Headless by default on an Xvfb of its own; --interactive uses $DISPLAY when
 # there is one. Every wait is bounded; a hung program ends with exit code 124
 # and a message saying so. The prefix is the project's own, under build/.
 # Runs against one prefix take turns (a lock), since ending one run's
-# wineserver would end the other's programs too.
+# wineserver would end the other's programs too. The prefix's temporary
+# folder is left as the run found it: whatever the program put there (the
+# scenarios' copies of the DLL, settings files, scripts) goes when Wine is
+# done, on every path (an exit, a crash, a timeout, an interrupt).
 set -uo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
+. "$ROOT/scripts/lib.sh"
 
+usage="usage: wine-run.sh [--interactive] [--timeout S] PROGRAM.exe [ARGS...]"
 interactive=0
 timeout_s=${WINE_RUN_TIMEOUT:-600}
 while [ $# -gt 0 ]; do
     case $1 in
+        -h|--help) sed -n '2,/^set -uo/p' "$0" | sed '$d; s/^# \{0,1\}//'; exit 0 ;;
         --interactive) interactive=1; shift ;;
         --timeout) timeout_s=$2; shift 2 ;;
         --) shift; break ;;
@@ -24,7 +31,7 @@ while [ $# -gt 0 ]; do
         *) break ;;
     esac
 done
-[ $# -ge 1 ] || { echo "usage: wine-run.sh [--interactive] [--timeout S] PROGRAM.exe [ARGS...]" >&2; exit 2; }
+[ $# -ge 1 ] || { echo "$usage" >&2; exit 2; }
 program=$1; shift
 [ -f "$program" ] || { echo "wine-run: no such program: $program" >&2; exit 2; }
 
@@ -38,9 +45,18 @@ mkdir -p "$(dirname "$WINEPREFIX")"
 work=$(mktemp -d "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 xvfb_pid=""
 run_pid=""
+relay_pid=""
 wine_started=0
+temp_listed=0
 
 say() { echo "wine-run: $*" >&2; }
+
+# Removes what the run added; only once Wine is gone (a loaded DLL is in use).
+restore_temp() {
+    [ "$temp_listed" = 1 ] || return 0
+    temp_listed=0
+    wine_temp_entries "$WINEPREFIX" | comm -13 "$work/temp-before" - | while IFS= read -r entry; do rm -rf -- "$entry"; done
+}
 
 cleanup() {
     [ -n "$run_pid" ] && kill "$run_pid" 2>/dev/null
@@ -48,6 +64,11 @@ cleanup() {
         timeout 30 wineserver -k >/dev/null 2>&1 9>&-
         timeout 30 wineserver -w >/dev/null 2>&1 9>&-
     fi
+    if [ -n "$relay_pid" ]; then
+        kill "$relay_pid" 2>/dev/null
+        wait "$relay_pid" 2>/dev/null
+    fi
+    restore_temp
     if [ -n "$xvfb_pid" ]; then
         kill "$xvfb_pid" 2>/dev/null
         for _ in $(seq 50); do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
@@ -105,6 +126,9 @@ else
     export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 fi
 
+# What the temporary folder holds now, wineboot's own files included.
+wine_temp_entries "$WINEPREFIX" >"$work/temp-before"
+temp_listed=1
 wine_started=1
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     say "creating the Wine prefix $WINEPREFIX (once; slow under emulation)"
@@ -129,12 +153,21 @@ timeout 30 wineserver -k >/dev/null 2>&1 9>&-; timeout 30 wineserver -w >/dev/nu
 if [ "$interactive" = 1 ] && [ -z "$xvfb_pid" ]; then set_managed Y; else set_managed N; fi
 
 start=$SECONDS
-bounded timeout -k 15 "$timeout_s" wine "$program" "$@" >"$work/stdout" 2>"$work/stderr" </dev/null
-# Wine is done with the files once its server is; only then are they read.
+: >"$work/stdout"
+timeout -k 15 "$timeout_s" wine "$program" "$@" >"$work/stdout" 2>"$work/stderr" </dev/null 9>&- &
+run_pid=$!
+# The output as it is written; tail ends once the program has and the rest is out.
+tail -n +1 -s 0.2 -f --pid="$run_pid" "$work/stdout" 9>&- &
+relay_pid=$!
+wait "$run_pid"
+status=$?
+run_pid=""
+wait "$relay_pid"
+relay_pid=""
 timeout 30 wineserver -k >/dev/null 2>&1 9>&-
 timeout 30 wineserver -w >/dev/null 2>&1 9>&-
 wine_started=0
-cat "$work/stdout"
+restore_temp
 if [ "$status" = 124 ] || [ "$status" = 137 ]; then
     say "TIMEOUT: $(basename "$program") still running after ${timeout_s} s; ended it (hung?)"
     tail -n 20 "$work/stderr" >&2

@@ -4,9 +4,13 @@
 //       there is one) and scrolls it into view, lets the add-in paint, saves a
 //       picture of the window and prints the status text with a legend; with
 //       --interactive it stays open for a person to use.
+//   --settings-shot OUT.bmp [--dll DLL]
+//       opens the add-in's settings dialog from its menu item, saves a
+//       picture of it (frame included) and closes it with Cancel.
 // Exit codes: 0 done; 2 a file, the add-in or the window failed; 3 the word
 // cannot be selected or nothing was counted (no picture is written).
 // Paths are Windows paths (Wine maps Z:\ to the Unix root).
+#include "engine/scan.h"
 #include "ide.h"
 #include "picture.h"
 #include <commctrl.h>
@@ -23,11 +27,6 @@ using namespace standin;
 
 static const char* const DemoWord = "hWnd";
 
-static bool IsWordChar(char c)
-{
-    return isalnum((unsigned char)c) || c == '_';
-}
-
 // Why the add-in would not take `word` as its selection, or "" when it would:
 // at most 63 bytes, no blank or line end, not only control characters.
 static std::string Unselectable(const std::string& word)
@@ -43,14 +42,18 @@ static std::string Unselectable(const std::string& word)
     return "";
 }
 
-// The first occurrence of `word` that stands as a whole word, else the first
-// inside other text; -1 when there is none. `whole` tells which was found.
+// The first occurrence of `word` in `text` (the text as the editor holds it,
+// so that an index is the editor's) that stands as a whole word by the
+// add-in's own rule, the engine's delimiters or the text's ends on both
+// sides, else the first inside other text; -1 when there is none. `whole`
+// tells which was found.
 static LONG FindOccurrence(const std::string& text, const std::string& word, bool& whole)
 {
     const size_t first = text.find(word);
     for (size_t at = first; at != std::string::npos; at = text.find(word, at + 1)) {
-        const bool startOk = at == 0 || !IsWordChar(text[at - 1]);
-        const bool endOk = at + word.size() >= text.size() || !IsWordChar(text[at + word.size()]);
+        const size_t end = at + word.size();
+        const bool startOk = at == 0 || IsDelimiter((uint8_t)text[at - 1]);
+        const bool endOk = end >= text.size() || IsDelimiter((uint8_t)text[end]);
         if (startOk && endOk) {
             whole = true;
             return (LONG)at;
@@ -161,13 +164,6 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
         printf("demo: cannot select '%s': %s\n", word.c_str(), why.c_str());
         return 3;
     }
-    bool whole = false;
-    const LONG at = FindOccurrence(text, word, whole);
-    if (at < 0) {
-        printf("demo: '%s' does not occur in %s (the search is case-sensitive)\n", word.c_str(),
-               title.c_str());
-        return 3;
-    }
 
     Ide ide;
     const std::string settingsFile = ProgramFolder() + "WordglintIde.ini";
@@ -185,6 +181,19 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
     const HWND child = ide.OpenWindow(title, text, true);
     const HWND editor = Ide::EditorOf(child);
     Editor& ed = *Editor::From(editor);
+    // The word is looked for in what the editor holds: its line ends are not
+    // the file's (CR LF is kept as CR), and its indices are what a selection
+    // takes.
+    std::string held((size_t)SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0) + 1, '\0');
+    held.resize((size_t)SendMessageA(editor, WM_GETTEXT, held.size(), (LPARAM)&held[0]));
+    bool whole = false;
+    const LONG at = FindOccurrence(held, word, whole);
+    if (at < 0) {
+        printf("demo: '%s' does not occur in %s (the search is case-sensitive)\n", word.c_str(),
+               title.c_str());
+        ide.Close();
+        return 3;
+    }
     // Back and forth once, as a user switching windows would.
     ide.Activate(notes);
     ide.Activate(child);
@@ -241,6 +250,59 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
     return 0;
 }
 
+// The settings dialog's picture, taken from inside its modal loop.
+static const char* const DialogTitle = "Wordglint settings";
+static std::string DialogShot;
+static bool DialogShotSaved = false, DialogSeen = false;
+
+static void CALLBACK ShootDialog(HWND, UINT, UINT_PTR timer, DWORD)
+{
+    const HWND dialog = FindWindowA(nullptr, DialogTitle);
+    if (!dialog || !IsWindowVisible(dialog))
+        return;
+    KillTimer(nullptr, timer);
+    DialogSeen = true;
+    RedrawWindow(dialog, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    GdiFlush();
+    const Snapshot picture = Capture(dialog, true);
+    DialogShotSaved = picture.Width > 0 && picture.SaveBmp(DialogShot);
+    if (DialogShotSaved)
+        printf("picture: %s (%dx%d)\n", DialogShot.c_str(), picture.Width, picture.Height);
+    SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+}
+
+static int RunSettingsShot(const std::string& shot, const std::string& dll)
+{
+    Ide ide;
+    if (!ide.Create(ProgramFolder() + "WordglintIde.ini", 1000, 720)) {
+        printf("settings-shot: %s\n", ide.Error().c_str());
+        return 2;
+    }
+    if (!ide.LoadAddin(dll)) {
+        printf("settings-shot: the add-in did not load: %s\n", ide.Error().c_str());
+        ide.Close();
+        return 2;
+    }
+    PumpMessages();
+    DialogShot = shot;
+    // The menu item's command, as a click on Tools > Add-ins > Wordglint sends it; the
+    // dialog is modal, so the picture is taken by a timer inside its loop.
+    const UINT_PTR timer = SetTimer(nullptr, 0, 100, ShootDialog);
+    SendMessageA(ide.Main(), WM_COMMAND, MAKEWPARAM(ide.LastMenuId(), 0), 0);
+    KillTimer(nullptr, timer);
+    ide.Close();
+    if (!DialogSeen) {
+        printf("settings-shot: the menu command opened no \"%s\" dialog\n", DialogTitle);
+        return 2;
+    }
+    if (!DialogShotSaved) {
+        printf("settings-shot: cannot write %s\n", shot.c_str());
+        return 2;
+    }
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     // Plain LF line ends on a redirected stdout, and each line out at once.
@@ -266,7 +328,12 @@ int main(int argc, char** argv)
     }
     if (mode == "--demo" && !file.empty())
         return RunDemo(file, word, shot, dll, interactive);
+    if (mode == "--settings-shot" && argc > 2) {
+        shot = argv[2];
+        return RunSettingsShot(shot, dll);
+    }
     printf("usage: WordglintIde.exe --demo FILE [--word WORD] [--shot OUT.bmp] [--dll DLL] "
-           "[--interactive]\n");
+           "[--interactive]\n"
+           "       WordglintIde.exe --settings-shot OUT.bmp [--dll DLL]\n");
     return 2;
 }

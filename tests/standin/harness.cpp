@@ -1,5 +1,6 @@
 #include "harness.h"
 #include "ide.h"
+#include "progress.h"
 #include <cstdio>
 #include <cstring>
 
@@ -76,6 +77,21 @@ ChildOutput RunChild(const std::string& arguments, DWORD timeoutMs)
     char buffer[4096];
     DWORD got = 0;
     const DWORD start = GetTickCount();
+    // The child's progress lines go out as they come; the rest is its output.
+    std::string partial;
+    const std::string mark = "progress: ";
+    auto take = [&](const char* bytes, size_t n) {
+        partial.append(bytes, n);
+        for (size_t end; (end = partial.find('\n')) != std::string::npos;) {
+            if (partial.compare(0, mark.size(), mark) == 0) {
+                fwrite(partial.data(), 1, end + 1, stdout);
+                fflush(stdout);
+            } else {
+                out.Text.append(partial, 0, end + 1);
+            }
+            partial.erase(0, end + 1);
+        }
+    };
     for (;;) {
         DWORD waiting = 0;
         if (!PeekNamedPipe(readEnd, nullptr, 0, nullptr, &waiting, nullptr))
@@ -83,7 +99,7 @@ ChildOutput RunChild(const std::string& arguments, DWORD timeoutMs)
         if (waiting > 0) {
             if (!::ReadFile(readEnd, buffer, sizeof buffer, &got, nullptr) || got == 0)
                 break;
-            out.Text.append(buffer, got);
+            take(buffer, got);
             continue;
         }
         if (GetTickCount() - start > timeoutMs) {
@@ -95,6 +111,7 @@ ChildOutput RunChild(const std::string& arguments, DWORD timeoutMs)
         Sleep(20);
     }
     CloseHandle(readEnd);
+    out.Text += partial;
     if (WaitForSingleObject(pi.hProcess, 10000) != WAIT_OBJECT_0)
         TerminateProcess(pi.hProcess, 124);
     GetExitCodeProcess(pi.hProcess, &out.ExitCode);
@@ -119,6 +136,8 @@ std::string ChildArguments(int row, DWORD timeoutMs)
         arguments += " --steps " + std::to_string(s.Steps);
     if (s.Pages)
         arguments += " --pages " + std::to_string(s.Pages);
+    // Without its last backslash, which would escape the closing quote.
+    arguments += " --temp-dir \"" + s.TempDir.substr(0, s.TempDir.size() - 1) + "\"";
     return arguments + " --shrink-seconds " + std::to_string(s.ShrinkSeconds);
 }
 
@@ -225,7 +244,7 @@ void RunInChild(int row, const std::string& note, const std::function<void()>& b
 static void PrintSummaryAfter(const char* why)
 {
     const int ran = EndedPassed + EndedFailed + EndedSkipped + 1;
-    printf("[  FAILED  ] %s (%s)\n", CurrentName, why);
+    PrintRunEndingTest(CurrentName, why);
     printf("[==========] the run ends here: %d of %d tests ran.\n", ran,
            ::testing::UnitTest::GetInstance()->test_to_run_count());
     printf("[  PASSED  ] %d tests.\n", EndedPassed);

@@ -26,8 +26,11 @@ namespace standin {
 // Settings of the run, from the command line (main.cpp), passed on to the
 // child processes.
 struct RunSettings {
-    std::string DllPath;        // the add-in under test
-    std::string TempDir;        // where fresh settings files go (Windows path, ends in '\')
+    std::string DllPath;  // the add-in under test
+    // Where the run's own files go (settings files, copies of the DLL, the
+    // generators' scripts): --temp-dir, else the system's temporary folder
+    // (a Windows path, ends in '\'). The children get the parent's.
+    std::string TempDir;
     int ScenarioSeconds = 120;  // a test still running after this ends the run
     int Row = -1;               // in a child process: the row of its one test it runs
     // The generators: a seed (0: their own fixed one), how many steps or

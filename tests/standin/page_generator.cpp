@@ -8,6 +8,7 @@
 // status bar must show the counts of the page, or the host's own parts.
 #include "generator.h"
 #include "pixels.h"
+#include "progress.h"
 #include "status_bar.h"
 #include "test_data.h"
 #include <cstdio>
@@ -450,6 +451,7 @@ static void RunPages()
     const DWORD start = GetTickCount();
     int failures = 0, drawnPages = 0, bigPages = 0;
     for (int i = 0; i < pages && failures < 3; ++i) {
+        Progress("pages", "pages", i + 1, pages);
         const PageCase c = RandomPage(r);
         const std::string problems = TryPage(f, editor, c);
         const ModelPage page = PageOf(editor);

@@ -15,6 +15,7 @@
 #include "import_spy.h"
 #include "other_addins.h"
 #include "pixels.h"
+#include "progress.h"
 #include "status_bar.h"
 #include <commctrl.h>
 #include <cstdio>
@@ -962,6 +963,7 @@ int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out =
     for (size_t i = 0; i < steps.size(); ++i) {
         const Op& op = Ops[steps[i].Op];
         SetCrashNote("at step " + std::to_string(i) + " (" + op.Name + ")");
+        Progress("protocol", "steps", (long)i + 1, (long)steps.size());
         Random r(steps[i].Seed);
         const DWORD t0 = GetTickCount();
         op.Run(w, r);

@@ -9,6 +9,9 @@
 # Only where qemu runs the 32-bit programs (binfmt_misc, as scripts/setup.sh
 # registers it where the kernel cannot); elsewhere QEMU_CPU changes nothing
 # and the suite is skipped.
+#
+#   tests/suites/cpu_models.sh
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 dll=dist/Wordglint.dll
@@ -29,7 +32,7 @@ trap 'rm -rf "$logs"' EXIT
 for model in pentium3 Westmere max; do
     mkdir -p "$logs/$model"
     QEMU_CPU=$model QEMU_LOG=in_asm QEMU_DFILTER=$range QEMU_LOG_FILENAME="$logs/$model/qemu.%d" \
-        run_counted bash tests/suites/standin.sh --gtest_filter='Paint.*'
+        run_counted bash tests/suites/standin.sh --name "cpu_models, $model" --gtest_filter='Paint.*'
     echo "$model: paint tests $last_pass passed, $last_fail failed"
     cat "$logs/$model"/qemu.* 2>/dev/null | grep -E '^0x[0-9a-f]+:' >"$logs/$model.asm"
 done

@@ -2,6 +2,9 @@
 # The engine's and the colour set's GoogleTest suites, built natively: once
 # plainly and once under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Arguments go to both runs, e.g. --gtest_filter='Scan*'.
+#
+#   tests/suites/engine.sh [GTEST FLAGS...]
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 run_gtest "engine (native)" build/native/tests/native/engine_tests "$@"

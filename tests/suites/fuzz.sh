@@ -2,6 +2,9 @@
 # The bounded differential fuzz pass of the scan: each path, forced alone for
 # about 15 s, must give the reference scan's occurrences and counts on every
 # input. One check per path (skipped where the processor lacks it).
+#
+#   tests/suites/fuzz.sh        (FUZZ_SECONDS=15 a path unless set)
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 out=build/fuzz/suite

@@ -3,6 +3,9 @@
 # trap an SSE2 instruction under a processor model without SSE2, so the stand-in
 # runs cannot show a stray one; the disassembly of the DLL's object files can.
 # The vector paths' own objects are the detector's proof that it sees them.
+#
+#   tests/suites/instruction_sets.sh
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 objects=build/win32/CMakeFiles/Wordglint.dir

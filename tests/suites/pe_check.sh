@@ -3,6 +3,9 @@
 # checks the headers (PE32, i386, a DLL), exactly the two exports by their
 # plain names, imports from the four system DLLs only and no allocator, the
 # settings dialog template field by field and the version resource.
+#
+#   tests/suites/pe_check.sh
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 set -u
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh

@@ -3,6 +3,9 @@
 # the DLL's version, three entries in a fixed order with a fixed time, sums
 # that check, an install text with CR LF line ends; and the DLL taken from
 # the archive works in the stand-in IDE.
+#
+#   tests/suites/release.sh
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 # The DLL's version is checked against the resource script by the PE checks.
@@ -37,6 +40,6 @@ check "INSTALL.txt names the version, the settings section and how to remove it"
 
 # The host's view of the archive's DLL: installation and the keys it writes, menu,
 # selection, paint.
-run_counted bash tests/suites/standin.sh --dll "$unpacked/Wordglint.dll" \
+run_counted bash tests/suites/standin.sh --dll "$unpacked/Wordglint.dll" --name "release, the archive's DLL" \
     --gtest_filter='Install.*:SettingsFile.InstallationWritesTheEightColourKeys:Menu.ItemGoesIntoSubmenuOnEachBuildCloseRemovesOne:Menu.CommandOpensSettingsDialogModallyOthersDoNot:Dispatch.SelectionNoticeGetsOneAndRefreshEmptySelectionClears:Paint.FourStylesInThePaneThePositionsBelongTo'
 finish

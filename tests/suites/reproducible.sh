@@ -2,6 +2,9 @@
 # The same sources give the same bytes: builds the DLL and the release
 # archive a second time, from a copy of the tree in another folder with its
 # own build folder, and compares both with dist/.
+#
+#   tests/suites/reproducible.sh
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 dll=dist/Wordglint.dll
