@@ -152,13 +152,13 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
     // The host gives the control a file's lines ended as the control keeps
     // them, by one CR (it would drop a lone LF), so that an index found here
     // is the control's too.
-    std::string held;
+    std::string given;
     for (size_t i = 0; i < text.size(); ++i)
         if (text[i] != '\n')
-            held += text[i];
+            given += text[i];
         else if (i == 0 || text[i - 1] != '\r')
-            held += '\r';
-    text.swap(held);
+            given += '\r';
+    text.swap(given);
     const std::string why = Unselectable(word);
     if (!why.empty()) {
         printf("demo: cannot select '%s': %s\n", word.c_str(), why.c_str());
