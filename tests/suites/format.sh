@@ -3,6 +3,9 @@
 # by its versioned name: another version formats some lines otherwise). Each
 # file it would change is named with the number of places; `make format`
 # formats them in place.
+#
+#   tests/suites/format.sh
+case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 
