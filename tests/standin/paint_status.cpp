@@ -1133,6 +1133,29 @@ TEST(Paint, EditorClaimingMorePageTextDrawsNothingOfEarlierPage)
     EXPECT_EQ(Highlighted(shot, CellOf(e, 1, 0, 3)), 0);  // "ebx" is no occurrence
 }
 
+// An editor that copies the whole page but answers fewer characters: the page is scanned as far as
+// its answer goes, no further and no shorter
+TEST(Paint, EditorAnsweringFewerThanItCopiedScannedAsFarAsTheAnswer)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND ed = f.OpenCode("eax eax eax\reax");
+    Editor& e = Ed(ed);
+    // Ten of the fifteen characters: "eax eax ea".
+    e.AnswerFilter = [](UINT message, WPARAM, LPARAM, LRESULT answer) {
+        return message == EM_GETTEXTRANGE && answer == 15 ? 10 : answer;
+    };
+    Select(ed, 0, 3);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    e.AnswerFilter = nullptr;
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(2, 2, 0));
+    const Snapshot shot = Capture(e.Pane(1));
+    EXPECT_GT(shot.Count(SelectStyle.Back), 0);
+    EXPECT_GT(shot.Count(WordStyle.Back), 0);
+    EXPECT_EQ(HighlightedOutside(shot, {CellOf(e, 1, 0, 3), CellOf(e, 1, 4, 3)}), 0);
+}
+
 // A switch or the close told while the pass fetches the page: the status bar keeps no part of an
 // add-in that no longer highlights
 TEST(Paint, SwitchOrCloseDuringPageFetchKeepsNoAddinPart)
