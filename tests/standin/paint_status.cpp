@@ -173,7 +173,8 @@ TEST(Paint, FourStylesInThePaneThePositionsBelongTo)
         // Each pane's pass asked the editor control, the current EditWindow,
         // and nothing of the panes. The other pane's pass asked only for the
         // rectangle; the drawing one at most two messages per occurrence
-        // beyond the six that find and fetch the page.
+        // beyond the six that find and fetch the page and the two that keep
+        // the current line.
         size_t passes = 0, positions = 0;
         std::vector<size_t> asked;
         for (const Entry& entry : log) {
@@ -200,7 +201,7 @@ TEST(Paint, FourStylesInThePaneThePositionsBelongTo)
         if (v.Split && asked.size() == 2)
             EXPECT_EQ(asked[0], (size_t)1) << v.Name << ": the other pane's pass";
         if (!asked.empty())
-            EXPECT_LE(asked.back(), 6 + 2 * occurrences)
+            EXPECT_LE(asked.back(), 8 + 2 * occurrences)
                 << v.Name << ": messages of the drawing pass";
     }
 }
