@@ -113,6 +113,15 @@ void Editor::SetLinesHidden(LONG from, LONG to, bool hidden)
     Repaint();
 }
 
+void Editor::SetTabWidth(int width)
+{
+    model_.SetTabWidth(width);
+    for (int p = 0; p < 2; ++p)
+        UpdateScrollBars(p);
+    UpdateCaret(model_.Active());
+    Repaint();
+}
+
 // ---- geometry ----------------------------------------------------------------
 
 static RECT ToRect(const Rect& r)
@@ -259,11 +268,11 @@ void Editor::Paint(int pane)
                              : run.Kind == EditorModel::Ink::Comment ? CommentInk
                                                                      : Ink);
             SetBkColor(dc, sel ? SelPaper : Paper);
-            const int x = textLeft + (run.From - row.First) * cw;
-            RECT cell = {x, row.Y, x + (run.To - run.From) * cw, row.Y + lh};
+            const int x = textLeft + run.Col * cw;
+            RECT cell = {x, row.Y, x + run.Cells * cw, row.Y + lh};
             IntersectRect(&cell, &cell, &text);
-            ExtTextOutA(dc, x, row.Y, ETO_OPAQUE | ETO_CLIPPED, &cell,
-                        row.Shown.data() + (run.From - row.First), run.To - run.From, dx.data());
+            ExtTextOutA(dc, x, row.Y, ETO_OPAQUE | ETO_CLIPPED, &cell, row.Shown.data() + run.Col,
+                        run.Cells, dx.data());
         }
     }
     SelectObject(dc, oldFont);
@@ -384,11 +393,11 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case EM_GETRECT: *(RECT*)lParam = ControlRect(model_.Active()); return 0;
     case EM_CHARFROMPOS: {
         const POINTL* pt = (const POINTL*)lParam;
-        return model_.CharFromPos(model_.Active(), pt->x, pt->y);
+        return model_.AnswerCharFromPos(pt->x, pt->y);
     }
     case EM_POSFROMCHAR: {
         // RichEdit form: wParam is the POINTL to fill, lParam the index.
-        const Point pt = model_.PosFromChar(model_.Active(), (LONG)lParam);
+        const Point pt = model_.AnswerPosFromChar((LONG)lParam);
         POINTL* out = (POINTL*)wParam;
         out->x = pt.x;
         out->y = pt.y;
@@ -404,6 +413,13 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         const EditorModel::View v = model_.ScrolledBy(model_.Active(), (LONG)lParam, (LONG)wParam);
         ScrollTo(model_.Active(), v.Top, v.Left);
         return TRUE;
+    }
+    case EM_SCROLLCARET: {
+        const int pane = model_.Active();
+        const EditorModel::View v = model_.ScrollCaretView(pane);
+        if (v.Top != model_.TopLine(pane) || v.Left != model_.LeftCol(pane))
+            ScrollTo(pane, v.Top, v.Left);
+        return 0;
     }
     case EM_GETTEXTRANGE: {
         TEXTRANGEA* range = (TEXTRANGEA*)lParam;

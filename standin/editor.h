@@ -47,6 +47,10 @@ public:
     // line always stays shown.
     void SetLinesHidden(LONG from, LONG to, bool hidden);
     bool LineShown(LONG line) const { return model_.LineShown(line); }
+    // Tab stops every `width` columns (4 unless set; 1 to 32), as the user
+    // setting of the real control.
+    void SetTabWidth(int width);
+    int TabWidth() const { return model_.TabWidth(); }
 
     // Geometry of a pane (client coordinates of that pane).
     RECT TextRect(int pane) const;     // right of the gutter
@@ -65,6 +69,8 @@ public:
     LONG LineLength(LONG line) const { return model_.LineLength(line); }
     LONG SelMin() const { return model_.SelMin(); }
     LONG SelMax() const { return model_.SelMax(); }
+    // The control's current line (EM_LINEINDEX(-1), EM_SCROLLCARET).
+    LONG CurrentLine() const { return model_.CurrentLine(); }
     const EditorModel& Model() const { return model_; }
 
     // Colours the panes paint with (scenarios compare pixels against them).

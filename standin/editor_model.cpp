@@ -44,20 +44,61 @@ void EditorModel::SetText(const std::string& text)
         }
     }
     ends_.push_back(n);
-    maxLineLength_ = 0;
-    for (int l = 0; l < LineCount(); ++l)
-        maxLineLength_ = std::max(maxLineLength_, LineLength(l));
+    CountColumns();
     hidden_.assign(starts_.size(), 0);
     CountShownLines();
     for (PaneState& p : panes_)
         p.TopLine = p.LeftCol = 0;
     anchor_ = caret_ = 0;
+    currentLine_ = 0;
 }
 
 int EditorModel::LineFromChar(int index) const
 {
     index = std::max(0, std::min(index, Length()));
     return (int)(std::upper_bound(starts_.begin(), starts_.end(), index) - starts_.begin()) - 1;
+}
+
+// ---- display columns -----------------------------------------------------------
+
+void EditorModel::CountColumns()
+{
+    cols_.assign(text_.size() + 1, 0);
+    maxLineWidth_ = 0;
+    for (int l = 0; l < LineCount(); ++l) {
+        int col = 0;
+        for (int i = starts_[l]; i < ends_[l]; ++i) {
+            cols_[i] = col;
+            col = text_[i] == '\t' ? (col / tabWidth_ + 1) * tabWidth_ : col + 1;
+        }
+        cols_[ends_[l]] = col;
+        maxLineWidth_ = std::max(maxLineWidth_, col);
+    }
+}
+
+void EditorModel::SetTabWidth(int width)
+{
+    tabWidth_ = std::max(1, std::min(width, 32));
+    CountColumns();
+    for (PaneState& p : panes_)
+        p.LeftCol = std::min(p.LeftCol, maxLineWidth_);
+}
+
+int EditorModel::ColOf(int index) const
+{
+    return cols_[std::max(0, std::min(index, Length()))];
+}
+
+int EditorModel::LineWidth(int line) const
+{
+    return cols_[ends_[line]];
+}
+
+int EditorModel::CharAtCol(int line, int col) const
+{
+    // Columns rise along a line: the last character starting at or before `col`.
+    const auto from = cols_.begin() + starts_[line], to = cols_.begin() + ends_[line] + 1;
+    return std::max(starts_[line], (int)(std::upper_bound(from, to, col) - cols_.begin()) - 1);
 }
 
 // ---- folding -------------------------------------------------------------------
@@ -107,6 +148,7 @@ bool EditorModel::Select(int anchor, int caret)
     const bool changed = anchor != anchor_ || caret != caret_;
     anchor_ = anchor;
     caret_ = caret;
+    currentLine_ = LineFromChar(caret_);
     return changed;
 }
 
@@ -175,7 +217,7 @@ void EditorModel::ScrollTo(int pane, int topLine, int leftCol)
 {
     PaneState& p = panes_[pane];
     p.TopLine = ShownLine(topLine);
-    p.LeftCol = std::max(0, std::min(leftCol, maxLineLength_));
+    p.LeftCol = std::max(0, std::min(leftCol, maxLineWidth_));
 }
 
 int EditorModel::RowOf(int pane, int line) const
@@ -195,7 +237,7 @@ Point EditorModel::PosFromChar(int pane, int index) const
 {
     index = std::max(0, std::min(index, Length()));
     const int line = LineFromChar(index);
-    return {textLeft_ + (index - starts_[line] - panes_[pane].LeftCol) * charWidth_,
+    return {textLeft_ + (cols_[index] - panes_[pane].LeftCol) * charWidth_,
             RowOf(pane, line) * lineHeight_};
 }
 
@@ -205,16 +247,24 @@ int EditorModel::CharFromPos(int pane, int x, int y) const
     // A point in the gutter gives the line's first column in view.
     const long long col =
         (long long)panes_[pane].LeftCol + (std::max(x, textLeft_) - textLeft_) / charWidth_;
-    return starts_[line] + (int)std::max<long long>(0, std::min<long long>(col, LineLength(line)));
+    return CharAtCol(line, (int)std::min<long long>(col, INT_MAX));
 }
 
 // ---- moves ---------------------------------------------------------------------
 
 EditorModel::View EditorModel::CaretInView(int pane) const
 {
+    return InView(pane, LineFromChar(caret_), cols_[caret_]);
+}
+
+EditorModel::View EditorModel::ScrollCaretView(int pane) const
+{
+    return InView(pane, currentLine_, cols_[caret_]);
+}
+
+EditorModel::View EditorModel::InView(int pane, int line, int col) const
+{
     const PaneState& p = panes_[pane];
-    const int line = LineFromChar(caret_);
-    const int col = caret_ - starts_[line];
     // In rows of shown lines; a caret on a hidden line counts as the next shown one.
     const int caretRow = std::min(shownBefore_[line], ShownCount() - 1);
     int top = shownBefore_[p.TopLine];
@@ -233,12 +283,11 @@ EditorModel::View EditorModel::CaretInView(int pane) const
 int EditorModel::KeyTarget(int pane, Key key, bool ctrl) const
 {
     const int line = LineFromChar(caret_);
-    const int col = caret_ - starts_[line];
+    const int col = cols_[caret_];
     const int row = shownBefore_[line];
     auto toRow = [&](int r) {
         r = std::max(0, std::min(r, ShownCount() - 1));
-        const int l = shownLines_[r];
-        return starts_[l] + std::min(col, LineLength(l));
+        return CharAtCol(shownLines_[r], col);
     };
     switch (key) {
     case Key::Left: return caret_ - 1;
@@ -265,7 +314,7 @@ EditorModel::View EditorModel::Scrolled(int pane, bool vertical, Scroll code, in
     case Scroll::PageDown: pos += page; break;
     case Scroll::Thumb: pos = thumb; break;
     case Scroll::Top: pos = 0; break;
-    case Scroll::Bottom: pos = vertical ? ShownCount() - 1 : maxLineLength_; break;
+    case Scroll::Bottom: pos = vertical ? ShownCount() - 1 : maxLineWidth_; break;
     }
     if (vertical)
         return {
@@ -292,7 +341,7 @@ EditorModel::Bar EditorModel::VerticalBar(int pane) const
 
 EditorModel::Bar EditorModel::HorizontalBar(int pane) const
 {
-    return {std::max(0, maxLineLength_ + 1), Cols(pane), panes_[pane].LeftCol};
+    return {std::max(0, maxLineWidth_ + 1), Cols(pane), panes_[pane].LeftCol};
 }
 
 // ---- what a pane draws ---------------------------------------------------------
@@ -302,6 +351,7 @@ std::vector<EditorModel::PaneRow> EditorModel::PaneRows(int pane) const
     const PaneState& p = panes_[pane];
     std::vector<PaneRow> rows;
     const int count = Rows(pane) + 1;  // and the part row at the bottom
+    const int left = p.LeftCol, right = p.LeftCol + Cols(pane) + 1;  // and the part column
     for (int row = 0; row < count; ++row) {
         const int shownAt = shownBefore_[p.TopLine] + row;
         if (shownAt >= ShownCount())
@@ -309,13 +359,17 @@ std::vector<EditorModel::PaneRow> EditorModel::PaneRows(int pane) const
         PaneRow r;
         r.Line = shownLines_[shownAt];
         r.Y = row * lineHeight_;
-        r.First = starts_[r.Line] + p.LeftCol;
-        const int end = std::min(ends_[r.Line], r.First + Cols(pane) + 1);
-        if (r.First < end)
-            r.Shown = text_.substr(r.First, end - r.First);
-        for (char& c : r.Shown)
-            if (c == '\t')
-                c = ' ';
+        const int lineEnd = ends_[r.Line];
+        r.First = CharAtCol(r.Line, left);
+        // The characters with a cell in view: from First to the first one
+        // starting right of the view.
+        int end = r.First;
+        while (end < lineEnd && cols_[end] < right)
+            ++end;
+        for (int i = r.First; i < end; ++i) {
+            const int from = std::max(cols_[i], left), to = std::min(cols_[i + 1], right);
+            r.Shown.append(to - from, text_[i] == '\t' ? ' ' : text_[i]);
+        }
         // A comment runs from a semicolon outside quotes to the line's end.
         bool quoted = false;
         int commentFrom = end;
@@ -336,7 +390,9 @@ std::vector<EditorModel::PaneRow> EditorModel::PaneRows(int pane) const
             int j = i + 1;
             while (j < end && selected(j) == sel && (j >= commentFrom) == comment)
                 ++j;
-            r.Runs.push_back({i, j, sel ? Ink::Selected : comment ? Ink::Comment : Ink::Plain});
+            const int col = std::max(cols_[i], left) - left;
+            r.Runs.push_back({i, j, col, std::min(cols_[j], right) - left - col,
+                              sel ? Ink::Selected : comment ? Ink::Comment : Ink::Plain});
             i = j;
         }
         rows.push_back(std::move(r));
@@ -346,16 +402,30 @@ std::vector<EditorModel::PaneRow> EditorModel::PaneRows(int pane) const
 
 // ---- message answers -----------------------------------------------------------
 
+Point EditorModel::AnswerPosFromChar(int index)
+{
+    currentLine_ = LineFromChar(index);
+    return PosFromChar(active_, index);
+}
+
+int EditorModel::AnswerCharFromPos(int x, int y)
+{
+    const int index = CharFromPos(active_, x, y);
+    currentLine_ = LineFromChar(index);
+    return index;
+}
+
 int EditorModel::LineIndex(int line) const
 {
     if (line == -1)
-        line = LineFromChar(caret_);
+        line = currentLine_;
     return line >= 0 && line < LineCount() ? starts_[line] : -1;
 }
 
-int EditorModel::LineOfChar(int index) const
+int EditorModel::LineOfChar(int index)
 {
-    return LineFromChar(index == -1 ? SelMin() : index);
+    currentLine_ = LineFromChar(index == -1 ? SelMin() : index);
+    return currentLine_;
 }
 
 int EditorModel::LineLengthAt(int index) const

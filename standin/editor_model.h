@@ -40,7 +40,17 @@ public:
     int LineStart(int line) const { return starts_[line]; }
     int LineEnd(int line) const { return ends_[line]; }  // its CR, or the text's end
     int LineLength(int line) const { return ends_[line] - starts_[line]; }
-    int MaxLineLength() const { return maxLineLength_; }
+
+    // ---- display columns: a character takes one cell, a tab the cells from
+    // its own to the next tab stop (every TabWidth columns, 4 unless set).
+    void SetTabWidth(int width);  // clamped to 1..32
+    int TabWidth() const { return tabWidth_; }
+    int ColOf(int index) const;            // the column where the character starts; clamped
+    int LineWidth(int line) const;         // in columns, up to its line end
+    int MaxLineWidth() const { return maxLineWidth_; }
+    // The character of `line` whose cells hold column `col`: a column inside
+    // a tab's span gives the tab, one past the line's last gives its line end.
+    int CharAtCol(int line, int col) const;
 
     // ---- folding
     // Hides (or shows again) lines `from` to `to`, both included; line 0
@@ -53,7 +63,8 @@ public:
     int ShownLine(int line) const;
 
     // ---- selection
-    // Clamps both ends into the text; true when the selection changed.
+    // Clamps both ends into the text; true when the selection changed. Any
+    // selection, changed or not, makes the caret's line the current line.
     bool Select(int anchor, int caret);
     int Anchor() const { return anchor_; }
     int Caret() const { return caret_; }
@@ -122,24 +133,39 @@ public:
     Bar VerticalBar(int pane) const;
     Bar HorizontalBar(int pane) const;
 
-    // ---- what a pane draws: its rows, each with the columns in view (tabs
-    // as blanks) in runs of one colour.
+    // ---- what a pane draws: its rows, each with the cells in view (a tab
+    // blank across its span) in runs of one colour.
     enum class Ink { Plain, Comment, Selected };
     struct Run {
-        int From, To;  // character indices
+        int From, To;    // character indices
+        int Col, Cells;  // the cells they take in view, from the pane's left column
         Ink Kind;
     };
     struct PaneRow {
         int Line, Y;
-        int First;          // the index of the first character in view
-        std::string Shown;  // from First, one character a cell
+        int First;          // the first character with a cell in view
+        std::string Shown;  // from the pane's left column, one byte a cell
         std::vector<Run> Runs;
     };
     std::vector<PaneRow> PaneRows(int pane) const;
 
+    // ---- the current line: the control keeps one line as its current line.
+    // A selection puts it on the caret's line; the position messages and
+    // EM_LINEFROMCHAR move it to the line of the character they answer
+    // about; EM_LINEINDEX(-1) and EM_SCROLLCARET answer from it. Painting,
+    // EM_GETTEXTRANGE, EM_LINEINDEX(n) and EM_GETRECT leave it.
+    int CurrentLine() const { return currentLine_; }
+    // EM_POSFROMCHAR and EM_CHARFROMPOS for the active pane: as PosFromChar
+    // and CharFromPos, and the answer's line becomes the current line.
+    Point AnswerPosFromChar(int index);
+    int AnswerCharFromPos(int x, int y);
+    // EM_SCROLLCARET: where the pane must scroll for the current line (and
+    // the caret's column) to be in view.
+    View ScrollCaretView(int pane) const;
+
     // ---- message answers, with their special arguments
-    int LineIndex(int line) const;      // -1: the caret's line; no such line: -1
-    int LineOfChar(int index) const;    // -1: the selection's line
+    int LineIndex(int line) const;  // -1: the current line; no such line: -1
+    int LineOfChar(int index);      // -1: the selection's line; moves the current line
     int LineLengthAt(int index) const;  // negative: 0
     // EM_GETTEXTRANGE: cpMax -1 or past the end means the end; cpMin < 0 or
     // past cpMax: 0, `out` untouched. Writes at most `writes` characters (and
@@ -160,6 +186,9 @@ private:
         Rect Area;
     };
     void CountShownLines();
+    void CountColumns();
+    // Where the pane must scroll for cell (line, col) to be in view.
+    View InView(int pane, int line, int col) const;
 
     std::string text_;
     std::vector<int> starts_{0};          // first character of each line
@@ -167,8 +196,11 @@ private:
     std::vector<char> hidden_{0};         // per line: folded away
     std::vector<int> shownBefore_{0, 1};  // per line and one more: shown lines before it
     std::vector<int> shownLines_{0};      // the shown lines in order
-    int maxLineLength_ = 0;
+    std::vector<int> cols_{0};            // per character and one more: its column
+    int tabWidth_ = 4;
+    int maxLineWidth_ = 0;
     int anchor_ = 0, caret_ = 0;
+    int currentLine_ = 0;
     PaneState panes_[2];
     int active_ = PaneB;
     bool split_ = false;

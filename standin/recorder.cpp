@@ -75,6 +75,7 @@ std::string MessageName(UINT message)
     case 0x00D7: return "EM_CHARFROMPOS";
     case 0x00C9: return "EM_LINEFROMCHAR";
     case 0x00BB: return "EM_LINEINDEX";
+    case 0x00B7: return "EM_SCROLLCARET";
     case 0x044B: return "EM_GETTEXTRANGE";
     case 0x00D6: return "EM_POSFROMCHAR";
     case 0x043E: return "EM_GETSELTEXT";

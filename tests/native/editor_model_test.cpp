@@ -188,13 +188,22 @@ TEST(EditorModelPositions, PosFromCharAndCharFromPosInvertEachOther)
             const int line = m.LineFromChar(i);
             EXPECT_EQ(p.y, (line - v.Top) * LH) << "index " << i;
             // A character scrolled out to the left lies under the gutter: the
-            // point gives its line's first column in view.
-            const int want =
-                p.x < m.TextLeft() ? m.LineStart(line) + std::min(v.Left, m.LineLength(line)) : i;
+            // point gives the character whose cells hold the first column in
+            // view (a tab can start left of it), or the line's end.
+            int want = i;
+            if (p.x < m.TextLeft()) {
+                want = m.LineStart(line);
+                while (want < m.LineEnd(line) && m.PosFromChar(v.Pane, want + 1).x <= m.TextLeft())
+                    ++want;
+            }
             EXPECT_EQ(m.CharFromPos(v.Pane, p.x, p.y), want) << "index " << i;
             EXPECT_EQ(m.CharFromPos(v.Pane, p.x + CW - 1, p.y + LH - 1), want) << "index " << i;
-            if (i < m.Length() && m.Text()[i] != '\r')
-                EXPECT_EQ(m.PosFromChar(v.Pane, i + 1).x - p.x, CW) << "index " << i;
+            // A character one cell wide, a tab up to the next stop of four.
+            if (i < m.Length() && m.Text()[i] != '\r') {
+                const int cells = (m.PosFromChar(v.Pane, i + 1).x - p.x) / CW;
+                const int col = (p.x - m.TextLeft()) / CW + v.Left;
+                EXPECT_EQ(cells, m.Text()[i] == '\t' ? 4 - col % 4 : 1) << "index " << i;
+            }
         }
         // The pane's corners give the page: from the top line's first column
         // in view to the bottom line's last.
@@ -512,7 +521,7 @@ TEST(EditorModelScrolling, ScrollBarsWheelAndLineScroll)
         text += "line " + std::to_string(l) + std::string(200, '.') + "\r";
     EditorModel m = Make(text, 10, 20);
     const int longest = 7 + 200;  // "line 99" and the dots
-    EXPECT_EQ(m.MaxLineLength(), longest);
+    EXPECT_EQ(m.MaxLineWidth(), longest);
     const struct {
         const char* How;
         int Top, Left;
@@ -596,12 +605,12 @@ TEST(EditorModelScrolling, TheCaretIsKeptInView)
 
 // ---- what a pane draws -----------------------------------------------------------
 
-// The rows' characters as one letter each: P plain, C comment, S selected.
+// The rows' cells as one letter each: P plain, C comment, S selected.
 std::string Kinds(const EditorModel::PaneRow& row)
 {
     std::string kinds;
     for (const EditorModel::Run& r : row.Runs)
-        kinds += std::string(r.To - r.From, "PCS"[(int)r.Kind]);
+        kinds += std::string(r.Cells, "PCS"[(int)r.Kind]);
     return kinds;
 }
 
@@ -615,15 +624,15 @@ TEST(EditorModelPaint, RowsColumnsAndColours)
         {0,
          4,
          7,
-         {"mov eax, 1 ; note", " call \"a;b\" ; x", "db ';' ; c"},  // a tab is one blank cell
-         {"PPPPSSSPPPPCCCCCC", "PPPPPPPPPPPPCCC", "PPPPPPPCCC"}},   // no comment inside quotes
+         {"mov eax, 1 ; note", "    call \"a;b\" ; x", "db ';' ; c"},  // a tab: to the stop
+         {"PPPPSSSPPPPCCCCCC", "PPPPPPPPPPPPPPPCCC", "PPPPPPPCCC"}},  // no comment in quotes
         {0,
          9,
          14,
-         {"mov eax, 1 ; note", " call \"a;b\" ; x", "db ';' ; c"},
-         {"PPPPPPPPPSSSSSCCC", "PPPPPPPPPPPPCCC",
+         {"mov eax, 1 ; note", "    call \"a;b\" ; x", "db ';' ; c"},
+         {"PPPPPPPPPSSSSSCCC", "PPPPPPPPPPPPPPPCCC",
           "PPPPPPPCCC"}},  // selected over the comment's start
-        {12, 16, 31, {" note", "; x", ""}, {"CCCCS", "SCC", ""}},  // scrolled: the columns in view
+        {12, 16, 31, {" note", "b\" ; x", ""}, {"CCCCS", "SSSSCC", ""}},  // scrolled: columns in view
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("left " + std::to_string(c.Left));
@@ -638,7 +647,7 @@ TEST(EditorModelPaint, RowsColumnsAndColours)
             // Each run is drawn where EM_POSFROMCHAR puts its first character.
             for (const EditorModel::Run& run : rows[r].Runs) {
                 const Point p = m.PosFromChar(B, run.From);
-                EXPECT_EQ(m.TextLeft() + (run.From - rows[r].First) * CW, p.x);
+                EXPECT_EQ(m.TextLeft() + run.Col * CW, p.x);
                 EXPECT_EQ(rows[r].Y, p.y);
             }
         }
@@ -669,4 +678,207 @@ TEST(EditorModelPanes, EditStyleBits)
     };
     for (const auto& c : cases)
         EXPECT_EQ(m.SetEditStyle(c[0], c[1], c[2]), c[3]) << c[1] << " mask " << c[2];
+}
+
+// ---- the current line ------------------------------------------------------------
+
+// The control keeps one line as its current line: the position messages and
+// EM_LINEFROMCHAR move it to the line they answer about, a selection to the
+// caret's line; EM_LINEINDEX(-1) answers its start. Painting, EM_GETTEXTRANGE
+// and EM_LINEINDEX(n) leave it.
+TEST(EditorModelCurrentLine, MovedByWhatAnswersAboutACharacterOnly)
+{
+    // 60 lines of 9 characters and a CR: line l starts at 10 * l.
+    enum Op { SelectAt, PosFrom, CharFrom, LineFrom, TextRange, LineIndexOf, PaneRows, Fold };
+    const struct {
+        const char* What;
+        std::vector<std::pair<Op, int>> Steps;  // the argument: an index, a line or a row
+        int Want;                               // the current line after them
+    } cases[] = {
+        {"a new text: line 0", {}, 0},
+        {"a selection: the caret's line", {{SelectAt, 295}}, 29},
+        {"EM_POSFROMCHAR: its character's line", {{SelectAt, 295}, {PosFrom, 312}}, 31},
+        {"EM_POSFROMCHAR past the end: the last line", {{PosFrom, 9999}}, 60},
+        {"EM_POSFROMCHAR before the start: line 0", {{SelectAt, 295}, {PosFrom, -4}}, 0},
+        {"EM_CHARFROMPOS: the answer's line", {{SelectAt, 295}, {CharFrom, 7}}, 7},
+        {"EM_LINEFROMCHAR", {{SelectAt, 295}, {LineFrom, 401}}, 40},
+        {"EM_LINEFROMCHAR(-1): the selection's line", {{PosFrom, 500}, {LineFrom, -1}}, 0},
+        {"EM_GETTEXTRANGE leaves it", {{SelectAt, 295}, {TextRange, 500}}, 29},
+        {"EM_LINEINDEX(n) leaves it", {{SelectAt, 295}, {LineIndexOf, 44}}, 29},
+        {"painting leaves it", {{SelectAt, 295}, {PaneRows, 0}}, 29},
+        {"a selection after a position: the caret's line again",
+         {{PosFrom, 312}, {SelectAt, 295}},
+         29},
+        {"a selection that changes nothing still sets it",
+         {{SelectAt, 295}, {PosFrom, 500}, {SelectAt, 295}},
+         29},
+        {"a point on a hidden line's row gives a shown line",
+         {{Fold, 0}, {SelectAt, 5}, {CharFrom, 3}},
+         8},  // lines 3 to 7 are folded: row 3 shows line 8
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EditorModel m = Make(Blanks(60, 9), 20, 20);
+        for (const auto& step : c.Steps) {
+            switch (step.first) {
+            case SelectAt: m.Select(step.second, step.second); break;
+            case PosFrom: m.AnswerPosFromChar(step.second); break;
+            case CharFrom: m.AnswerCharFromPos(m.TextLeft(), step.second * LH); break;
+            case LineFrom: m.LineOfChar(step.second); break;
+            case TextRange: {
+                char out[1024];
+                m.TextRange(0, step.second, out);
+                break;
+            }
+            case LineIndexOf: m.LineIndex(step.second); break;
+            case PaneRows: m.PaneRows(B); break;
+            case Fold: m.SetLinesHidden(3, 7, true); break;
+            }
+        }
+        EXPECT_EQ(m.CurrentLine(), c.Want);
+        EXPECT_EQ(m.LineIndex(-1), c.Want * 10);
+    }
+}
+
+// EM_SCROLLCARET scrolls the current line into view, not the selection's.
+TEST(EditorModelCurrentLine, ScrollCaretBringsTheCurrentLineIntoView)
+{
+    const struct {
+        const char* What;
+        int Top, Caret, Asked;  // Asked: the index EM_POSFROMCHAR is asked about, or -1
+        int WantTop;
+    } cases[] = {
+        {"the caret's line in view: stays", 20, 295, -1, 20},
+        {"the caret's line above the view: on the top row", 40, 295, -1, 29},
+        {"the caret's line below the view: on the bottom row", 0, 295, -1, 29 - 9},
+        {"a line of the page asked about: that line, though the caret is off it", 35, 295, 412, 35},
+        {"a line below the page asked about: on the bottom row", 35, 295, 552, 55 - 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        EditorModel m = Make(Blanks(60, 9), 10, 20);
+        m.Select(c.Caret, c.Caret);
+        m.ScrollTo(B, c.Top, 0);
+        if (c.Asked >= 0)
+            m.AnswerPosFromChar(c.Asked);
+        EXPECT_EQ(m.ScrollCaretView(B).Top, c.WantTop);
+    }
+}
+
+// ---- tabs ------------------------------------------------------------------------
+
+// A tab spans from its own column to the next stop; positions, points, keys
+// and scrolling all go by these display columns.
+TEST(EditorModelTabs, ATabReachesTheNextStop)
+{
+    const struct {
+        const char* Text;
+        int Width;  // 0: the default
+        int Index, WantCol;
+    } cases[] = {
+        {"x\tA", 0, 2, 4},       {"xxxx\tD", 0, 5, 8},     {"\t\tE", 0, 2, 8},
+        {"xxx\tA", 0, 4, 4},     {"ab\tc", 1, 3, 3},       {"ab\tc", 3, 3, 3},
+        {"abc\td", 3, 4, 6},     {"a\tb\tc", 8, 4, 16},   {"\t\t\t", 2, 3, 6},
+        {"a\t\rb\tc", 0, 2, 4},  // the line end after a tab
+        {"a\t\rb\tc", 0, 5, 4},  // the next line starts at column 0 again
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.Text)) + " width " +
+                     std::to_string(c.Width));
+        EditorModel m = Make(c.Text);
+        if (c.Width)
+            m.SetTabWidth(c.Width);
+        EXPECT_EQ(m.PosFromChar(B, c.Index).x, m.TextLeft() + c.WantCol * CW);
+        EXPECT_EQ(m.ColOf(c.Index), c.WantCol);
+    }
+
+    // Every point inside a tab's span gives the tab; the next cell its follower.
+    EditorModel m = Make("zx\tyz\r\t\tE");
+    m.SetTabWidth(6);
+    const int tl = m.TextLeft();
+    const struct {
+        int Col, Line, Want;
+    } points[] = {{1, 0, 1}, {2, 0, 2}, {5, 0, 2}, {6, 0, 3}, {7, 0, 4}, {8, 0, 5}, {30, 0, 5},
+                  {0, 1, 6}, {5, 1, 6}, {6, 1, 7}, {11, 1, 7}, {12, 1, 8}, {13, 1, 9}};
+    for (const auto& p : points)
+        for (int dx : {0, CW - 1})
+            EXPECT_EQ(m.CharFromPos(B, tl + p.Col * CW + dx, p.Line * LH), p.Want)
+                << "column " << p.Col << " line " << p.Line << " +" << dx;
+    // Scrolled into the middle of a tab: the gutter point gives the tab.
+    m.ScrollTo(B, 0, 4);
+    EXPECT_EQ(m.CharFromPos(B, 0, 0), 2);
+    EXPECT_EQ(m.PosFromChar(B, 2).x, tl - 2 * CW);
+    EXPECT_EQ(m.PosFromChar(B, 3).x, tl + 2 * CW);
+}
+
+TEST(EditorModelTabs, PaintedBlankAcrossTheSpanSelectedOrScrolled)
+{
+    EditorModel m = Make("zx\tyz\r\t\tE ; c\tm", 10, 20);
+    const struct {
+        int Left, SelFrom, SelTo;
+        std::vector<std::string> Shown, Kinds;
+        std::vector<int> First;
+    } cases[] = {
+        {0, 2, 3, {"zx  yz", "        E ; c   m"}, {"PPSSPP", "PPPPPPPPPPCCCCCCC"}, {0, 6}},
+        {0, 7, 8, {"zx  yz", "        E ; c   m"}, {"PPPPPP", "PPPPSSSSPPCCCCCCC"}, {0, 6}},
+        // From column 3, inside both lines' first tabs: they are drawn from there.
+        {3, 2, 3, {" yz", "     E ; c   m"}, {"SPP", "PPPPPPPCCCCCCC"}, {2, 6}},
+        // From column 6, past line 0's end.
+        {6, 0, 0, {"", "  E ; c   m"}, {"", "PPPPCCCCCCC"}, {5, 7}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("left " + std::to_string(c.Left) + " selection " + std::to_string(c.SelFrom));
+        m.ScrollTo(B, 0, c.Left);
+        m.Select(c.SelFrom, c.SelTo);
+        const std::vector<EditorModel::PaneRow> rows = m.PaneRows(B);
+        ASSERT_EQ(rows.size(), 2u);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            EXPECT_EQ(rows[r].Shown, c.Shown[r]);
+            EXPECT_EQ(Kinds(rows[r]), c.Kinds[r]);
+            EXPECT_EQ(rows[r].First, c.First[r]);
+        }
+    }
+    // No more cells than fit: a tab at the right edge is cut there.
+    EditorModel narrow = Make("abc\tdefghijklmnop\t", 10, 5);
+    narrow.SetTabWidth(8);
+    const std::vector<EditorModel::PaneRow> rows = narrow.PaneRows(B);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].Shown, "abc   ");  // five whole columns and the part one
+    EXPECT_EQ(Kinds(rows[0]), "PPPPPP");
+}
+
+TEST(EditorModelTabs, KeysAndScrollingGoByColumns)
+{
+    using Key = EditorModel::Key;
+    // Line 0 "\tabc" (columns 4..6 after the tab), line 1 "abcdefg" at 5.
+    EditorModel m = Make("\tabc\rabcdefg", 10, 20);
+    const struct {
+        int Caret;
+        Key K;
+        int Want;
+    } keys[] = {
+        {2, Key::Down, 10},  // "b" at column 5: "f" below it
+        {7, Key::Up, 0},     // column 2 is inside the tab: the tab
+        {11, Key::Up, 3},    // "g" at column 6: "c"
+        {4, Key::Down, 12},  // the CR at column 7: column 7 of "abcdefg" is its CR
+    };
+    for (const auto& k : keys) {
+        m.Select(k.Caret, k.Caret);
+        EXPECT_EQ(m.KeyTarget(B, k.K, false), k.Want) << "from " << k.Caret;
+    }
+
+    // The longest line in columns: a tab counts its span.
+    EditorModel wide = Make(std::string(10, '\t') + "x\rshort", 10, 20);
+    EXPECT_EQ(wide.MaxLineWidth(), 41);
+    EXPECT_EQ(wide.HorizontalBar(B).Max, 42);
+    wide.ScrollTo(B, 0, 999);
+    EXPECT_EQ(wide.LeftCol(B), 41);
+    wide.SetTabWidth(2);
+    EXPECT_EQ(wide.MaxLineWidth(), 21);
+    EXPECT_EQ(wide.LeftCol(B), 21) << "clamped to the narrower text";
+    // The caret after the tabs is kept in view by its column.
+    wide.ScrollTo(B, 0, 0);
+    wide.SetTabWidth(4);
+    wide.Select(10, 10);  // the "x" at column 40
+    EXPECT_EQ(wide.CaretInView(B).Left, 40 - 20 + 1);
 }

@@ -225,9 +225,10 @@ std::vector<Cell> ExpectedCells(HWND editor, const ModelPage& page, const std::s
             const LONG index = page.First + (LONG)(o.Offset + k);
             const char byte = text[o.Offset + k];
             const LONG line = e.LineFromChar(index);
-            if (byte == '\r' || !e.LineShown(line) || index - e.LineStart(line) < e.LeftCol(page.Pane))
+            const POINT at = e.PosFromChar(page.Pane, index);
+            if (byte == '\r' || !e.LineShown(line) || at.x < e.TextLeft())
                 continue;
-            cells.push_back({e.PosFromChar(page.Pane, index), byte == '\t' ? ' ' : byte, o.Style});
+            cells.push_back({at, byte == '\t' ? ' ' : byte, o.Style});
         }
     }
     return cells;

@@ -94,12 +94,21 @@ TEST(StandinEditor, PosFromCharAndCharFromPosInvertEachOther)
             const POINTL next = PosFromChar(ed, i + 1);
             const bool sameLine = i < length && e.Text()[i] != '\r';
             // A character scrolled out to the left lies under the gutter: the
-            // point gives its line's first column in view.
+            // point gives the character whose cells hold the first column in
+            // view (a tab can start left of it).
             const LONG line = e.LineFromChar(i);
-            const LONG want = p.x < e.TextLeft()
-                                  ? e.LineStart(line) + std::min<LONG>(v.Left, e.LineLength(line))
-                                  : i;
-            if (back != want || inside != want || (sameLine && next.x - p.x != e.CharWidth()))
+            LONG want = i;
+            if (p.x < e.TextLeft()) {
+                want = e.LineStart(line);
+                while (want < e.LineStart(line) + e.LineLength(line) &&
+                       e.PosFromChar(v.Pane, want + 1).x <= e.TextLeft())
+                    ++want;
+            }
+            // One cell a character, a tab up to the next stop of four.
+            const LONG col = (p.x - e.TextLeft()) / e.CharWidth() + v.Left;
+            const LONG cells = sameLine && e.Text()[i] == '\t' ? 4 - col % 4 : 1;
+            if (back != want || inside != want ||
+                (sameLine && next.x - p.x != cells * e.CharWidth()))
                 firstMismatch = "index " + std::to_string(i) + ": at (" + std::to_string(p.x) +
                                 "," + std::to_string(p.y) + ") back " + std::to_string(back) +
                                 ", inside " + std::to_string(inside) + ", next x " +
@@ -146,6 +155,49 @@ TEST(StandinEditor, CharacterDrawnInThePosFromCharCell)
         EXPECT_LE(ink.right, p.x + e.CharWidth()) << at << ": ink inside the cell";
         EXPECT_GE(ink.top, p.y) << at << ": ink inside the cell";
         EXPECT_LE(ink.bottom, p.y + e.LineHeight()) << at << ": ink inside the cell";
+    }
+}
+// A tab reaches the next stop (every 4 columns, or the width set): blank across its span, the next
+// character drawn in the cell EM_POSFROMCHAR gives
+TEST(StandinEditor, TabsReachTheNextStop)
+{
+    Fixture f(NoAddin());
+    // "x<tab>A", "<tab><tab>E", "xxxx<tab>D"; the tabs at 1, 7 and 8, 16.
+    const HWND ed = f.OpenCode("x\tA\r\t\tE\rxxxx\tD");
+    Editor& e = Ed(ed);
+    ParkFocus(f.ide);
+    const struct {
+        int Width;
+        LONG ColA, ColE, ColD;  // where A, E and D stand
+    } cases[] = {{0, 4, 8, 8}, {1, 2, 2, 5}, {3, 3, 6, 6}, {8, 8, 16, 8}};
+    const LONG a = 2, tabA = 1, e2 = 6, tabE = 5, d = 13, tabD = 12;  // tabE: the second tab
+    for (const auto& c : cases) {
+        const std::string at = "tab width " + std::to_string(c.Width);
+        if (c.Width)
+            e.SetTabWidth(c.Width);
+        EXPECT_EQ(PosFromChar(ed, a).x, e.TextLeft() + c.ColA * e.CharWidth()) << at;
+        EXPECT_EQ(PosFromChar(ed, e2).x, e.TextLeft() + c.ColE * e.CharWidth()) << at;
+        EXPECT_EQ(PosFromChar(ed, d).x, e.TextLeft() + c.ColD * e.CharWidth()) << at;
+        PaintNow(e.Pane(1));
+        const Snapshot shot = Capture(e.Pane(1));
+        const struct {
+            LONG Tab, Mark;
+        } marks[] = {{tabA, a}, {tabE, e2}, {tabD, d}};
+        for (const auto& m : marks) {
+            const POINTL tab = PosFromChar(ed, m.Tab), mark = PosFromChar(ed, m.Mark);
+            const LONG lh = e.LineHeight();
+            // From the line's start (E's line) or the tab to the mark, no ink.
+            const RECT span = {m.Tab == tabE ? e.TextLeft() : tab.x, tab.y, mark.x, tab.y + lh};
+            EXPECT_EQ(Str(InkBox(shot, span)), Str(RECT{0, 0, 0, 0})) << at << ", tab " << m.Tab;
+            // And every point of the span answers the tab.
+            for (LONG x = tab.x; x < mark.x; x += e.CharWidth() / 2)
+                EXPECT_EQ(CharFromPos(ed, x, tab.y + 1), m.Tab) << at << ", x " << x;
+            // The mark's ink in its own cell (left of it is the span above).
+            const RECT ink =
+                InkBox(shot, RECT{mark.x, mark.y, mark.x + 3 * e.CharWidth(), mark.y + lh});
+            EXPECT_GT(ink.right, ink.left) << at << ", mark " << m.Mark;
+            EXPECT_LE(ink.right, mark.x + e.CharWidth()) << at << ", mark " << m.Mark;
+        }
     }
 }
 // EM_GETTEXTRANGE copies cpMin to cpMax-1 and a NUL, and no more
@@ -446,4 +498,58 @@ TEST(StandinEditor, ScrollBarsAndWheelScrollTheirOwnPane)
         EXPECT_EQ((int)SendMessageA(ed, EM_GETFIRSTVISIBLELINE, 0, 0), top) << c.How;
         EXPECT_EQ(CharFromPos(ed, e.TextLeft(), 0), e.LineStart(top) + left) << c.How;
     }
+}
+
+// The current line: moved by EM_POSFROMCHAR, EM_CHARFROMPOS and EM_LINEFROMCHAR, set to the caret's
+// line by a selection or a key, left by painting, EM_GETTEXTRANGE, EM_LINEINDEX(n) and EM_GETRECT;
+// EM_LINEINDEX(-1) and EM_SCROLLCARET answer from it
+TEST(StandinEditor, CurrentLineMessages)
+{
+    Fixture f(NoAddin());
+    std::string text;
+    for (int l = 0; l < 100; ++l)
+        text += std::string(9, ' ') + "\r";  // line l starts at 10 * l
+    const HWND ed = f.OpenCode(text);
+    Editor& e = Ed(ed);
+    const HWND pane = PaneB(ed);
+    auto lineIndex = [&] { return (LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0); };
+    auto scrollCaret = [&] {
+        SendMessageA(ed, EM_SCROLLCARET, 0, 0);
+        return e.TopLine(1);
+    };
+    const int rows = e.Model().Rows(1);
+    ASSERT_LT(rows, 60) << "the view is smaller than the text";
+
+    Select(ed, 295, 295);  // line 29
+    EXPECT_EQ(lineIndex(), 290L);
+    ScrollTo(ed, 1, 35);  // the caret scrolled off the page, as the wheel does
+    EXPECT_EQ(e.CurrentLine(), 29L) << "scrolling leaves it";
+
+    // What leaves it.
+    PaintNow(pane);
+    EditorRect(ed);
+    std::string out;
+    TextRange(ed, 350, 420, out);
+    SendMessageA(ed, EM_LINEINDEX, 44, 0);
+    EXPECT_EQ(lineIndex(), 290L) << "paint, EM_GETRECT, EM_GETTEXTRANGE, EM_LINEINDEX(n)";
+
+    // What moves it; EM_SCROLLCARET then scrolls to that line, not the caret's.
+    PosFromChar(ed, 412);
+    EXPECT_EQ(lineIndex(), 410L);
+    EXPECT_EQ(scrollCaret(), 35) << "line 41 is in view already";
+    CharFromPos(ed, e.TextLeft(), 2 * e.LineHeight());
+    EXPECT_EQ(lineIndex(), 370L);
+    SendMessageA(ed, EM_LINEFROMCHAR, 905, 0);
+    EXPECT_EQ(lineIndex(), 900L);
+    EXPECT_EQ(scrollCaret(), 90 - rows + 1) << "line 90 on the bottom row";
+
+    // A selection (a script's, even one that changes nothing, or a key's)
+    // puts it back on the caret's line.
+    Select(ed, 295, 295);
+    EXPECT_EQ(lineIndex(), 290L);
+    EXPECT_EQ(scrollCaret(), 29) << "line 29 on the top row";
+    PosFromChar(ed, 700);
+    e.FocusPane(1);
+    PressKey(pane, VK_DOWN);
+    EXPECT_EQ(lineIndex(), 300L);
 }
