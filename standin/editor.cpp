@@ -33,11 +33,12 @@ void Editor::Register(HINSTANCE instance)
 struct CreateArgs {
     HFONT Font;
     Recorder* Rec;
+    bool OwnDc;
 };
 
-HWND Editor::Create(HWND parent, int id, HFONT font, Recorder* recorder)
+HWND Editor::Create(HWND parent, int id, HFONT font, Recorder* recorder, bool ownDcPanes)
 {
-    CreateArgs args{font, recorder};
+    CreateArgs args{font, recorder, ownDcPanes};
     RECT rc;
     GetClientRect(parent, &rc);
     return CreateWindowExA(0, ClassName, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
@@ -339,6 +340,7 @@ LRESULT CALLBACK Editor::EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         self->hwnd_ = hwnd;
         self->font_ = args->Font;
         self->recorder_ = args->Rec;
+        self->ownDc_ = args->OwnDc;
         FillJunk(self->record_);
         SetWindowLongPtrA(hwnd, ExtraRecord, (LONG_PTR)&self->record_);
         SetWindowLongPtrA(hwnd, ExtraSelf, (LONG_PTR)self);
@@ -374,10 +376,29 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         ReleaseDC(hwnd_, dc);
         model_.SetCell(m.cx, tm.tmHeight);
         const HINSTANCE inst = (HINSTANCE)GetWindowLongPtrA(hwnd_, GWLP_HINSTANCE);
+        // A window gets its own DC when its class has CS_OWNDC as it is
+        // created (Windows) or takes its first DC (Wine): the class's style
+        // is changed for these two panes only, through a window of the class
+        // that is none of ours.
+        HWND styler = nullptr;
+        LONG_PTR style = 0;
+        if (ownDc_) {
+            styler = CreateWindowExA(0, PaneClassName, "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                     inst, nullptr);
+            style = GetClassLongPtrA(styler, GCL_STYLE);
+            SetClassLongPtrA(styler, GCL_STYLE, style | CS_OWNDC);
+        }
         for (int p = 0; p < 2; ++p)
             panes_[p] = CreateWindowExA(0, PaneClassName, "",
                                         WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, 0, 0, 10,
                                         10, hwnd_, (HMENU)(INT_PTR)(p + 1), inst, nullptr);
+        if (styler) {
+            // Wine gives a window its own DC at its first DC, not as it is created.
+            for (HWND p : panes_)
+                ReleaseDC(p, GetDC(p));
+            SetClassLongPtrA(styler, GCL_STYLE, style);
+            DestroyWindow(styler);
+        }
         record_.PaneA = panes_[0];
         record_.PaneB = panes_[1];
         Layout();

@@ -20,11 +20,15 @@ public:
     static void Register(HINSTANCE instance);
 
     // Creates the control as a child of `parent` with control identifier `id`.
-    static HWND Create(HWND parent, int id, HFONT font, Recorder* recorder);
+    // With `ownDcPanes` its panes' class keeps its own device context
+    // (CS_OWNDC): a DC's state outlives ReleaseDC and EndPaint.
+    static HWND Create(HWND parent, int id, HFONT font, Recorder* recorder,
+                       bool ownDcPanes = false);
     static Editor* From(HWND editor);
 
     HWND Window() const { return hwnd_; }
     HWND Pane(int index) const { return panes_[index]; }
+    bool OwnDcPanes() const { return ownDc_; }
     int PaneIndex(HWND pane) const;
     WNDPROC OwnPaneProc() const;
 
@@ -51,6 +55,11 @@ public:
     // setting of the real control.
     void SetTabWidth(int width);
     int TabWidth() const { return model_.TabWidth(); }
+    // An editor unlike the real one, which drops a lone LF: with this, a
+    // lone LF given with WM_SETTEXT stays and ends a line, as a CR does.
+    // Takes effect with the next text.
+    void SetKeepLf(bool keep) { model_.SetKeepLf(keep); }
+    bool KeepLf() const { return model_.KeepLf(); }
 
     // Geometry of a pane (client coordinates of that pane).
     RECT TextRect(int pane) const;     // right of the gutter
@@ -117,6 +126,7 @@ private:
     HWND hwnd_ = nullptr;
     HWND panes_[2] = {};
     bool dragging_ = false;
+    bool ownDc_ = false;
     HFONT font_ = nullptr;
     Recorder* recorder_ = nullptr;
 };

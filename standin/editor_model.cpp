@@ -27,18 +27,22 @@ int Clamped(long long v)
 
 void EditorModel::SetText(const std::string& text)
 {
+    // CR LF and a lone CR end a line as one CR; a lone LF is dropped, or
+    // kept as a line end of its own.
     text_.clear();
     text_.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && !keepLf_)
+            continue;
+        text_ += text[i];
         if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             ++i;
-        text_ += text[i] == '\n' ? '\r' : text[i];
     }
     starts_.assign(1, 0);
     ends_.clear();
     const int n = Length();
     for (int i = 0; i < n; ++i) {
-        if (text_[i] == '\r') {
+        if (text_[i] == '\r' || (keepLf_ && text_[i] == '\n')) {
             ends_.push_back(i);
             starts_.push_back(i + 1);
         }

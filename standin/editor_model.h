@@ -30,15 +30,20 @@ public:
     static constexpr int GutterDigits = 5, GutterPad = 8;
 
     // ---- text and lines
-    // Lines end in a single CR, as in a RichEdit: CR LF and LF become CR.
-    // Unfolds every line, scrolls both panes home and empties the selection.
+    // Lines end in a single CR: CR LF becomes CR, a lone CR stays, a lone LF
+    // is dropped. Unfolds every line, scrolls both panes home and empties the
+    // selection.
     void SetText(const std::string& text);
+    // An editor unlike the real one: a lone LF stays in the text and ends a
+    // line as a CR does. For the texts given from then on.
+    void SetKeepLf(bool keep) { keepLf_ = keep; }
+    bool KeepLf() const { return keepLf_; }
     const std::string& Text() const { return text_; }
     int Length() const { return (int)text_.size(); }
     int LineCount() const { return (int)starts_.size(); }
     int LineFromChar(int index) const;  // the index clamped into the text first
     int LineStart(int line) const { return starts_[line]; }
-    int LineEnd(int line) const { return ends_[line]; }  // its CR, or the text's end
+    int LineEnd(int line) const { return ends_[line]; }  // its CR (or LF), or the text's end
     int LineLength(int line) const { return ends_[line] - starts_[line]; }
 
     // ---- display columns: a character takes one cell, a tab the cells from
@@ -198,6 +203,7 @@ private:
     std::vector<int> shownLines_{0};      // the shown lines in order
     std::vector<int> cols_{0};            // per character and one more: its column
     int tabWidth_ = 4;
+    bool keepLf_ = false;
     int maxLineWidth_ = 0;
     int anchor_ = 0, caret_ = 0;
     int currentLine_ = 0;

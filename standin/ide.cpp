@@ -427,7 +427,7 @@ LRESULT CALLBACK Ide::ChildProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             (const MDICREATESTRUCTA*)((CREATESTRUCTA*)lParam)->lpCreateParams;
         const ChildArgs* args = (const ChildArgs*)mcs->lParam;
         const HWND editor = Editor::Create(hwnd, args->Code ? CODE_EDITOR_ID : TEXT_EDITOR_ID,
-                                           ide->font_, &ide->recorder_);
+                                           ide->font_, &ide->recorder_, ide->OwnDcPanes);
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, (LONG_PTR)editor);
         Editor::From(editor)->SetText(*args->Text);
         break;

@@ -65,6 +65,10 @@ public:
 
     // Windows. A code window's editor has control identifier 1, a text one 2.
     HWND OpenWindow(const std::string& title, const std::string& text, bool code = true);
+    // For the editors opened from then on: panes whose class keeps its own
+    // device context (CS_OWNDC), so that what a caller leaves selected in it
+    // is still there at the pane's next paint.
+    bool OwnDcPanes = false;
     void CloseWindow(HWND child);
     void Activate(HWND child);  // as the user switching windows
     HWND ActiveChild() const;

@@ -146,6 +146,11 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
         printf("demo: cannot read %s\n", file.c_str());
         return 2;
     }
+    // The host loads a file with its lines ended as the control keeps them:
+    // a lone LF (a file from elsewhere) becomes CR LF.
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
+            text.insert(i++, 1, '\r');
     const std::string why = Unselectable(word);
     if (!why.empty()) {
         printf("demo: cannot select '%s': %s\n", word.c_str(), why.c_str());

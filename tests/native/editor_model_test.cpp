@@ -37,11 +37,12 @@ std::string Blanks(int lines, int width)
     return text;
 }
 
-// Mixed line ends, an empty line, a tab and a line longer than the others.
+// Mixed line ends (a lone LF, dropped), an empty line, a tab and a line
+// longer than the others.
 const std::string Mixed =
     "start:\r\n"
-    "    mov eax, hWnd\r\n"
-    "\n"
+    "    mov eax,\n hWnd\r\n"
+    "\r"
     "    push offset Buffer ; the buffer\r"
     "\tcall MessageBoxA\r\n"
     "    invoke wsprintfA, addr Buffer, addr Format, eax, ecx, edx, ebx, esi, edi\r\n"
@@ -51,23 +52,34 @@ const std::string Mixed =
 
 // ---- text and lines ------------------------------------------------------------
 
-TEST(EditorModelLines, EveryLineEndBecomesOneCr)
+// CR LF and a lone CR end a line as one CR; a lone LF is dropped, or, with
+// an editor that keeps LF, stays and ends a line.
+TEST(EditorModelLines, LineEndsAsGivenWithSetText)
 {
     const struct {
         const char* Given;
+        bool KeepLf;
         const char* Held;
         std::vector<int> Starts;
     } cases[] = {
-        {"ab\r\ncd\nef\rgh", "ab\rcd\ref\rgh", {0, 3, 6, 9}},
-        {"", "", {0}},
-        {"\n", "\r", {0, 1}},
-        {"a\r\r\nb", "a\r\rb", {0, 2, 3}},  // a lone CR, then CR LF
-        {"\r\n\r\n", "\r\r", {0, 1, 2}},
-        {"x\n\r", "x\r\r", {0, 2, 3}},  // LF CR is two line ends
+        {"ab\ncd\r\nef", false, "abcd\ref", {0, 5}},
+        {"ab\r\ncd\nef\rgh", false, "ab\rcdef\rgh", {0, 3, 8}},
+        {"", false, "", {0}},
+        {"\n", false, "", {0}},
+        {"a\r\r\nb", false, "a\r\rb", {0, 2, 3}},  // a lone CR, then CR LF
+        {"\r\n\r\n", false, "\r\r", {0, 1, 2}},
+        {"x\n\r", false, "x\r", {0, 2}},       // LF CR: the LF dropped
+        {"x\r\n\ny", false, "x\ry", {0, 2}},  // CR LF, then a lone LF
+        {"ab\ncd\r\nef", true, "ab\ncd\ref", {0, 3, 6}},
+        {"\n", true, "\n", {0, 1}},
+        {"x\n\r", true, "x\n\r", {0, 2, 3}},  // LF CR is two line ends
+        {"x\r\n\ny", true, "x\r\ny", {0, 2, 3}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(std::string(c.Given)));
-        const EditorModel m = Make(c.Given);
+        SCOPED_TRACE(testing::PrintToString(std::string(c.Given)) + (c.KeepLf ? " keeping LF" : ""));
+        EditorModel m;
+        m.SetKeepLf(c.KeepLf);
+        m.SetText(c.Given);
         EXPECT_EQ(m.Text(), c.Held);
         std::vector<int> starts;
         for (int l = 0; l < m.LineCount(); ++l)
@@ -78,7 +90,7 @@ TEST(EditorModelLines, EveryLineEndBecomesOneCr)
 
 TEST(EditorModelLines, LineOfACharacterAndTheLinesAnswers)
 {
-    EditorModel m = Make("ab\r\ncd\nef\rgh");  // "ab\rcd\ref\rgh": lines at 0, 3, 6, 9
+    EditorModel m = Make("ab\r\ncd\ref\rgh");  // "ab\rcd\ref\rgh": lines at 0, 3, 6, 9
     // The CR is its line's last character; indices outside the text are clamped.
     const int fromChar[][2] = {{0, 0}, {2, 0}, {3, 1},  {5, 1},  {6, 2},
                                {8, 2}, {9, 3}, {11, 3}, {99, 3}, {-7, 0}};

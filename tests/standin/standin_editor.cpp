@@ -9,11 +9,12 @@ using namespace standin;
 
 namespace {
 
-// Mixed line ends, an empty line, a tab and a line longer than the others.
+// Mixed line ends (a lone LF, dropped), an empty line, a tab and a line
+// longer than the others.
 const std::string Mixed =
     "start:\r\n"
-    "    mov eax, hWnd\r\n"
-    "\n"
+    "    mov eax,\n hWnd\r\n"
+    "\r"
     "    push offset Buffer ; the buffer\r"
     "\tcall MessageBoxA\r\n"
     "    invoke wsprintfA, addr Buffer, addr Format, eax, ecx, edx, ebx, esi, edi\r\n"
@@ -233,26 +234,41 @@ TEST(StandinEditor, TextRangeCopiesRangeAndNulNoMore)
     }
 }
 
-// CR LF, LF and CR all end a line as one CR; EM_LINEINDEX and EM_LINEFROMCHAR
+// CR LF and CR end a line as one CR, a lone LF is dropped (or kept as a line end, by an editor
+// unlike the real one); EM_LINEINDEX and EM_LINEFROMCHAR
 TEST(StandinEditor, LineEndsAndLineIndex)
 {
     Fixture f(NoAddin());
-    const HWND ed = f.OpenCode("ab\r\ncd\nef\rgh");
-    char text[32] = "";
-    EXPECT_EQ((LONG)SendMessageA(ed, WM_GETTEXT, sizeof text, (LPARAM)text), 11L);
-    EXPECT_EQ(std::string(text), std::string("ab\rcd\ref\rgh"));  // lines start at 0, 3, 6, 9
-    const LONG fromChar[][2] = {{0, 0}, {2, 0}, {3, 1},  {5, 1}, {6, 2},
-                                {8, 2}, {9, 3}, {11, 3}, {99, 3}};
-    for (const auto& c : fromChar)
-        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, c[0], 0), c[1]) << "char " << c[0];
-    const LONG index[][2] = {{0, 0}, {1, 3}, {2, 6}, {3, 9}, {4, -1}};
-    for (const auto& c : index)
-        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, c[0], 0), c[1]) << "line " << c[0];
-    EXPECT_EQ((LONG)SendMessageA(ed, EM_GETLINECOUNT, 0, 0), 4L);
-    // -1 means the line of the selection.
-    Select(ed, 7, 7);
-    EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0), 6L);
-    EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, (WPARAM)-1, 0), 2L);
+    const std::string given = "ab\r\ncd\nef\rgh";
+    const struct {
+        bool KeepLf;
+        const char* Held;
+        std::vector<LONG> Starts;
+    } cases[] = {{false, "ab\rcdef\rgh", {0, 3, 8}}, {true, "ab\rcd\nef\rgh", {0, 3, 6, 9}}};
+    const HWND ed = f.OpenCode("");
+    for (const auto& c : cases) {
+        const std::string at = c.KeepLf ? "keeping LF" : "as the real control";
+        Ed(ed).SetKeepLf(c.KeepLf);
+        SetText(ed, given);
+        char text[32] = "";
+        const LONG n = (LONG)SendMessageA(ed, WM_GETTEXT, sizeof text, (LPARAM)text);
+        EXPECT_EQ(std::string(text, n), std::string(c.Held)) << at;
+        const LONG lines = (LONG)c.Starts.size();
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_GETLINECOUNT, 0, 0), lines) << at;
+        for (LONG l = 0; l < lines; ++l) {
+            const LONG start = c.Starts[l], end = l + 1 < lines ? c.Starts[l + 1] - 1 : n;
+            EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, l, 0), start) << at << " line " << l;
+            for (LONG i : {start, end})  // the line end is its line's last character
+                EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, i, 0), l) << at << " char " << i;
+        }
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, lines, 0), -1L) << at;
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, 99, 0), lines - 1) << at;
+        // -1 means the line of the selection.
+        Select(ed, 7, 7);
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0), c.Starts[c.KeepLf ? 2 : 1])
+            << at;
+        EXPECT_EQ((LONG)SendMessageA(ed, EM_LINEFROMCHAR, (WPARAM)-1, 0), c.KeepLf ? 2L : 1L) << at;
+    }
 }
 
 // Unsplit, pane B is the whole view and active; split, A over a 6-pixel splitter over B; EM_GETRECT
@@ -552,4 +568,51 @@ TEST(StandinEditor, CurrentLineMessages)
     e.FocusPane(1);
     PressKey(pane, VK_DOWN);
     EXPECT_EQ(lineIndex(), 300L);
+}
+
+// An editor whose panes keep their own device context: GetDC gives the pane's one DC, and what a
+// caller leaves selected in it (here a clip region) is still there at the pane's next paint
+TEST(StandinEditor, OwnDcPanesKeepWhatIsLeftInTheirDc)
+{
+    Fixture f(NoAddin());
+    const struct {
+        bool OwnDc;
+        bool Clipped;  // the paint is kept inside the region left behind
+    } cases[] = {{false, false}, {true, true}};
+    for (const auto& c : cases) {
+        const std::string at = c.OwnDc ? "own DC" : "common DC";
+        f.ide.OwnDcPanes = c.OwnDc;
+        const HWND ed = f.OpenCode(std::string(400, 'x'), c.OwnDc ? "own.asm" : "common.asm");
+        Editor& e = Ed(ed);
+        EXPECT_EQ(e.OwnDcPanes(), c.OwnDc) << at;
+        ParkFocus(f.ide);
+        const HWND pane = e.Pane(1);
+        PaintNow(pane);
+        const HDC first = GetDC(pane);
+        // Black over the pane, then a clip region of the left half left behind.
+        RECT client;
+        GetClientRect(pane, &client);
+        FillRect(first, &client, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        const HRGN half = CreateRectRgn(0, 0, client.right / 2, client.bottom);
+        SelectClipRgn(first, half);
+        DeleteObject(half);
+        ReleaseDC(pane, first);
+        const HDC second = GetDC(pane);
+        if (c.OwnDc)
+            EXPECT_EQ(second, first) << at << ": the pane's one DC";
+        ReleaseDC(pane, second);
+
+        InvalidateRect(pane, nullptr, TRUE);
+        UpdateWindow(pane);
+        GdiFlush();
+        const Snapshot shot = Capture(pane);
+        const int right = client.right * 3 / 4;  // paper there unless the paint was clipped
+        EXPECT_EQ(shot.At(right, client.bottom - 2) == RGB(0, 0, 0), c.Clipped) << at;
+        EXPECT_EQ(shot.At(client.right / 4, client.bottom - 2), Editor::Paper) << at;
+        if (c.OwnDc) {  // leave the DC as found for the windows' end
+            const HDC dc = GetDC(pane);
+            SelectClipRgn(dc, nullptr);
+            ReleaseDC(pane, dc);
+        }
+    }
 }
