@@ -505,13 +505,24 @@ std::string Hex(COLORREF c)
 void SetEditorOptions(Editor& e, const PageCase& c)
 {
     e.SetTabWidth(c.TabWidth ? c.TabWidth : 4);
-    (void)c.KeepsLf;
+    e.SetKeepLf(c.KeepsLf);
 }
 
 // Shows one page in the editor, lets the add-in paint it and compares.
 // Returns what differs; empty when the page is as it should be.
-std::string TryPage(Fixture& f, HWND editor, const PageCase& c)
+// The generator's two code editors: panes of the class as usual, and panes
+// whose class keeps its own device context.
+struct Editors {
+    HWND Of[2];
+};
+
+std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
 {
+    const HWND editor = editors.Of[c.OwnDc];
+    if (f.ide.EditorOf(f.ide.ActiveChild()) != editor) {
+        f.ide.Activate(Fixture::ChildOf(editor));
+        PumpMessages();
+    }
     Editor& e = Ed(editor);
     e.AnswerFilter = nullptr;
     e.SetSplit(false);
@@ -621,7 +632,7 @@ std::string TryPage(Fixture& f, HWND editor, const PageCase& c)
 }
 
 // Smaller pages that still fail: lines left out, then the view made plainer.
-PageCase ShrinkPage(Fixture& f, HWND editor, PageCase c, int seconds)
+PageCase ShrinkPage(Fixture& f, const Editors& editor, PageCase c, int seconds)
 {
     const DWORD start = GetTickCount();
     auto fails = [&](const PageCase& t) {
@@ -723,7 +734,11 @@ static void RunPages()
     small.Height = 300;
     Fixture f(small);
     ASSERT_TRUE(f.Ready);
-    const HWND editor = f.OpenCode("");
+    Editors editor;
+    f.ide.OwnDcPanes = true;
+    editor.Of[1] = f.OpenCode("", "own-dc.asm");
+    f.ide.OwnDcPanes = false;
+    editor.Of[0] = f.OpenCode("");
     PumpMessages();
     const uint32_t seed = Settings().Seed ? Settings().Seed : 0x9A6E5EEDu;
     const int pages = Settings().Pages ? Settings().Pages : 150;
@@ -733,7 +748,7 @@ static void RunPages()
     for (int i = 0; i < pages && failures < 3; ++i, ++run) {
         const PageCase c = RandomPage(r);
         const std::string problems = TryPage(f, editor, c);
-        const ModelPage page = PageOf(editor);
+        const ModelPage page = PageOf(editor.Of[c.OwnDc]);
         drawnPages += page.Holdable();
         bigPages += !page.Holdable();
         if (problems.empty())
