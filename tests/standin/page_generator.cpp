@@ -283,6 +283,17 @@ DcState DcStateOf(HWND window)
     return s;
 }
 
+// A state to start from, unlike what the editor's painting or the add-in sets.
+void ResetDc(HWND window)
+{
+    const HDC dc = GetDC(window);
+    SelectClipRgn(dc, nullptr);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetBkColor(dc, RGB(4, 5, 6));
+    SetBkMode(dc, TRANSPARENT);
+    ReleaseDC(window, dc);
+}
+
 // What differs, as "what: got for wanted"; empty when nothing does.
 std::string DcDifferences(const DcState& got, const DcState& want)
 {
@@ -575,9 +586,22 @@ std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
     // other would paint with the new word.
     const int firstPane = c.NoticeFrom >= 0 ? page.Pane : c.Split ? 0 : 1;
     const int lastPane = c.NoticeFrom >= 0 ? page.Pane : 1;
+    // A device context the pane keeps has, as the pass finds it, what the
+    // editor's own painting leaves in it; the pass must leave that. Both
+    // paintings start from the same state set here, with no clip region: the
+    // editor's painting sets none, so one left behind earlier would be in
+    // both and go unseen.
+    DcState dcFound[2];
+    if (e.OwnDcPanes())
+        for (int p = firstPane; p <= lastPane; ++p) {
+            ResetDc(e.Pane(p));
+            OwnPainting(editor, p, &dcFound[p]);
+        }
     Snapshot got[2];
     DcState dcGot[2];
     for (int p = firstPane; p <= lastPane; ++p) {
+        if (e.OwnDcPanes())
+            ResetDc(e.Pane(p));
         InvalidateRect(e.Pane(p), nullptr, TRUE);
         UpdateWindow(e.Pane(p));
         GdiFlush();
@@ -601,7 +625,7 @@ std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
             continue;
         DcState dcOwn;
         const Snapshot own = OwnPainting(editor, p, &dcOwn);
-        const std::string dc = DcDifferences(dcGot[p], dcOwn);
+        const std::string dc = DcDifferences(dcGot[p], e.OwnDcPanes() ? dcFound[p] : dcOwn);
         if (!dc.empty())
             problems += std::string(" pane ") + (p ? "B" : "A") +
                         "'s device context not as its own painting leaves it:" + dc;
