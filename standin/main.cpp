@@ -68,8 +68,8 @@ static void ScrollIntoView(Editor& ed, LONG from, LONG to)
     const int rows = std::max(1, (int)(text.bottom / ed.LineHeight()));
     const int cols = std::max(1, (int)((text.right - text.left) / ed.CharWidth()));
     const LONG line = ed.LineFromChar(from);
-    const int col = (int)(from - ed.LineStart(line));
-    const int width = (int)(to - from);
+    const int col = ed.Model().ColOf(from);  // display columns: a tab reaches the next stop
+    const int width = ed.Model().ColOf(to) - col;
     int top = ed.TopLine(1), left = ed.LeftCol(1);
     if (line < top || line >= top + rows - 1)
         top = std::max<LONG>(0, line - rows / 4);
@@ -146,11 +146,16 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
         printf("demo: cannot read %s\n", file.c_str());
         return 2;
     }
-    // The host loads a file with its lines ended as the control keeps them:
-    // a lone LF (a file from elsewhere) becomes CR LF.
+    // The host gives the control a file's lines ended as the control keeps
+    // them, by one CR (it would drop a lone LF), so that an index found here
+    // is the control's too.
+    std::string held;
     for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r'))
-            text.insert(i++, 1, '\r');
+        if (text[i] != '\n')
+            held += text[i];
+        else if (i == 0 || text[i - 1] != '\r')
+            held += '\r';
+    text.swap(held);
     const std::string why = Unselectable(word);
     if (!why.empty()) {
         printf("demo: cannot select '%s': %s\n", word.c_str(), why.c_str());

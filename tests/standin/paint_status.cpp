@@ -1252,3 +1252,250 @@ TEST(Paint, HostBarsOfOneToSixPartsLongTextsOrAFifthPartWrittenMeanwhile)
                 << row.Name << ", part " << i;
     }
 }
+
+// ---- the add-in leaves the editor as it lays out and remembers ---------------------
+
+namespace {
+
+// The pane as its own procedure paints it, whatever is chained in front.
+void PaintOwn(HWND editor, int pane)
+{
+    const HWND window = Ed(editor).Pane(pane);
+    const LONG_PTR front = GetWindowLongPtrA(window, GWLP_WNDPROC);
+    SetWindowLongPtrA(window, GWLP_WNDPROC, (LONG_PTR)Ed(editor).OwnPaneProc());
+    PaintNow(window);
+    SetWindowLongPtrA(window, GWLP_WNDPROC, front);
+}
+
+// What a device context holds that a caller may change and must put back.
+struct DcState {
+    COLORREF Text, Back;
+    int Mode;
+    HGDIOBJ Font;
+    bool Clipped;
+    RECT ClipBox;
+};
+
+std::string Show(const DcState& s)
+{
+    char b[160];
+    snprintf(b, sizeof b, "text %06lX back %06lX mode %d font %p clip %d (%ld,%ld)-(%ld,%ld)",
+             (unsigned long)s.Text, (unsigned long)s.Back, s.Mode, (void*)s.Font, s.Clipped,
+             (long)s.ClipBox.left, (long)s.ClipBox.top, (long)s.ClipBox.right,
+             (long)s.ClipBox.bottom);
+    return b;
+}
+
+DcState StateOf(HWND pane)
+{
+    const HDC dc = GetDC(pane);
+    DcState s;
+    s.Text = GetTextColor(dc);
+    s.Back = GetBkColor(dc);
+    s.Mode = GetBkMode(dc);
+    s.Font = GetCurrentObject(dc, OBJ_FONT);
+    const HRGN probe = CreateRectRgn(0, 0, 0, 0);
+    s.Clipped = GetClipRgn(dc, probe) == 1;
+    s.ClipBox = RECT{0, 0, 0, 0};
+    if (s.Clipped)
+        GetRgnBox(probe, &s.ClipBox);
+    DeleteObject(probe);
+    ReleaseDC(pane, dc);
+    return s;
+}
+
+}  // namespace
+
+// A case-only match through a tab: every byte drawn where the editor puts it, the tab's whole span
+// blank in the occurrence's background, no glyph inside it
+TEST(Paint, DISABLED_CaseOnlyMatchThroughATabDrawnAtTheEditorsPositions)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    // The case rule pairs ")" with a tab: "x<tab>y" at 5 is a case-only
+    // occurrence of the selected "x)y".
+    const HWND ed = f.OpenCode("x)y\rzx\tyz\r");
+    Editor& e = Ed(ed);
+    const int cw = e.CharWidth(), lh = e.LineHeight();
+    const LONG x = 5, tab = 6, y = 7;
+    for (int width : {0, 3, 8}) {  // 0: the default stops, every 4 columns
+        const std::string at = "tab width " + std::to_string(width ? width : e.TabWidth());
+        if (width)
+            e.SetTabWidth(width);
+        Select(ed, 0, 3);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        const Snapshot shot = Capture(e.Pane(1));
+        const POINTL px = PosFromChar(ed, x), pt = PosFromChar(ed, tab), py = PosFromChar(ed, y);
+        EXPECT_EQ(Differences(shot, px.x, px.y, Rendered(f.ide.Font(), "x", CaseStyle, cw, lh)), 0)
+            << at << ": the x";
+        EXPECT_EQ(Differences(shot, py.x, py.y, Rendered(f.ide.Font(), "y", CaseStyle, cw, lh)), 0)
+            << at << ": the y, where the editor puts it";
+        const RECT span = {pt.x, pt.y, py.x, pt.y + lh};
+        EXPECT_EQ(shot.Count(CaseStyle.Text, span), 0) << at << ": no glyph in the tab's blank";
+        EXPECT_EQ(shot.Count(CaseStyle.Back, span), (py.x - pt.x) * lh)
+            << at << ": the tab's whole span in the occurrence's background";
+        const RECT after = {py.x + cw, py.y, py.x + 2 * cw, py.y + lh};
+        EXPECT_EQ(Highlighted(shot, after), 0) << at << ": the cell after it is the editor's";
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(1, 1, 1)) << at;
+    }
+}
+
+// A repaint with a word held leaves the editor's current line: EM_LINEINDEX(-1) answers the caret's
+// line, and EM_SCROLLCARET brings the caret's line back into view, as without the add-in
+TEST(Paint, DISABLED_PassLeavesTheEditorsCurrentLine)
+{
+    // 100 lines, the word on every one; the caret at the end of line 29's.
+    std::string text;
+    for (int l = 0; l < 100; ++l)
+        text += "mov eax, " + std::to_string(l) + "\r";
+    const LONG caretLine = 29;
+    struct Seen {
+        LONG LineIndex, TopAfterScrollCaret, SelMin, SelMax;
+        int Top, Left;
+    };
+    auto run = [&](bool addin, Seen& seen) {
+        Fixture f(addin ? FixtureOptions() : NoAddin());
+        ASSERT_TRUE(f.Ready);
+        const HWND ed = f.OpenCode(text);
+        Editor& e = Ed(ed);
+        const LONG word = e.LineStart(caretLine) + 4;
+        Select(ed, word, word + 3);
+        ParkFocus(f.ide);
+        ScrollTo(ed, 1, caretLine - 5);
+        // The user scrolls the caret off the page with the wheel.
+        for (int notch = 0; notch < 4; ++notch)
+            SendMessageA(e.Pane(1), WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-WHEEL_DELTA), 0);
+        PaintNow(ed);
+        if (addin)
+            ASSERT_GT(HighlightPixels(ed), 0) << "the word is on show";
+        seen.LineIndex = (LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0);
+        seen.Top = e.TopLine(1);
+        seen.Left = e.LeftCol(1);
+        SendMessageA(ed, EM_SCROLLCARET, 0, 0);
+        seen.TopAfterScrollCaret = e.TopLine(1);
+        seen.SelMin = e.SelMin();
+        seen.SelMax = e.SelMax();
+    };
+    Seen without = {}, with = {};
+    run(false, without);
+    run(true, with);
+    EXPECT_GT(without.Top, caretLine) << "the caret's line scrolled off the page";
+    EXPECT_EQ(without.LineIndex, (LONG)text.find("mov eax, 29\r")) << "the caret's line's start";
+    EXPECT_EQ(without.TopAfterScrollCaret, caretLine) << "without the add-in: the caret's line";
+    EXPECT_EQ(with.LineIndex, without.LineIndex) << "EM_LINEINDEX(-1): the caret's line's start";
+    EXPECT_EQ(with.Top, without.Top);
+    EXPECT_EQ(with.Left, without.Left);
+    EXPECT_EQ(with.TopAfterScrollCaret, without.TopAfterScrollCaret)
+        << "EM_SCROLLCARET brings the caret's line into view";
+    EXPECT_EQ(with.SelMin, without.SelMin);
+    EXPECT_EQ(with.SelMax, without.SelMax);
+}
+
+// On a pane that keeps its own device context the pass gives it back as it found it: clip region,
+// colours, mode and font; the pane, grown (the split taken away), paints outside the old rectangle
+TEST(Paint, DISABLED_OwnDcPaneLeftAsFoundAndPaintsWhereItGrew)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    f.ide.OwnDcPanes = true;
+    std::string text;
+    for (int l = 0; l < 60; ++l)
+        text += "mov eax, " + std::to_string(l) + "\r";
+    const HWND ed = f.OpenCode(text);
+    Editor& e = Ed(ed);
+    ASSERT_TRUE(e.OwnDcPanes());
+    e.SetSplit(true, 200);
+    e.FocusPane(1);
+    Select(ed, 4, 7);
+    ParkFocus(f.ide);
+    PumpMessages();
+
+    // The state the pane's own painting leaves (from a DC with no clip
+    // region), then the state after a pass.
+    const HWND pane = e.Pane(1);
+    const HDC reset = GetDC(pane);
+    SelectClipRgn(reset, nullptr);
+    ReleaseDC(pane, reset);
+    PaintOwn(ed, 1);
+    const DcState own = StateOf(pane);
+    ASSERT_FALSE(own.Clipped);
+    PaintNow(pane);
+    ASSERT_GT(HighlightPixels(ed), 0) << "the pass drew";
+    EXPECT_EQ(Show(StateOf(pane)), Show(own)) << "the device context as the pass found it";
+
+    // Pane B grows to the whole view: the editor paints all of it. Black
+    // first everywhere (through DCs of the cache), so that no pixel left
+    // from before passes for the editor's painting.
+    RECT before;
+    GetClientRect(pane, &before);
+    for (HWND w : {ed, e.Pane(0), pane}) {
+        const HDC black = GetDCEx(w, nullptr, DCX_CACHE);
+        RECT all;
+        GetClientRect(w, &all);
+        FillRect(black, &all, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        ReleaseDC(w, black);
+    }
+    ASSERT_EQ(Capture(pane).At(1, before.bottom - 1), RGB(0, 0, 0));
+    // One paint, as the grown pane gets: a later pass would put in a larger
+    // region before the paint after it.
+    e.SetSplit(false);
+    UpdateWindow(pane);
+    GdiFlush();
+    RECT after;
+    GetClientRect(pane, &after);
+    ASSERT_GT(after.bottom, before.bottom + e.LineHeight());
+    const Snapshot shot = Capture(pane);
+    int unpainted = 0;
+    for (int y = before.bottom; y < after.bottom; ++y)
+        unpainted += shot.At(1, y) != Editor::GutterPaper;
+    EXPECT_EQ(unpainted, 0) << "gutter rows below the old rectangle (" << before.bottom
+                            << " of " << after.bottom << ") the editor did not paint";
+    // For the windows' end: nothing left selected, whatever the add-in did.
+    const HDC dc = GetDC(pane);
+    SelectClipRgn(dc, nullptr);
+    ReleaseDC(pane, dc);
+}
+
+// With an editor that keeps LF as a line end, as with CR: an occurrence on a folded line is not
+// drawn over the next shown line, nor one scrolled out to the left over the gutter
+TEST(Paint, DISABLED_LfLineEndsFoldedAndScrolledOccurrencesNotDrawn)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND ed = f.OpenCode("");
+    Editor& e = Ed(ed);
+    for (const char* end : {"\r", "\n"}) {
+        const std::string at = std::string("lines ended by ") + (*end == '\r' ? "CR" : "LF");
+        e.SetKeepLf(true);
+        // Line 0 the selection, line 1 a folded occurrence, line 2 none,
+        // line 3 an occurrence from column 0.
+        const std::string eol = end;
+        SetText(ed, "  eax" + eol + "eax folded" + eol + "plain text" + eol + "eax" + eol + "x");
+        ASSERT_EQ(e.LineCount(), 5L) << at;
+        e.SetLinesHidden(1, 1, true);
+        Select(ed, 2, 5);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        const int lh = e.LineHeight();
+        Snapshot shot = Capture(e.Pane(1));
+        const LONG plainRow = PosFromChar(ed, e.LineStart(2)).y;
+        EXPECT_EQ(Highlighted(shot, RECT{0, plainRow, shot.Width, plainRow + lh}), 0)
+            << at << ": the folded line's occurrence over the next shown line";
+        EXPECT_GT(Highlighted(shot, RECT{0, 0, shot.Width, lh}), 0) << at << ": the selection";
+
+        // Scrolled two columns: line 3's occurrence starts under the gutter.
+        ScrollTo(ed, 1, 0, 2);
+        PaintNow(ed);
+        shot = Capture(e.Pane(1));
+        EXPECT_EQ(Highlighted(shot, RECT{0, 0, e.TextLeft(), shot.Height}), 0)
+            << at << ": drawn over the gutter";
+        const POINTL visible = PosFromChar(ed, e.LineStart(3) + 2);  // its "x", in view
+        EXPECT_GT(Highlighted(shot, RECT{visible.x, visible.y, visible.x + e.CharWidth(),
+                                         visible.y + lh}),
+                  0)
+            << at << ": the part in view";
+        e.SetLinesHidden(1, 1, false);
+        ScrollTo(ed, 1, 0, 0);
+    }
+}
