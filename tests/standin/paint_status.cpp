@@ -872,15 +872,15 @@ TEST(Paint, CaseOnlyOccurrenceAcrossLineEndDrawnOnlyOverItsBytes)
     EXPECT_EQ(Highlighted(shot, c), 0);
     EXPECT_EQ(Highlighted(shot, CellOf(e, 1, 8, 1)), 0);  // nothing where the CR would be
     EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(1, 1, 1));
-    // A tab, shown as one blank cell, is drawn as one blank cell: "a)b"
-    // matches a, tab, b, a whole word there.
+    // A tab is drawn as the editor's whole blank, to the next stop: "a)b"
+    // matches a, tab, b, a whole word there, the tab from column 5 to 8.
     Select(ed, 15, 18);
     ParkFocus(f.ide);
     PaintNow(ed);
     const Snapshot tabbed = Capture(e.Pane(1));
-    const RECT tab = CellOf(e, 1, 19, 3);
+    const RECT tab = CellOf(e, 1, 19, 5);
     EXPECT_EQ(Differences(tabbed, tab.left, tab.top,
-                          Rendered(f.ide.Font(), "a b", WordStyle, 3 * cw, lh)),
+                          Rendered(f.ide.Font(), "a   b", WordStyle, 5 * cw, lh)),
               0);
 }
 
@@ -1308,7 +1308,7 @@ DcState StateOf(HWND pane)
 
 // A case-only match through a tab: every byte drawn where the editor puts it, the tab's whole span
 // blank in the occurrence's background, no glyph inside it
-TEST(Paint, DISABLED_CaseOnlyMatchThroughATabDrawnAtTheEditorsPositions)
+TEST(Paint, CaseOnlyMatchThroughATabDrawnAtTheEditorsPositions)
 {
     Fixture f;
     ASSERT_TRUE(f.Ready);
@@ -1343,7 +1343,7 @@ TEST(Paint, DISABLED_CaseOnlyMatchThroughATabDrawnAtTheEditorsPositions)
 
 // A repaint with a word held leaves the editor's current line: EM_LINEINDEX(-1) answers the caret's
 // line, and EM_SCROLLCARET brings the caret's line back into view, as without the add-in
-TEST(Paint, DISABLED_PassLeavesTheEditorsCurrentLine)
+TEST(Paint, PassLeavesTheEditorsCurrentLine)
 {
     // 100 lines, the word on every one; the caret at the end of line 29's.
     std::string text;
@@ -1394,7 +1394,7 @@ TEST(Paint, DISABLED_PassLeavesTheEditorsCurrentLine)
 
 // On a pane that keeps its own device context the pass gives it back as it found it: clip region,
 // colours, mode and font; the pane, grown (the split taken away), paints outside the old rectangle
-TEST(Paint, DISABLED_OwnDcPaneLeftAsFoundAndPaintsWhereItGrew)
+TEST(Paint, OwnDcPaneLeftAsFoundAndPaintsWhereItGrew)
 {
     Fixture f;
     ASSERT_TRUE(f.Ready);
@@ -1459,7 +1459,7 @@ TEST(Paint, DISABLED_OwnDcPaneLeftAsFoundAndPaintsWhereItGrew)
 
 // With an editor that keeps LF as a line end, as with CR: an occurrence on a folded line is not
 // drawn over the next shown line, nor one scrolled out to the left over the gutter
-TEST(Paint, DISABLED_LfLineEndsFoldedAndScrolledOccurrencesNotDrawn)
+TEST(Paint, LfLineEndsFoldedAndScrolledOccurrencesNotDrawn)
 {
     Fixture f;
     ASSERT_TRUE(f.Ready);
