@@ -39,8 +39,9 @@ bool LineShownAt(PageLayout& layout, uint32_t offset, int32_t y, uint32_t& shown
         // The page's last line may run on past the page.
         const bool lastLine = layout.LineEnd >= layout.Length;
         layout.LineShown = at >= (int64_t)layout.LineStart && (lastLine || at <= layout.LineEnd);
-        layout.LineShownFrom = !layout.LineShown ? 0 : at > layout.Length ? layout.Length
-                                                                           : (uint32_t)at;
+        layout.LineShownFrom = !layout.LineShown    ? 0
+                               : at > layout.Length ? layout.Length
+                                                    : (uint32_t)at;
         layout.LineChecked = true;
     }
     shownFrom = layout.LineShownFrom;

@@ -132,7 +132,7 @@ static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visib
     // A negative end would make the range open-ended (to the end of the text).
     const uint32_t rangeLength = (uint32_t)visible.Last - (uint32_t)visible.First;
     return rangeLength < PageTextCapacity && visible.First >= 0 && visible.Last >= 0 ? Holdable
-                                                                                      : NoPage;
+                                                                                     : NoPage;
 }
 
 // Puts the editor's current line back where the pass found it, by a message
@@ -159,8 +159,8 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
     draw.BlankHeight = 0;
     draw.Dc = GetDC(pane);
     const int saved = SaveDC(draw.Dc);
-    const HRGN clip = CreateRectRgn(visible.Rect.left, visible.Rect.top, visible.Rect.right,
-                                    visible.Rect.bottom);
+    const HRGN clip =
+        CreateRectRgn(visible.Rect.left, visible.Rect.top, visible.Rect.right, visible.Rect.bottom);
     if (saved) {
         SelectObject(draw.Dc, Globals.AddinState.Handles->EditFont);
         SetBkMode(draw.Dc, OPAQUE);

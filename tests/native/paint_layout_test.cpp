@@ -13,7 +13,7 @@ namespace {
 constexpr int Gutter = 40, Cell = 8, Row = 16;
 
 struct FakeEditor {
-    std::string Text;  // the page is the whole text
+    std::string Text;   // the page is the whole text
     int32_t First = 0;  // the index of Text[0]
     int TabWidth = 4;
     int LeftCol = 0;
@@ -85,7 +85,8 @@ struct FakeEditor {
         const int col = LeftCol + (p.X < Gutter ? 0 : (p.X - Gutter) / Cell);
         int i = Starts()[line];
         for (const int end = LineEnd(line); i < end; ++i) {
-            const int next = Text[i] == '\t' ? (Column(i) / TabWidth + 1) * TabWidth : Column(i) + 1;
+            const int next =
+                Text[i] == '\t' ? (Column(i) / TabWidth + 1) * TabWidth : Column(i) + 1;
             if (next > col)
                 break;
         }
@@ -119,15 +120,15 @@ struct Drawn {
     std::vector<std::string> Parts;
     static void Text(void* context, LayoutPoint at, const char* bytes, uint32_t count)
     {
-        ((Drawn*)context)->Parts.push_back(std::string(bytes, count) + "(" +
-                                           std::to_string(at.X) + "," + std::to_string(at.Y) +
-                                           ")");
+        ((Drawn*)context)
+            ->Parts.push_back(std::string(bytes, count) + "(" + std::to_string(at.X) + "," +
+                              std::to_string(at.Y) + ")");
     }
     static void Blank(void* context, LayoutPoint at, int32_t right)
     {
-        ((Drawn*)context)->Parts.push_back("tab(" + std::to_string(at.X) + "-" +
-                                           std::to_string(right) + "," + std::to_string(at.Y) +
-                                           ")");
+        ((Drawn*)context)
+            ->Parts.push_back("tab(" + std::to_string(at.X) + "-" + std::to_string(right) + "," +
+                              std::to_string(at.Y) + ")");
     }
     std::string Joined() const
     {
@@ -166,15 +167,20 @@ TEST(PaintLayout, EveryPartWhereTheEditorPutsIt)
     } cases[] = {
         {"a plain occurrence, at its first byte", "mov eax", {{4, 3}}, 4, "eax(72,0)"},
         // The case rule lets ')' match a tab: word x)y over zx<tab>yz.
-        {"after a tab, at its own position", "zx\tyz", {{1, 3}}, 4,
-         "x(48,0) tab(56-72,0) y(72,0)"},
+        {"after a tab, at its own position", "zx\tyz", {{1, 3}}, 4, "x(48,0) tab(56-72,0) y(72,0)"},
         {"a tab of width 8", "zx\tyz", {{1, 3}}, 8, "x(48,0) tab(56-104,0) y(104,0)"},
         {"a tab of width 1", "zx\tyz", {{1, 3}}, 1, "x(48,0) tab(56-64,0) y(64,0)"},
-        {"a tab on a stop reaches the next", "xxxx\tD", {{3, 3}}, 4,
+        {"a tab on a stop reaches the next",
+         "xxxx\tD",
+         {{3, 3}},
+         4,
          "x(64,0) tab(72-104,0) D(104,0)"},
         {"a tab first", "\tab", {{0, 2}}, 4, "tab(40-72,0) a(72,0)"},
         {"a tab last, up to the next character", "a\tb", {{0, 2}}, 4, "a(40,0) tab(48-72,0)"},
-        {"a tab last in the text, up to the text's end", "a\t", {{0, 2}}, 4,
+        {"a tab last in the text, up to the text's end",
+         "a\t",
+         {{0, 2}},
+         4,
          "a(40,0) tab(48-72,0)"},
         {"two tabs in a row", "x\t\tE", {{0, 4}}, 4, "x(40,0) tab(48-72,0) tab(72-104,0) E(104,0)"},
         {"a CR splits the occurrence", "a\rb", {{0, 3}}, 4, "a(40,0) b(40,16)"},
@@ -182,7 +188,10 @@ TEST(PaintLayout, EveryPartWhereTheEditorPutsIt)
         {"and a CR LF", "a\r\nb", {{0, 4}}, 4, "a(40,0) b(40,16)"},
         {"a line end alone draws nothing", "a\r\nb", {{1, 2}}, 4, ""},
         {"a tab and a line end", "x\t\ry", {{0, 4}}, 4, "x(40,0) tab(48-72,0) y(40,16)"},
-        {"occurrences on several lines", "ab\nab\rab", {{0, 2}, {3, 2}, {6, 2}}, 4,
+        {"occurrences on several lines",
+         "ab\nab\rab",
+         {{0, 2}, {3, 2}, {6, 2}},
+         4,
          "ab(40,0) ab(40,16) ab(40,32)"},
     };
     for (const Case& c : cases) {
@@ -210,13 +219,20 @@ TEST(PaintLayout, OnlyWhatTheEditorShows)
         {"a folded line after a shown one", "ab\rab\rc", {{0, 2}, {3, 2}}, {1}, 0, "ab(40,0)"},
         {"a folded line an LF ends", "ab\nab\nc", {{0, 2}, {3, 2}}, {1}, 0, "ab(40,0)"},
         {"an occurrence into a folded line", "a\rb\rc", {{0, 3}}, {1}, 0, "a(40,0)"},
-        {"scrolled sideways, from the first column in view", "abcdef", {{1, 3}}, {}, 2,
-         "cd(40,0)"},
+        {"scrolled sideways, from the first column in view", "abcdef", {{1, 3}}, {}, 2, "cd(40,0)"},
         {"scrolled out of view", "abcdef", {{0, 2}}, {}, 2, ""},
-        {"a short line scrolled out, after a long one", "xyab\rab", {{2, 2}, {5, 2}}, {}, 2,
+        {"a short line scrolled out, after a long one",
+         "xyab\rab",
+         {{2, 2}, {5, 2}},
+         {},
+         2,
          "ab(40,0)"},
         {"the same with an LF", "xyab\nab", {{2, 2}, {5, 2}}, {}, 2, "ab(40,0)"},
-        {"the next line in view again", "xyab\nxyab", {{2, 2}, {7, 2}}, {}, 2,
+        {"the next line in view again",
+         "xyab\nxyab",
+         {{2, 2}, {7, 2}},
+         {},
+         2,
          "ab(40,0) ab(40,16)"},
         {"a tab scrolled into view", "ab\tcd", {{1, 4}}, {}, 1, "b(40,0) tab(48-64,0) cd(64,0)"},
     };
@@ -270,11 +286,25 @@ TEST(PaintLayout, WhatTheEditorDoesNotPlaceIsNotDrawn)
         int32_t CharAtAnswer;
         std::string Want;
     } cases[] = {
-        {"no position for the occurrence", "eax eax", 0, {{0, 3}, {4, 3}}, {0}, {}, false, 0,
+        {"no position for the occurrence",
+         "eax eax",
+         0,
+         {{0, 3}, {4, 3}},
+         {0},
+         {},
+         false,
+         0,
          "eax(72,0)"},
         {"no position after a tab", "zx\tyz", 0, {{1, 3}}, {3}, {}, false, 0, "x(48,0)"},
         {"no position for the tab", "zx\tyz", 0, {{1, 3}}, {2}, {}, false, 0, "x(48,0)"},
-        {"the next character on another row", "zx\tyz", 0, {{1, 3}}, {}, {3}, false, 0,
+        {"the next character on another row",
+         "zx\tyz",
+         0,
+         {{1, 3}},
+         {},
+         {3},
+         false,
+         0,
          "x(48,0) y(72,16)"},
         {"a character before the page", "eax", 0, {{0, 3}}, {}, {}, true, -1, ""},
         {"a character past the line", "eax\reax", 0, {{0, 3}}, {}, {}, true, 5, ""},

@@ -52,9 +52,9 @@ struct PageCase {
 // Bytes the case rule folds together, letters of both cases, digits,
 // delimiters, a comment's semicolon and bytes above 0x7F.
 const unsigned char Alphabet[] = {
-    'a', 'A', 'b', 'B', 'x', 'X', 'e', 'E', '-', '\r', '*', ')', '\t', '@', '`', '[', '{', ']', '}',
-    '1', '0', ' ', ' ', ' ', ',', '.', ';', '&', '_', 0xE9, 0xC9, 0xFF, 0xDF, 0x01, 0x1F, '\\', '|',
-    0x00, 0x7F, 0x80, 0xA0, '\t', '\n', ')', '*',
+    'a',  'A',  'b',  'B',  'x',  'X',  'e', 'E',  '-',  '\r', '*',  ')',  '\t', '@', '`',
+    '[',  '{',  ']',  '}',  '1',  '0',  ' ', ' ',  ' ',  ',',  '.',  ';',  '&',  '_', 0xE9,
+    0xC9, 0xFF, 0xDF, 0x01, 0x1F, '\\', '|', 0x00, 0x7F, 0x80, 0xA0, '\t', '\n', ')', '*',
 };
 
 // `first`: the first of the words repeated in it.
@@ -69,7 +69,8 @@ std::string RandomText(Random& r, int lines, int maxLine, std::string& first)
     // The last one a case-only twin of the first with a tab for a ')' and an
     // LF for a '*', so that occurrences run through tabs and line ends.
     if (r.OneIn(2)) {
-        words[0].insert(words[0].begin() + r.Below((int)words[0].size() + 1), r.OneIn(3) ? '*' : ')');
+        words[0].insert(words[0].begin() + r.Below((int)words[0].size() + 1),
+                        r.OneIn(3) ? '*' : ')');
         words[0].insert(words[0].begin(), 'x');
         words[3] = words[0];
         for (char& b : words[3])
@@ -125,7 +126,8 @@ PageCase RandomPage(Random& r)
     RandomSelection(r, c.Text, c.SelFrom, c.SelTo);
     // Often one of the repeated words, whose twins run through tabs and line ends.
     const size_t at = c.Text.find(favourite, r.Below((int)c.Text.size()));
-    if (r.OneIn(2) && at != std::string::npos && !ModelWord(favourite, (uint32_t)favourite.size()).empty()) {
+    if (r.OneIn(2) && at != std::string::npos &&
+        !ModelWord(favourite, (uint32_t)favourite.size()).empty()) {
         c.SelFrom = (LONG)at;
         c.SelTo = (LONG)(at + favourite.size());
     }
@@ -215,8 +217,8 @@ std::string TextToRead(const PageCase& c)
     for (int l = from; l < to; ++l) {
         std::string text = Escaped(lines[l].Text);
         if ((int)text.size() > width)
-            text = text.substr(0, width) + "... (" + std::to_string(lines[l].Text.size()) +
-                   " bytes)";
+            text =
+                text.substr(0, width) + "... (" + std::to_string(lines[l].Text.size()) + " bytes)";
         char head[32];
         snprintf(head, sizeof head, "      %4d @%5ld| ", l, (long)lines[l].From);
         out += head + text + "\n";
@@ -419,8 +421,8 @@ void DrawOverlay(HDC dc, void* context)
         const COLORREF c = o.Base->Pixels[i];
         bits[i] = (DWORD)GetRValue(c) << 16 | (DWORD)GetGValue(c) << 8 | GetBValue(c);
     }
-    SetDIBitsToDevice(dc, 0, 0, o.Base->Width, o.Base->Height, 0, 0, 0, o.Base->Height,
-                      bits.data(), &bi, DIB_RGB_COLORS);
+    SetDIBitsToDevice(dc, 0, 0, o.Base->Width, o.Base->Height, 0, 0, 0, o.Base->Height, bits.data(),
+                      &bi, DIB_RGB_COLORS);
     const HGDIOBJ oldFont = SelectObject(dc, o.Font);
     SetBkMode(dc, OPAQUE);
     const HRGN clip = CreateRectRgn(o.Clip.left, o.Clip.top, o.Clip.right, o.Clip.bottom);
@@ -454,7 +456,8 @@ std::vector<Cell> ExpectedCells(HWND editor, const ModelPage& page, const std::s
         n = std::min(n, writesOnly);
     text.resize(std::max<LONG>(0, n));
     std::vector<ModelOccurrence> found;
-    counts = ModelScan(text, page.First, (uint32_t)(page.Last - page.First), word, selStart, &found);
+    counts =
+        ModelScan(text, page.First, (uint32_t)(page.Last - page.First), word, selStart, &found);
     std::vector<Cell> cells;
     for (const ModelOccurrence& o : found) {
         for (size_t k = 0; k < word.size(); ++k) {
@@ -552,12 +555,12 @@ std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
     PumpMessages();
 
     // What the add-in holds now: the word of the selection just told.
-    const ModelSelection held =
-        ModelNotice(e.Text(), SELTYPE_TEXT, c.SelFrom, c.SelTo);
+    const ModelSelection held = ModelNotice(e.Text(), SELTYPE_TEXT, c.SelFrom, c.SelTo);
     const ModelPage page = PageOf(editor);
     // The current line where the host's own requests may have left it
     // (finding the page above moved it too).
-    const LONG current = c.CurrentAt >= 0 ? std::min<LONG>(c.CurrentAt, (LONG)e.Text().size()) : e.Model().Caret();
+    const LONG current =
+        c.CurrentAt >= 0 ? std::min<LONG>(c.CurrentAt, (LONG)e.Text().size()) : e.Model().Caret();
     SendMessageA(editor, EM_LINEFROMCHAR, (WPARAM)current, 0);
     const EditorState before = EditorStateOf(editor);
 
@@ -631,18 +634,20 @@ std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
                         "'s device context not as its own painting leaves it:" + dc;
         std::vector<Cell> cells;
         if (drawn && p == page.Pane)
-            cells = ExpectedCells(editor, page, held.Word, held.SelStart, c.AnswerShortBy, c.WritesOnly, counts);
+            cells = ExpectedCells(editor, page, held.Word, held.SelStart, c.AnswerShortBy,
+                                  c.WritesOnly, counts);
         Overlay o = {&own, f.ide.Font(), page.Rect, &cells};
         const Snapshot want = cells.empty() ? own : Draw(own.Width, own.Height, DrawOverlay, &o);
         const Difference d = Compare(got[p], want);
         if (d.Count != 0)
             problems += std::string(" pane ") + (p ? "B" : "A") + ": " + std::to_string(d.Count) +
-                        " pixels differ from the reference, the first at (" +
-                        std::to_string(d.X) + ", " + std::to_string(d.Y) + "): " + Hex(d.Got) +
-                        " for " + Hex(d.Want) + ";";
+                        " pixels differ from the reference, the first at (" + std::to_string(d.X) +
+                        ", " + std::to_string(d.Y) + "): " + Hex(d.Got) + " for " + Hex(d.Want) +
+                        ";";
     }
     if (drawn) {
-        ExpectedCells(editor, page, held.Word, held.SelStart, c.AnswerShortBy, c.WritesOnly, counts);
+        ExpectedCells(editor, page, held.Word, held.SelStart, c.AnswerShortBy, c.WritesOnly,
+                      counts);
         if (parts.size() != 5 || status != CountsText(counts))
             problems += " status bar: " + std::to_string(parts.size()) + " parts, \"" + status +
                         "\" for 5 parts, \"" + CountsText(counts) + "\";";
@@ -670,8 +675,8 @@ PageCase ShrinkPage(Fixture& f, const Editors& editor, PageCase c, int seconds)
             end = end == std::string::npos ? c.Text.size() : end + 1;
             const LONG a = (LONG)from, b = (LONG)end;
             const LONG lo = std::min(c.SelFrom, c.SelTo), hi = std::max(c.SelFrom, c.SelTo);
-            const bool holds = (lo < b && hi > a) || (c.NoticeFrom >= 0 && c.NoticeFrom < b &&
-                                                       c.NoticeTo > a);
+            const bool holds =
+                (lo < b && hi > a) || (c.NoticeFrom >= 0 && c.NoticeFrom < b && c.NoticeTo > a);
             if (holds || end - from == c.Text.size()) {
                 from = end;
                 continue;
@@ -782,7 +787,8 @@ static void RunPages()
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         ADD_FAILURE() << "page " << i << " of seed " << seed << ":" << problems
                       << "\n    shrunk to:" << TryPage(f, editor, small) << "\n    "
-                      << Describe(small) << "    replay: bash tests/suites/standin.sh --gtest_filter="
+                      << Describe(small)
+                      << "    replay: bash tests/suites/standin.sh --gtest_filter="
                       << test->test_suite_name() << "." << test->name() << " --seed " << seed
                       << " --pages " << i + 1;
     }

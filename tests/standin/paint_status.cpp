@@ -1209,7 +1209,7 @@ TEST(Paint, HostBarsOfOneToSixPartsLongTextsOrAFifthPartWrittenMeanwhile)
     struct Row {
         const char* Name;
         std::vector<int> Edges;
-        size_t TextLength;   // of each host text
+        size_t TextLength;     // of each host text
         bool HostWritesPart4;  // the host writes its fifth part while the add-in's is shown
     } rows[] = {
         {"one part", {-1}, 10, false},
@@ -1449,8 +1449,8 @@ TEST(Paint, OwnDcPaneLeftAsFoundAndPaintsWhereItGrew)
     int unpainted = 0;
     for (int y = before.bottom; y < after.bottom; ++y)
         unpainted += shot.At(1, y) != Editor::GutterPaper;
-    EXPECT_EQ(unpainted, 0) << "gutter rows below the old rectangle (" << before.bottom
-                            << " of " << after.bottom << ") the editor did not paint";
+    EXPECT_EQ(unpainted, 0) << "gutter rows below the old rectangle (" << before.bottom << " of "
+                            << after.bottom << ") the editor did not paint";
     // For the windows' end: nothing left selected, whatever the add-in did.
     const HDC dc = GetDC(pane);
     SelectClipRgn(dc, nullptr);
@@ -1491,8 +1491,8 @@ TEST(Paint, LfLineEndsFoldedAndScrolledOccurrencesNotDrawn)
         EXPECT_EQ(Highlighted(shot, RECT{0, 0, e.TextLeft(), shot.Height}), 0)
             << at << ": drawn over the gutter";
         const POINTL visible = PosFromChar(ed, e.LineStart(3) + 2);  // its "x", in view
-        EXPECT_GT(Highlighted(shot, RECT{visible.x, visible.y, visible.x + e.CharWidth(),
-                                         visible.y + lh}),
+        EXPECT_GT(Highlighted(
+                      shot, RECT{visible.x, visible.y, visible.x + e.CharWidth(), visible.y + lh}),
                   0)
             << at << ": the part in view";
         e.SetLinesHidden(1, 1, false);
