@@ -522,14 +522,14 @@ void SetEditorOptions(Editor& e, const PageCase& c)
     e.SetKeepLf(c.KeepsLf);
 }
 
-// Shows one page in the editor, lets the add-in paint it and compares.
-// Returns what differs; empty when the page is as it should be.
 // The generator's two code editors: panes of the class as usual, and panes
 // whose class keeps its own device context.
 struct Editors {
     HWND Of[2];
 };
 
+// Shows one page in the editor the page asks for, lets the add-in paint it
+// and compares. Returns what differs; empty when the page is as it should be.
 std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
 {
     const HWND editor = editors.Of[c.OwnDc];
