@@ -15,12 +15,14 @@ uint32_t FetchTextRange(HWND editor, int32_t cpMin, int32_t cpMax, char* buffer)
     uint32_t n = answer < 0 ? 0 : (uint32_t)answer;
     if (n > asked)
         n = asked;
-    if (buffer[n] != 0) {
-        // It claims more than it wrote: only what precedes its NUL is text.
-        uint32_t written = 0;
-        while (written < n && buffer[written] != 0)
-            ++written;
-        n = written < n ? written : 0;
-    }
-    return n;
+    // What it wrote ends at its NUL, the last one in the buffer (the text may
+    // hold NULs of its own). The text runs as far as both that and its answer
+    // go: an editor may claim more than it wrote, or write more than it
+    // claims; one that wrote no NUL gave nothing that can be told from the fill.
+    uint32_t end = asked + 1;
+    while (end > 0 && buffer[end - 1] != 0)
+        --end;
+    if (end == 0)
+        return 0;
+    return end - 1 < n ? end - 1 : n;
 }

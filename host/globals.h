@@ -137,9 +137,7 @@ struct AddinGlobals {
     // not let the host unmap code a frame will return to.
     int Nesting;
     // The paint pass (paint.cpp): the visible text and its terminating NUL,
-    // and an occurrence's bytes with a blank for each tab, reused by every
-    // pass of either pane.
+    // reused by every pass of either pane.
     char PageText[PageTextCapacity];
-    char OccurrenceCopy[WordCapacity];
 };
 extern AddinGlobals Globals;
