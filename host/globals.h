@@ -121,8 +121,10 @@ struct AddinGlobals {
     // The colours in use: dispatch loads them at installation, the settings
     // dialog replaces them on OK, the paint pass draws with them.
     ColorRef ColorSet[ColorSlotCount];
-    // Pane hooking (panes.cpp).
+    // Pane hooking (panes.cpp), and the procedure it chains into panes,
+    // handed over at installation.
     PaneHooksRecord PaneHooks;
+    WNDPROC PaneProcedure;
     StrandedPane StrandedPanes[StrandedCapacity];
     // PaneProc was called from beneath another procedure in a pane there was
     // no entry to record: that chain may call it for as long as the process
