@@ -8,7 +8,6 @@
 // (settings/settings_dialog.cpp).
 #pragma once
 #include "host_api.h"
-#include "notices.h"
 #include "../engine/highlight_word.h"
 #include "../engine/page_stats.h"
 #include "../settings/colors.h"
@@ -96,6 +95,8 @@ struct WaitingNotice {
     SelChangeRecord Selection;
 };
 enum { WaitingCapacity = 32 };
+typedef LRESULT (*NoticeHandler)(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam);
+typedef void (*InstallHandler)(HWND hWin);
 struct NoticeQueueRecord {
     NoticeHandler Notice;  // dispatch's, handed over at load
     InstallHandler Install;
