@@ -78,6 +78,7 @@ struct StatusBarRecord {
     int32_t ShownLeftEdge;  // where the add-in's part begins, as it set it
     char StatusText[StatusTextCapacity];
     char WrittenText[StatusTextCapacity];  // the add-in's text as the bar took it; "": none
+    uint32_t WrittenLength;                // its length, as formatted
 };
 
 enum { PageTextCapacity = 10240 };
