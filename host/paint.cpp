@@ -1,9 +1,8 @@
 // The paint pass: the pane paints itself, then the occurrences are drawn over it.
 #include "paint.h"
 #include "globals.h"
-#include "panes.h"
 #include "status_bar.h"
-#include "editor_text.h"
+#include "editor.h"
 #include "../engine/paint_layout.h"
 
 namespace {
@@ -185,24 +184,16 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
     return counts;
 }
 
-bool IsCodePaneOf(HWND pane, HWND editor)
-{
-    if (GetWindowLongA(editor, GWL_ID) != 1)
-        return false;
-    const EditorRecord* record = (const EditorRecord*)GetWindowLongA(editor, 0);
-    return record && (pane == record->PaneA || pane == record->PaneB);
-}
-
-LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
+LRESULT PaintPane(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
 {
     // Only the current editor's own panes are drawn on, and only a code
     // editor's: a gain told while another editor was current can have hooked
     // a text editor, or one that is no longer the current one.
     const HWND editor = Globals.AddinState.Handles->EditWindow;
     if (!IsCodePaneOf(pane, editor))
-        return PassToPane(pane, WM_PAINT, wParam, lParam);
+        return CallWindowProcA(saved, pane, WM_PAINT, wParam, lParam);
     HideCaret(pane);
-    const LRESULT result = PassToPane(pane, WM_PAINT, wParam, lParam);
+    const LRESULT result = CallWindowProcA(saved, pane, WM_PAINT, wParam, lParam);
     const HighlightWordRecord& word = Globals.HighlightWord;
     if (word.Length == 0) {
         RestoreStatusParts(Globals.AddinState.StatusBar);

@@ -1,4 +1,4 @@
-#include "editor_text.h"
+#include "editor.h"
 #include <richedit.h>
 
 uint32_t FetchTextRange(HWND editor, int32_t cpMin, int32_t cpMax, char* buffer)
@@ -25,4 +25,22 @@ uint32_t FetchTextRange(HWND editor, int32_t cpMin, int32_t cpMax, char* buffer)
     if (end == 0)
         return 0;
     return end - 1 < n ? end - 1 : n;
+}
+
+bool IsCodeEditor(HWND editor)
+{
+    return GetWindowLongA(editor, GWL_ID) == EDITOR_CODEID;
+}
+
+const EditorRecord* EditorRecordOf(HWND editor)
+{
+    return (const EditorRecord*)GetWindowLongA(editor, 0);
+}
+
+bool IsCodePaneOf(HWND pane, HWND editor)
+{
+    if (!IsCodeEditor(editor))
+        return false;
+    const EditorRecord* record = EditorRecordOf(editor);
+    return record && (pane == record->PaneA || pane == record->PaneB);
 }
