@@ -84,6 +84,8 @@ struct VisibleRange {
     RECT Rect;
     LONG First;
     LONG Last;
+    // Last - First, as the pass holds it.
+    uint32_t Length;
     // The first index of the editor's current line as the pass found it, to
     // be put back: the position messages move it. -1: none to put back.
     LONG CurrentLine;
@@ -129,8 +131,8 @@ static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visib
     visible.Last = SendEditor(editor, EM_CHARFROMPOS, 0, (LPARAM)&bottomRight);
 
     // A negative end would make the range open-ended (to the end of the text).
-    const uint32_t rangeLength = (uint32_t)visible.Last - (uint32_t)visible.First;
-    return rangeLength < PageTextCapacity && visible.First >= 0 && visible.Last >= 0 ? Holdable
+    visible.Length = (uint32_t)visible.Last - (uint32_t)visible.First;
+    return visible.Length < PageTextCapacity && visible.First >= 0 && visible.Last >= 0 ? Holdable
                                                                                      : NoPage;
 }
 
@@ -167,7 +169,6 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
         SelectObject(draw.Dc, clip);
     }
 
-    const uint32_t rangeLength = (uint32_t)visible.Last - (uint32_t)visible.First;
     const uint32_t n = FetchTextRange(editor, visible.First, visible.Last, Globals.PageText);
     BeginPageLayout(draw.Layout, Globals.PageText, n, visible.First, visible.Rect.left,
                     LayoutEditor{PositionOf, CharAt, &draw},
@@ -175,7 +176,7 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
     // A device context whose state cannot be kept is not drawn on; the page
     // is still counted.
     const PageCounts counts = ScanPage(Globals.PageText, PageTextCapacity, n, visible.First,
-                                       rangeLength, word, saved ? DrawOccurrence : nullptr, &draw);
+                                       visible.Length, word, saved ? DrawOccurrence : nullptr, &draw);
 
     if (saved)
         RestoreDC(draw.Dc, saved);
