@@ -1,7 +1,7 @@
 // The paint pass as a user sees it, and the status bar's count.
 #include "fixture.h"
 #include "pixels.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include "test_data.h"
 #include "import_spy.h"
 #include "sequence.h"

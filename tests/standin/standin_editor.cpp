@@ -1,7 +1,7 @@
 // The editor control's own answers and geometry, without an add-in.
 #include "fixture.h"
 #include "pixels.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include "test_data.h"
 #include "editor_texts.h"
 #include <richedit.h>
