@@ -119,16 +119,25 @@ TEST(Paint, StatusPartComesAndGoesWithHookedPage)
     EXPECT_EQ(StatusParts(bar), host);
 }
 
-// A host bar of five or six parts with texts gets its parts back when the add-in's part goes, the
-// texts under it cleared
-TEST(Paint, HostBarOfFiveOrSixPartsGetsPartsBackTextsUnderTheAddinsCleared)
+// Host bars of one to six parts, with texts of any length or a fifth part the host writes while
+// the add-in's part is on show, get their parts back as the host left them when the add-in's part
+// goes: the texts under the add-in's part cleared, no counts left behind
+TEST(Paint, HostBarsOfOneToSixPartsGetTheirPartsBackTextsUnderTheAddinsCleared)
 {
     struct Row {
         const char* Name;
         std::vector<int> Edges;
+        size_t TextLength;     // of each host text, "host part N " cut or padded to it
+        bool HostWritesPart4;  // the host writes its fifth part while the add-in's is shown
     } rows[] = {
-        {"five parts", {80, 160, 240, 320, -1}},
-        {"six parts", {80, 160, 240, 320, 400, -1}},
+        {"one part", {-1}, 10, false},
+        {"two parts", {200, -1}, 10, false},
+        {"five parts", {80, 160, 240, 320, -1}, 11, false},
+        {"six parts", {80, 160, 240, 320, 400, -1}, 11, false},
+        {"six parts, texts of 200 bytes", {80, 160, 240, 320, 400, -1}, 200, false},
+        {"six parts, texts of 127 bytes", {80, 160, 240, 320, 400, -1}, 127, false},
+        {"six parts, texts of 600 bytes", {80, 160, 240, 320, 400, -1}, 600, false},
+        {"five parts, the fifth written by the host meanwhile", {80, 160, 240, 320, -1}, 10, true},
     };
     for (const Row& row : rows) {
         Fixture f;
@@ -138,7 +147,9 @@ TEST(Paint, HostBarOfFiveOrSixPartsGetsPartsBackTextsUnderTheAddinsCleared)
         SendMessageA(bar, SB_SETPARTS, n, (LPARAM)row.Edges.data());
         std::vector<std::string> texts;
         for (int i = 0; i < n; ++i) {
-            texts.push_back("host part " + std::to_string(i));
+            std::string t = "host part " + std::to_string(i) + " ";
+            t.resize(row.TextLength, (char)('a' + i));
+            texts.push_back(t);
             SendMessageA(bar, SB_SETTEXTA, i, (LPARAM)texts.back().c_str());
         }
         const HWND ed = f.OpenCode("mov eax, eax\r");
@@ -146,6 +157,11 @@ TEST(Paint, HostBarOfFiveOrSixPartsGetsPartsBackTextsUnderTheAddinsCleared)
         ParkFocus(f.ide);
         PaintNow(ed);
         ASSERT_TRUE(StatusParts(bar).size() == 5);
+        if (row.HostWritesPart4) {
+            texts[4] = "host part 4 anew";
+            SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM)texts[4].c_str());
+            PaintNow(ed);  // the word still held
+        }
         Select(ed, 3, 4);  // a space: no word, the add-in's part goes
         ParkFocus(f.ide);
         PaintNow(ed);
@@ -224,57 +240,6 @@ TEST(Paint, SwitchOrCloseDuringPageFetchKeepsNoAddinPart)
         if (row.Close)
             f.ide.UnloadAddin(false);
         EXPECT_EQ(StatusParts(f.ide.StatusBar()), four) << row.Name;
-    }
-}
-
-// Host bars of one to six parts, with texts too long for the add-in to keep, or a fifth part the
-// host writes while the add-in's part is on show, are given back as the host left them, and no
-// counts stay behind
-TEST(Paint, HostBarsOfOneToSixPartsLongTextsOrAFifthPartWrittenMeanwhile)
-{
-    struct Row {
-        const char* Name;
-        std::vector<int> Edges;
-        size_t TextLength;     // of each host text
-        bool HostWritesPart4;  // the host writes its fifth part while the add-in's is shown
-    } rows[] = {
-        {"one part", {-1}, 10, false},
-        {"two parts", {200, -1}, 10, false},
-        {"six parts, texts of 200 bytes", {80, 160, 240, 320, 400, -1}, 200, false},
-        {"six parts, texts of 127 bytes", {80, 160, 240, 320, 400, -1}, 127, false},
-        {"six parts, texts of 600 bytes", {80, 160, 240, 320, 400, -1}, 600, false},
-        {"five parts, the fifth written by the host meanwhile", {80, 160, 240, 320, -1}, 10, true},
-    };
-    for (const Row& row : rows) {
-        Fixture f;
-        ASSERT_TRUE(f.Ready);
-        const HWND bar = f.ide.StatusBar();
-        const int n = (int)row.Edges.size();
-        SendMessageA(bar, SB_SETPARTS, n, (LPARAM)row.Edges.data());
-        std::vector<std::string> texts;
-        for (int i = 0; i < n; ++i) {
-            std::string t = "host part " + std::to_string(i) + " ";
-            t.resize(row.TextLength, (char)('a' + i));
-            texts.push_back(t);
-            SendMessageA(bar, SB_SETTEXTA, i, (LPARAM)texts.back().c_str());
-        }
-        const HWND ed = f.OpenCode("mov eax, eax\r");
-        Select(ed, 4, 7);
-        ParkFocus(f.ide);
-        PaintNow(ed);
-        ASSERT_TRUE(StatusParts(bar).size() == 5);
-        if (row.HostWritesPart4) {
-            texts[4] = "host part 4 anew";
-            SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM)texts[4].c_str());
-            PaintNow(ed);  // the word still held
-        }
-        Select(ed, 3, 4);  // a space: no word, the add-in's part goes
-        ParkFocus(f.ide);
-        PaintNow(ed);
-        EXPECT_EQ(StatusParts(bar), row.Edges) << row.Name;
-        // A text under the add-in's part is cleared, never left showing the counts.
-        for (int i = 3; i < n; ++i)
-            EXPECT_EQ(StatusText(bar, i), i < 4 ? texts[i] : "") << row.Name << ", part " << i;
     }
 }
 
