@@ -1,11 +1,13 @@
 // The stand-in editor's model: its lines, folding, positions, selection,
 // scrolling and message answers, without windows.
 #include "editor_model.h"
+#include "editor_texts.h"
 #include <gtest/gtest.h>
 #include <climits>
 #include <cstring>
 #include <string>
 
+using editor_texts::Mixed;
 using standin::EditorModel;
 using standin::Point;
 using standin::Rect;
@@ -36,17 +38,6 @@ std::string Blanks(int lines, int width)
         text += std::string(width, ' ') + "\r";
     return text;
 }
-
-// Mixed line ends (a lone LF, dropped), an empty line, a tab and a line
-// longer than the others.
-const std::string Mixed =
-    "start:\r\n"
-    "    mov eax,\n hWnd\r\n"
-    "\r"
-    "    push offset Buffer ; the buffer\r"
-    "\tcall MessageBoxA\r\n"
-    "    invoke wsprintfA, addr Buffer, addr Format, eax, ecx, edx, ebx, esi, edi\r\n"
-    "    ret";
 
 }  // namespace
 

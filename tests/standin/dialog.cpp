@@ -2,7 +2,7 @@
 // its end however the host or the user ends it.
 #include "fixture.h"
 #include "pixels.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include "test_data.h"
 #include "import_spy.h"
 #include "settings_view.h"

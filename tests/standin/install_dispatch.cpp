@@ -2,7 +2,7 @@
 // hook mask, the answers to notices, and the fetch of a selection.
 #include "fixture.h"
 #include "pixels.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include "test_data.h"
 #include "send_spy.h"
 #include "sequence.h"

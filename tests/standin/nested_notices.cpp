@@ -6,7 +6,7 @@
 #include "generator.h"
 #include "pixels.h"
 #include "settings_view.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include <commctrl.h>
 #include <cstring>
 

@@ -16,7 +16,7 @@
 #include "generator.h"
 #include "pixels.h"
 #include "progress.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include "test_data.h"
 #include <algorithm>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // back on losing it, closing, or a pane's end, whatever other subclassers do.
 #include "fixture.h"
 #include "pixels.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include "test_data.h"
 #include "send_spy.h"
 #include "other_addins.h"

@@ -16,7 +16,7 @@
 #include "other_addins.h"
 #include "pixels.h"
 #include "progress.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include <commctrl.h>
 #include <cstdio>
 #include <memory>

@@ -2,7 +2,7 @@
 // what else the file holds left as it was.
 #include "fixture.h"
 #include "pixels.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include "test_data.h"
 #include "import_spy.h"
 #include "settings_view.h"

@@ -8,7 +8,7 @@
 // and font selection it takes (counted through its import address table).
 #include "fixture.h"
 #include "pixels.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include "test_data.h"
 #include "import_spy.h"
 #include "other_addins.h"

@@ -1,24 +1,15 @@
 // The editor control's own answers and geometry, without an add-in.
 #include "fixture.h"
 #include "pixels.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include "test_data.h"
+#include "editor_texts.h"
 #include <richedit.h>
 
 using namespace standin;
+using editor_texts::Mixed;
 
 namespace {
-
-// Mixed line ends (a lone LF, dropped), an empty line, a tab and a line
-// longer than the others.
-const std::string Mixed =
-    "start:\r\n"
-    "    mov eax,\n hWnd\r\n"
-    "\r"
-    "    push offset Buffer ; the buffer\r"
-    "\tcall MessageBoxA\r\n"
-    "    invoke wsprintfA, addr Buffer, addr Format, eax, ecx, edx, ebx, esi, edi\r\n"
-    "    ret";
 
 struct View {
     int Pane, Top, Left;

@@ -2,7 +2,7 @@
 // checked with a probe add-in of the stand-in's own (mask chosen per case).
 #include "fixture.h"
 #include "pixels.h"
-#include "status_bar.h"
+#include "bar_reading.h"
 #include "test_data.h"
 #include "sequence.h"
 #include <commctrl.h>

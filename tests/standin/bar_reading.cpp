@@ -1,4 +1,4 @@
-#include "status_bar.h"
+#include "bar_reading.h"
 #include <commctrl.h>
 #include "ide.h"
 

@@ -1,0 +1,18 @@
+// The add-in's status part for a page's counts, as a user reads it: the
+// paint pass's scenarios and the status bar's expect the same text.
+#pragma once
+#include <windows.h>
+#include <string>
+
+namespace standin {
+
+const char* const CountsFormat = "On Page: Words %d / Strings %d / No case %d";
+
+inline std::string CountsText(int words, int strings, int noCase)
+{
+    char text[96];
+    wsprintfA(text, CountsFormat, words, strings, noCase);
+    return text;
+}
+
+}  // namespace standin
