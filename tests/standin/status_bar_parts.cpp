@@ -10,7 +10,7 @@
 using namespace standin;
 
 // Five status parts after a highlighted paint, the fourth's edge from the bar's width
-TEST(Paint, FiveStatusPartsFourthEdgeFromBarWidth)
+TEST(StatusBar, FiveStatusPartsFourthEdgeFromBarWidth)
 {
     Fixture f;
     ASSERT_TRUE(f.Ready);
@@ -68,7 +68,7 @@ TEST(Paint, FiveStatusPartsFourthEdgeFromBarWidth)
 
 // The add-in's status part comes and goes with a hooked code editor's page; the host's own parts,
 // however many, stay as the host made them
-TEST(Paint, StatusPartComesAndGoesWithHookedPage)
+TEST(StatusBar, StatusPartComesAndGoesWithHookedPage)
 {
     const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
     struct Row {
@@ -122,7 +122,7 @@ TEST(Paint, StatusPartComesAndGoesWithHookedPage)
 // Host bars of one to six parts, with texts of any length or a fifth part the host writes while
 // the add-in's part is on show, get their parts back as the host left them when the add-in's part
 // goes: the texts under the add-in's part cleared, no counts left behind
-TEST(Paint, HostBarsOfOneToSixPartsGetTheirPartsBackTextsUnderTheAddinsCleared)
+TEST(StatusBar, HostBarsOfOneToSixPartsGetTheirPartsBackTextsUnderTheAddinsCleared)
 {
     struct Row {
         const char* Name;
@@ -176,7 +176,7 @@ TEST(Paint, HostBarsOfOneToSixPartsGetTheirPartsBackTextsUnderTheAddinsCleared)
 
 // A host that moves its part edges while the add-in's part is on show, keeping the count of parts:
 // after the close and unload no part of the add-in is left
-TEST(Paint, HostMovingPartEdgesNoAddinPartLeftAfterUnload)
+TEST(StatusBar, HostMovingPartEdgesNoAddinPartLeftAfterUnload)
 {
     Fixture f;
     ASSERT_TRUE(f.Ready);
@@ -201,7 +201,7 @@ TEST(Paint, HostMovingPartEdgesNoAddinPartLeftAfterUnload)
 
 // A switch or the close told while the pass fetches the page: the status bar keeps no part of an
 // add-in that no longer highlights
-TEST(Paint, SwitchOrCloseDuringPageFetchKeepsNoAddinPart)
+TEST(StatusBar, SwitchOrCloseDuringPageFetchKeepsNoAddinPart)
 {
     struct Row {
         const char* Name;
@@ -340,7 +340,7 @@ void CoveredPartsRow(const CoveredRow& row)
 
 // Host parts under the add-in's holding texts of 64 Ki characters or more, or owner-drawn values:
 // nothing is copied past a buffer, no counts are left, owner-drawn values come back
-TEST(Paint, HostPartsOf64KiCharactersOrOwnerDrawnUnderTheAddinsPart)
+TEST(StatusBar, HostPartsOf64KiCharactersOrOwnerDrawnUnderTheAddinsPart)
 {
     // A child per row: a copy past a buffer may crash the process.
     for (size_t i = 0; i < sizeof CoveredRows / sizeof CoveredRows[0]; ++i)
@@ -349,7 +349,7 @@ TEST(Paint, HostPartsOf64KiCharactersOrOwnerDrawnUnderTheAddinsPart)
 
 // A bar that refuses the add-in's layout (answering FALSE, or TRUE while keeping its parts) gets no
 // counts in the host's own fifth part, then or after the unload
-TEST(Paint, BarRefusingTheLayoutGetsNoCountsInAHostPart)
+TEST(StatusBar, BarRefusingTheLayoutGetsNoCountsInAHostPart)
 {
     struct Row {
         const char* Name;
@@ -393,7 +393,7 @@ TEST(Paint, BarRefusingTheLayoutGetsNoCountsInAHostPart)
 
 // A bar that refuses to give the host its layout back keeps no counts in the add-in's part, then or
 // after the unload; once it takes layouts again, the next pass gives the host its parts
-TEST(Paint, BarRefusingTheRestoreKeepsNoCountsAndGetsTheHostPartsLater)
+TEST(StatusBar, BarRefusingTheRestoreKeepsNoCountsAndGetsTheHostPartsLater)
 {
     const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
     struct Row {
@@ -430,7 +430,7 @@ TEST(Paint, BarRefusingTheRestoreKeepsNoCountsAndGetsTheHostPartsLater)
 // A bar that takes the add-in's layout but refuses its text: the host's fifth part keeps the
 // host's text while the add-in's part is on show and after it goes; once the bar takes the text,
 // the counts show
-TEST(Paint, BarRefusingTheTextLeavesTheHostsFifthPartItsText)
+TEST(StatusBar, BarRefusingTheTextLeavesTheHostsFifthPartItsText)
 {
     Fixture f;
     ASSERT_TRUE(f.Ready);
@@ -465,7 +465,7 @@ TEST(Paint, BarRefusingTheTextLeavesTheHostsFifthPartItsText)
 
 // A host that lays its bar out anew, its own way, as the add-in gives it its layout back: what the
 // host made is left as it made it, its fifth part's text included
-TEST(Paint, HostLayingOutAnewDuringTheRestoreKeepsWhatItMade)
+TEST(StatusBar, HostLayingOutAnewDuringTheRestoreKeepsWhatItMade)
 {
     Fixture f;
     ASSERT_TRUE(f.Ready);

@@ -32,7 +32,7 @@ trap 'rm -rf "$logs"' EXIT
 for model in pentium3 Westmere max; do
     mkdir -p "$logs/$model"
     QEMU_CPU=$model QEMU_LOG=in_asm QEMU_DFILTER=$range QEMU_LOG_FILENAME="$logs/$model/qemu.%d" \
-        run_counted bash tests/suites/standin.sh --name "cpu_models, $model" --gtest_filter='Paint.*'
+        run_counted bash tests/suites/standin.sh --name "cpu_models, $model" --gtest_filter='Paint.*:StatusBar.*'
     echo "$model: paint tests $last_pass passed, $last_fail failed"
     cat "$logs/$model"/qemu.* 2>/dev/null | grep -E '^0x[0-9a-f]+:' >"$logs/$model.asm"
 done
