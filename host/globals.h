@@ -79,6 +79,12 @@ struct StatusBarRecord {
     char StatusText[StatusTextCapacity];
     char WrittenText[StatusTextCapacity];  // the add-in's text as the bar took it; "": none
     uint32_t WrittenLength;                // its length, as formatted
+    // A report or restore runs; one asked for meanwhile (a pass the host ran
+    // from inside the bar's handling of the add-in's message) waits for it,
+    // and of those only the latest runs.
+    bool Busy;
+    int Pending;  // StatusPending in status_bar.cpp
+    PageCounts PendingCounts;
 };
 
 enum { PageTextCapacity = 10240 };

@@ -105,7 +105,7 @@ static void KeepHostEdges(StatusBarRecord& status)
         status.HostParts[i] = status.StatusParts[i];
 }
 
-void ReportPageCounts(HWND bar, const PageCounts& counts)
+static void Report(HWND bar, const PageCounts& counts)
 {
     StatusBarRecord& status = Globals.Status;
     const int count = ReadParts(bar, status.StatusParts);
@@ -157,7 +157,7 @@ void ReportPageCounts(HWND bar, const PageCounts& counts)
     }
 }
 
-void RestoreStatusParts(HWND bar)
+static void Restore(HWND bar)
 {
     StatusBarRecord& status = Globals.Status;
     if (!status.PartShown)
@@ -208,4 +208,53 @@ void RestoreStatusParts(HWND bar)
         SendMessageA(bar, SB_SETTEXTA, (WPARAM)((4 + i) | type),
                      (type & SBT_OWNERDRAW) ? (LPARAM)status.HostValues[i] : (LPARAM) "");
     }
+}
+
+enum StatusPending { NothingPending, CountsPending, RestorePending };
+
+// Inside a report or restore, another one waits: the bar's answers and the
+// record are the running one's until it returns.
+static bool Defer(StatusPending what, const PageCounts* counts)
+{
+    StatusBarRecord& status = Globals.Status;
+    if (!status.Busy)
+        return false;
+    status.Pending = what;
+    if (counts)
+        status.PendingCounts = *counts;
+    return true;
+}
+
+// The latest one asked for meanwhile, until none more is.
+static void RunPending(HWND bar)
+{
+    StatusBarRecord& status = Globals.Status;
+    while (status.Pending != NothingPending) {
+        const int what = status.Pending;
+        const PageCounts counts = status.PendingCounts;
+        status.Pending = NothingPending;
+        if (what == CountsPending)
+            Report(bar, counts);
+        else
+            Restore(bar);
+    }
+    status.Busy = false;
+}
+
+void ReportPageCounts(HWND bar, const PageCounts& counts)
+{
+    if (Defer(CountsPending, &counts))
+        return;
+    Globals.Status.Busy = true;
+    Report(bar, counts);
+    RunPending(bar);
+}
+
+void RestoreStatusParts(HWND bar)
+{
+    if (Defer(RestorePending, nullptr))
+        return;
+    Globals.Status.Busy = true;
+    Restore(bar);
+    RunPending(bar);
 }

@@ -360,6 +360,50 @@ TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
     }
 }
 
+// A host whose bar handler repaints the code editor at once (it lays itself out again and
+// updates its windows): a pass runs inside the add-in's own report or restore. The bar then shows
+// the counts, and once the word is gone the host's own four parts again
+TEST(Nested, PassRunInsideTheBarsHandlingOfTheAddinsMessage)
+{
+    struct Row {
+        const char* Name;
+        UINT When;     // the add-in's message to the bar inside which the host repaints
+        bool Restore;  // inside the restore of the host's parts, else inside the report
+    } rows[] = {
+        {"inside the report's SB_GETPARTS", SB_GETPARTS, false},
+        {"inside the report's SB_SETPARTS", SB_SETPARTS, false},
+        {"inside the report's SB_SETTEXTA", SB_SETTEXTA, false},
+        {"inside the restore's SB_GETPARTS", SB_GETPARTS, true},
+        {"inside the restore's SB_SETPARTS", SB_SETPARTS, true},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND ed = f.OpenCode("mov eax, eax\rpush eax\r");
+        Editor& e = Ed(ed);
+        ParkFocus(f.ide);
+        bool armed = false, told = false;
+        f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
+            if (!armed || message != row.When || told)
+                return;
+            told = true;
+            for (int pane = 0; pane < 2; ++pane)
+                RedrawWindow(e.Pane(pane), nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        };
+        armed = !row.Restore;
+        NotifySelection(f.ide, ed, 4, 7);  // eax
+        PaintNow(ed);
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "eax", 4)) << row.Name;
+        armed = row.Restore;
+        NotifySelection(f.ide, ed, 3, 4);  // a blank: no word
+        PaintNow(ed);
+        f.ide.BarAfter = nullptr;
+        EXPECT_TRUE(told) << row.Name;
+        ExpectHostBar(f.ide, row.Name);
+    }
+}
+
 // The menu command told inside a pass, alone or with the close: its dialog opens once the pass
 // has returned, or not at all after the close; a close told inside the dialog's own loop leaves
 // no window of the add-in
