@@ -22,6 +22,13 @@ static int ReadParts(HWND bar, int32_t (&parts)[StatusPartCount])
     return (int)SendMessageA(bar, SB_GETPARTS, StatusPartCount, (LPARAM)parts);
 }
 
+// The bar's whole layout, as many edges as it holds; their count.
+static int ReadAllParts(HWND bar, int32_t (&parts)[HostPartCapacity])
+{
+    const int count = (int)SendMessageA(bar, SB_GETPARTS, HostPartCapacity, (LPARAM)parts);
+    return count < 0 ? 0 : count < HostPartCapacity ? count : HostPartCapacity;
+}
+
 // A part's length answer: the low word of its text's length, the drawing
 // type above it. A bar may OR the type over the whole length, so that the
 // type's own bits (the SBT_ flags) are the high byte alone.
@@ -59,7 +66,7 @@ static bool SameText(const char* a, const char* b)
 
 // Whether `parts`, as the bar answered with `count`, show the add-in's part:
 // five parts, the last beginning at `leftEdge` and reaching the bar's end.
-static bool IsOwnLayout(const int32_t (&parts)[StatusPartCount], int count, int32_t leftEdge)
+static bool IsOwnLayout(const int32_t* parts, int count, int32_t leftEdge)
 {
     return count == 5 && parts[3] == leftEdge && parts[4] == -1;
 }
@@ -117,9 +124,7 @@ static void Report(HWND bar, const PageCounts& counts)
     if (shown) {
         KeepHostEdges(status);
     } else {
-        status.HostPartCount = count < StatusPartCount ? count : StatusPartCount;
-        for (int i = 0; i < StatusPartCount; ++i)
-            status.HostParts[i] = status.StatusParts[i];
+        status.HostPartCount = ReadAllParts(bar, status.HostParts);
         for (int i = 0; i < CoveredParts; ++i) {
             status.HostTextTypes[i] = -1;
             if (4 + i < status.HostPartCount)
@@ -178,8 +183,8 @@ static void Restore(HWND bar)
         parts = 4;
     }
     SendMessageA(bar, SB_SETPARTS, (WPARAM)parts, (LPARAM)layout);
-    int32_t now[StatusPartCount];
-    const int count = ReadParts(bar, now);
+    int32_t now[HostPartCapacity];
+    const int count = ReadAllParts(bar, now);
     bool took = count == parts;
     for (int i = 0; took && i < parts; ++i)
         took = now[i] == layout[i];
