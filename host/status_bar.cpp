@@ -79,9 +79,20 @@ static bool ShowsOwnPart(HWND bar, int count, bool& textShown)
 {
     StatusBarRecord& status = Globals.Status;
     textShown = false;
-    if (!status.PartShown || !IsOwnLayout(status.StatusParts, count, status.ShownLeftEdge))
+    if (!status.PartShown)
         return false;
     textShown = status.WrittenLength && AskPart(bar, 4) == MAKELONG(status.WrittenLength, 0);
+    if (!IsOwnLayout(status.StatusParts, count, status.ShownLeftEdge)) {
+        // The host laid its bar out anew over the add-in's part. A bar keeps
+        // a part's text through a new layout, so the counts may be in a part
+        // of the host's now: cleared.
+        if (textShown)
+            SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM) "");
+        status.WrittenText[0] = 0;
+        status.WrittenLength = 0;
+        textShown = false;
+        return false;
+    }
     if (!textShown)
         KeepHostPart(bar, 4, 0);
     return true;

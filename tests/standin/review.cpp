@@ -65,3 +65,61 @@ TEST(HostBar, MorePartsThanTheAddinsPartCovers)
             EXPECT_EQ(StatusType(bar, 7), SBT_POPOUT) << row.Name;
     }
 }
+
+// The host lays its bar out anew while the add-in's part is on show, five parts of its own, after a
+// pass (as on a resize) or from inside the bar's handling of one of the add-in's messages, and
+// writes none of its texts; the bar keeps a part's text through a new layout. Once the word is gone
+// and the add-in unloaded, no part of the host's holds the counts
+TEST(HostBar, HostLayingOutAnewInsideTheAddinsMessage)
+{
+    struct Row {
+        const char* Name;
+        UINT When;       // the add-in's message inside which the host lays out anew; 0: after
+        bool PartShown;  // the add-in's part is on show already (a second word)
+    } rows[] = {
+        {"after the pass, as on a resize", 0, false},
+        {"inside the first SB_SETTEXTA", SB_SETTEXTA, false},
+        {"inside the first SB_SETPARTS", SB_SETPARTS, false},
+        {"inside SB_GETPARTS, the part on show", SB_GETPARTS, true},
+        {"inside SB_GETTEXTLENGTHA, the part on show", SB_GETTEXTLENGTHA, true},
+        {"inside SB_SETTEXTA, the part on show", SB_SETTEXTA, true},
+    };
+    const std::vector<int> anew = {90, 180, 270, 360, -1};
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND bar = f.ide.StatusBar();
+        const HWND ed = f.OpenCode("mov eax, eax\rpush ebx\r");
+        ParkFocus(f.ide);
+        if (row.PartShown) {
+            Select(ed, 18, 21);  // ebx
+            ParkFocus(f.ide);
+            PaintNow(ed);
+            ASSERT_EQ(StatusText(bar, 4), CountsOf(1, 1, 0)) << row.Name;
+        }
+        bool laidOut = false;
+        f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
+            if (message != row.When || laidOut)
+                return;
+            laidOut = true;
+            f.ide.HostSetParts(anew);
+        };
+        Select(ed, 4, 7);  // eax
+        ParkFocus(f.ide);
+        PumpMessages();  // the one pass the selection asks for
+        f.ide.BarAfter = nullptr;
+        if (row.When == 0) {
+            f.ide.HostSetParts(anew);
+            laidOut = true;
+        }
+        EXPECT_TRUE(laidOut) << row.Name;
+        Select(ed, 3, 4);  // a space: no word
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        f.ide.UnloadAddin();
+        EXPECT_EQ(StatusParts(bar), anew) << row.Name;
+        for (int part = 0; part < 5; ++part)
+            EXPECT_EQ(StatusText(bar, part).find("On Page"), std::string::npos)
+                << row.Name << ", part " << part;
+    }
+}
