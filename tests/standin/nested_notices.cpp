@@ -547,3 +547,75 @@ TEST(Nested, ProcedureChangeWhileTheLossWaits)
     EXPECT_EQ(ProcOf(pane), (WNDPROC)ReplacedBeneath);
     ExpectHostBar(f.ide, "after the switch");
 }
+
+// More losses of windows than notices wait at a time, then a selection, all told while the editor
+// answers the pass's first position request, in an editor that repaints at once: once all has returned,
+// the screen and the status bar show the later word, or, the code window's panes given back by the
+// loss, no word at all
+TEST(Nested, SelectionAfterMoreLossesThanWaitInsideAPass)
+{
+    enum Losses { OfATextWindow, OfDistinctWindows, OfTheCodeWindow, AfterAGain };
+    struct Row {
+        const char* Name;
+        Losses Told;
+    } rows[] = {
+        {"40 losses of a text window", OfATextWindow},
+        {"40 losses of distinct windows", OfDistinctWindows},
+        {"40 losses of the code window", OfTheCodeWindow},
+        {"the code window's gain, then 40 losses of distinct windows and its own", AfterAGain},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND text = f.OpenText("notes\r");
+        const std::string content = "mov eax, ebx\rxor eax, eax\rpush ebx\r";
+        const HWND ed = f.OpenCode(content);
+        const HWND textChild = Fixture::ChildOf(text), child = Fixture::ChildOf(ed);
+        Editor& e = Ed(ed);
+        NotifySelection(f.ide, ed, 4, 7);  // eax
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        ASSERT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "eax", 4)) << row.Name;
+        bool told = false;
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            if (message == EM_POSFROMCHAR && !told) {
+                told = true;
+                if (row.Told == AfterAGain)
+                    f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)textChild, (LPARAM)child);
+                for (int i = 0; i < 40; ++i) {
+                    // Windows the add-in has never hooked, by handles no window has.
+                    const HWND distinct = (HWND)(UINT_PTR)(0x7F000000 + 4 * i);
+                    const HWND losing = row.Told == OfATextWindow     ? textChild
+                                        : row.Told == OfTheCodeWindow ? child
+                                                                      : distinct;
+                    f.ide.Notify(losing, ADDIN_ACTIVATE, (WPARAM)losing, (LPARAM)child);
+                    if (row.Told == AfterAGain && i == 20)
+                        f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+                }
+                NotifySelection(f.ide, ed, 9, 12);  // ebx
+            }
+            return RepaintAtOnce(e, message, answer);
+        };
+        InvalidateRect(e.Pane(1), nullptr, FALSE);
+        UpdateWindow(e.Pane(1));
+        e.AnswerFilter = nullptr;
+        ASSERT_TRUE(told) << row.Name;
+        // No paint after: what is on screen is what the calls left.
+        const Snapshot shot = Capture(e.Pane(1));
+        const int cw = e.CharWidth(), lh = e.LineHeight();
+        if (row.Told == OfTheCodeWindow || row.Told == AfterAGain) {
+            ExpectHostBar(f.ide, row.Name);
+            EXPECT_EQ(HighlightPixels(ed), 0) << row.Name;
+            continue;
+        }
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "ebx", 9)) << row.Name;
+        const POINTL eax = PosFromChar(ed, 18);  // "eax" of the second line
+        EXPECT_EQ(Highlighted(shot, RECT{eax.x, eax.y, eax.x + 3 * cw, eax.y + lh}), 0)
+            << row.Name << ": the old word is left on show";
+        for (const LONG at : {9L, 31L}) {
+            const POINTL ebx = PosFromChar(ed, at);
+            EXPECT_GT(Highlighted(shot, RECT{ebx.x, ebx.y, ebx.x + 3 * cw, ebx.y + lh}), 0)
+                << row.Name << ": the later word is not on show at " << at;
+        }
+    }
+}
