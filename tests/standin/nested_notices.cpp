@@ -549,9 +549,9 @@ TEST(Nested, ProcedureChangeWhileTheLossWaits)
 }
 
 // More losses of windows than notices wait at a time, then a selection, all told while the editor
-// answers the pass's first position request, in an editor that repaints at once: once all has returned,
-// the screen and the status bar show the later word, or, the code window's panes given back by the
-// loss, no word at all
+// answers the pass's first position request, in an editor that repaints at once: once all has
+// returned, the screen and the status bar show the later word, or, the code window's panes given
+// back by the loss, no word at all
 TEST(Nested, SelectionAfterMoreLossesThanWaitInsideAPass)
 {
     enum Losses { OfATextWindow, OfDistinctWindows, OfTheCodeWindow, AfterAGain };
