@@ -619,3 +619,84 @@ TEST(Nested, SelectionAfterMoreLossesThanWaitInsideAPass)
         }
     }
 }
+
+namespace {
+
+// The messages the editor control gets during one pass of its active pane.
+std::vector<UINT> PassMessages(HWND ed)
+{
+    std::vector<UINT> seen;
+    Editor& e = Ed(ed);
+    e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+        seen.push_back(message);
+        return answer;
+    };
+    InvalidateRect(e.Pane(1), nullptr, FALSE);
+    UpdateWindow(e.Pane(1));
+    e.AnswerFilter = nullptr;
+    return seen;
+}
+
+}  // namespace
+
+// The close, or a selection of another word, told from inside each message in turn that the
+// editor gets during a pass, the restore of its current line the last of them: the editor's
+// current line is where it was, and once all has returned the bar shows what the notice asks for
+TEST(Nested, NoticeToldInsideEachMessageOfAPass)
+{
+    const std::string content = "mov eax, ebx\rxor eax, eax\rpush ebx\r";
+    std::vector<UINT> messages;
+    {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND ed = f.OpenCode(content);
+        Ed(ed).Select(14, 14);             // the caret on the second line
+        NotifySelection(f.ide, ed, 4, 7);  // eax, the caret left where it is
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        messages = PassMessages(ed);
+    }
+    ASSERT_GE(messages.size(), (size_t)8);
+    for (int close = 0; close < 2; ++close)
+        for (size_t k = 0; k < messages.size(); ++k) {
+            const std::string name = std::string(close ? "close" : "selection") +
+                                     " inside message " + std::to_string(k) + " (" +
+                                     std::to_string(messages[k]) + ")";
+            Fixture f;
+            ASSERT_TRUE(f.Ready);
+            const HWND ed = f.OpenCode(content);
+            Ed(ed).Select(14, 14);             // the caret on the second line
+            NotifySelection(f.ide, ed, 4, 7);  // eax, the caret left where it is
+            ParkFocus(f.ide);
+            PaintNow(ed);
+            const LONG line = Ed(ed).CurrentLine();
+            ASSERT_EQ(line, 1) << name;
+            size_t at = 0;
+            bool told = false;
+            Ed(ed).AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+                if (at++ == k && !told) {
+                    told = true;
+                    EXPECT_EQ(message, messages[k]) << name;
+                    if (close)
+                        f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+                    else
+                        NotifySelection(f.ide, ed, 31, 34);  // ebx of the third line
+                }
+                return answer;
+            };
+            InvalidateRect(Ed(ed).Pane(1), nullptr, FALSE);
+            UpdateWindow(Ed(ed).Pane(1));
+            Ed(ed).AnswerFilter = nullptr;
+            EXPECT_TRUE(told) << name;
+            EXPECT_EQ(Ed(ed).CurrentLine(), line) << name;
+            if (close) {
+                f.ide.UnloadAddin(false);
+                ExpectHostBar(f.ide, name.c_str());
+            } else {
+                PaintNow(ed);
+                EXPECT_EQ(Ed(ed).CurrentLine(), line) << name;
+                // The model's page is found by position requests, which move the current line.
+                EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "ebx", 31)) << name;
+            }
+        }
+}
