@@ -61,13 +61,14 @@ struct StrandedPane {
 };
 
 // The host's layout under the add-in's part is kept while that part is on
-// show, to be put back exactly. Of the host's parts the add-in's part covers
-// (the fifth and the sixth) only the drawing type and an owner-drawn value
-// are kept: a text cannot be read with a bound, so it is cleared.
-enum { CoveredParts = StatusPartCount - 4 };
+// show, to be put back exactly, however many parts the bar holds (at most
+// 256). Of the host's parts the add-in's part covers (the fifth on) only the
+// drawing type and an owner-drawn value are kept: a text cannot be read with
+// a bound, so it is cleared.
+enum { HostPartCapacity = 256, CoveredParts = HostPartCapacity - 4 };
 struct StatusBarRecord {
     int32_t StatusParts[StatusPartCount];  // edges as the bar exchanges them
-    int32_t HostParts[StatusPartCount];    // the host's layout under the add-in's part
+    int32_t HostParts[HostPartCapacity];   // the host's layout under the add-in's part
     int HostPartCount;
     int HostTextTypes[CoveredParts];  // drawing type of each covered part; -1: none
     DWORD HostValues[CoveredParts];   // an owner-drawn part's value
@@ -79,6 +80,12 @@ struct StatusBarRecord {
     char StatusText[StatusTextCapacity];
     char WrittenText[StatusTextCapacity];  // the add-in's text as the bar took it; "": none
     uint32_t WrittenLength;                // its length, as formatted
+    // A report or restore runs; one asked for meanwhile (a pass the host ran
+    // from inside the bar's handling of the add-in's message) waits for it,
+    // and of those only the latest runs.
+    bool Busy;
+    int Pending;  // StatusPending in status_bar.cpp
+    PageCounts PendingCounts;
 };
 
 enum { PageTextCapacity = 10240 };

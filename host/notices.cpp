@@ -1,6 +1,7 @@
 // Notices told inside the add-in's own calls wait for the outermost to return.
 #include "notices.h"
 #include "globals.h"
+#include "editor.h"
 
 void SetNoticeHandlers(NoticeHandler notice, InstallHandler install)
 {
@@ -115,6 +116,49 @@ static bool ReleasesAll(const WaitingNotice& notice)
            (notice.Message == ADDIN_ACTIVATE && notice.WParam != (WPARAM)notice.Window);
 }
 
+static bool IsLoss(const WaitingNotice& notice)
+{
+    return IsActivation(notice) && notice.WParam == (WPARAM)notice.Window;
+}
+
+// The panes hooked when the losses after the release at `release` run: the
+// gaining window's, the pair hooked now when no release waits, else none.
+static void PanesHookedThen(int release, HWND (&panes)[2])
+{
+    const NoticeQueueRecord& queue = Globals.Notices;
+    panes[0] = panes[1] = 0;
+    if (release < 0) {
+        const PaneHooksRecord& hooks = Globals.PaneHooks;
+        panes[0] = hooks.SavedA ? hooks.PaneA : 0;
+        panes[1] = hooks.SavedB ? hooks.PaneB : 0;
+    } else if (release < queue.Count && IsActivation(queue.Waiting[release])) {
+        const HWND gaining = (HWND)queue.Waiting[release].LParam;
+        const HWND editor = IsWindow(gaining) ? (HWND)GetWindowLongA(gaining, GWL_USERDATA) : 0;
+        if (const EditorRecord* record = editor && IsWindow(editor) ? EditorRecordOf(editor) : 0) {
+            panes[0] = record->PaneA;
+            panes[1] = record->PaneB;
+        }
+    }
+}
+
+// Of the losses after the last release, the first of a window holding the
+// panes hooked then releases them, and after it nothing is hooked: the
+// others only tidy up (the stranded panes, the status), which the last of
+// them does as well. The index of the loss that releases, or -1.
+static int ReleasingLoss(int lastRelease)
+{
+    const NoticeQueueRecord& queue = Globals.Notices;
+    HWND panes[2];
+    PanesHookedThen(lastRelease, panes);
+    for (int i = lastRelease + 1; i < queue.Count; ++i) {
+        const WaitingNotice& notice = queue.Waiting[i];
+        if (IsLoss(notice) && ((panes[0] && IsChild(notice.Window, panes[0])) ||
+                               (panes[1] && IsChild(notice.Window, panes[1]))))
+            return i;
+    }
+    return -1;
+}
+
 static bool IsCommand(const WaitingNotice& notice)
 {
     return !notice.Install && notice.Message == ADDIN_COMMAND;
@@ -128,7 +172,8 @@ static bool IsClose(const WaitingNotice& notice)
 // A full queue makes room from what a later notice, waiting or coming in,
 // makes moot: of the selections, only the last one's word counts; a gain,
 // the close and an installation each give back whatever is hooked before
-// anything else, so activations before them change nothing they leave; a
+// anything else, so activations before them change nothing they leave; of
+// the losses after them, only the one that releases and the last count; a
 // close with no installation since the last one finds nothing more to do;
 // of commands, the first is kept (the dialog it opens is the one asked for).
 static void MakeRoom(const WaitingNotice& incoming)
@@ -136,12 +181,16 @@ static void MakeRoom(const WaitingNotice& incoming)
     NoticeQueueRecord& queue = Globals.Notices;
     int lastSelection = IsSelection(incoming) ? queue.Count : -1;
     int lastRelease = ReleasesAll(incoming) ? queue.Count : -1;
+    int lastLoss = IsLoss(incoming) ? queue.Count : -1;
     for (int i = 0; i < queue.Count; ++i) {
         if (IsSelection(queue.Waiting[i]) && lastSelection < i)
             lastSelection = i;
         if (ReleasesAll(queue.Waiting[i]) && lastRelease < i)
             lastRelease = i;
+        if (IsLoss(queue.Waiting[i]) && lastLoss < i)
+            lastLoss = i;
     }
+    const int releasingLoss = ReleasingLoss(lastRelease);
     int kept = 0;
     bool closed = false;     // a close kept, with no installation kept since
     bool commanded = false;  // one dialog at a time: a command kept
@@ -150,6 +199,8 @@ static void MakeRoom(const WaitingNotice& incoming)
         if (IsSelection(notice) && i < lastSelection)
             continue;
         if (IsActivation(notice) && i < lastRelease)
+            continue;
+        if (IsLoss(notice) && i != releasingLoss && i != lastLoss)
             continue;
         if ((IsClose(notice) && closed) || (IsCommand(notice) && commanded))
             continue;

@@ -22,6 +22,13 @@ static int ReadParts(HWND bar, int32_t (&parts)[StatusPartCount])
     return (int)SendMessageA(bar, SB_GETPARTS, StatusPartCount, (LPARAM)parts);
 }
 
+// The bar's whole layout, as many edges as it holds; their count.
+static int ReadAllParts(HWND bar, int32_t (&parts)[HostPartCapacity])
+{
+    const int count = (int)SendMessageA(bar, SB_GETPARTS, HostPartCapacity, (LPARAM)parts);
+    return count < 0 ? 0 : count < HostPartCapacity ? count : HostPartCapacity;
+}
+
 // A part's length answer: the low word of its text's length, the drawing
 // type above it. A bar may OR the type over the whole length, so that the
 // type's own bits (the SBT_ flags) are the high byte alone.
@@ -59,7 +66,7 @@ static bool SameText(const char* a, const char* b)
 
 // Whether `parts`, as the bar answered with `count`, show the add-in's part:
 // five parts, the last beginning at `leftEdge` and reaching the bar's end.
-static bool IsOwnLayout(const int32_t (&parts)[StatusPartCount], int count, int32_t leftEdge)
+static bool IsOwnLayout(const int32_t* parts, int count, int32_t leftEdge)
 {
     return count == 5 && parts[3] == leftEdge && parts[4] == -1;
 }
@@ -72,9 +79,20 @@ static bool ShowsOwnPart(HWND bar, int count, bool& textShown)
 {
     StatusBarRecord& status = Globals.Status;
     textShown = false;
-    if (!status.PartShown || !IsOwnLayout(status.StatusParts, count, status.ShownLeftEdge))
+    if (!status.PartShown)
         return false;
     textShown = status.WrittenLength && AskPart(bar, 4) == MAKELONG(status.WrittenLength, 0);
+    if (!IsOwnLayout(status.StatusParts, count, status.ShownLeftEdge)) {
+        // The host laid its bar out anew over the add-in's part. A bar keeps
+        // a part's text through a new layout, so the counts may be in a part
+        // of the host's now: cleared.
+        if (textShown)
+            SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM) "");
+        status.WrittenText[0] = 0;
+        status.WrittenLength = 0;
+        textShown = false;
+        return false;
+    }
     if (!textShown)
         KeepHostPart(bar, 4, 0);
     return true;
@@ -105,7 +123,7 @@ static void KeepHostEdges(StatusBarRecord& status)
         status.HostParts[i] = status.StatusParts[i];
 }
 
-void ReportPageCounts(HWND bar, const PageCounts& counts)
+static void Report(HWND bar, const PageCounts& counts)
 {
     StatusBarRecord& status = Globals.Status;
     const int count = ReadParts(bar, status.StatusParts);
@@ -117,9 +135,7 @@ void ReportPageCounts(HWND bar, const PageCounts& counts)
     if (shown) {
         KeepHostEdges(status);
     } else {
-        status.HostPartCount = count < StatusPartCount ? count : StatusPartCount;
-        for (int i = 0; i < StatusPartCount; ++i)
-            status.HostParts[i] = status.StatusParts[i];
+        status.HostPartCount = ReadAllParts(bar, status.HostParts);
         for (int i = 0; i < CoveredParts; ++i) {
             status.HostTextTypes[i] = -1;
             if (4 + i < status.HostPartCount)
@@ -157,7 +173,7 @@ void ReportPageCounts(HWND bar, const PageCounts& counts)
     }
 }
 
-void RestoreStatusParts(HWND bar)
+static void Restore(HWND bar)
 {
     StatusBarRecord& status = Globals.Status;
     if (!status.PartShown)
@@ -178,8 +194,8 @@ void RestoreStatusParts(HWND bar)
         parts = 4;
     }
     SendMessageA(bar, SB_SETPARTS, (WPARAM)parts, (LPARAM)layout);
-    int32_t now[StatusPartCount];
-    const int count = ReadParts(bar, now);
+    int32_t now[HostPartCapacity];
+    const int count = ReadAllParts(bar, now);
     bool took = count == parts;
     for (int i = 0; took && i < parts; ++i)
         took = now[i] == layout[i];
@@ -208,4 +224,53 @@ void RestoreStatusParts(HWND bar)
         SendMessageA(bar, SB_SETTEXTA, (WPARAM)((4 + i) | type),
                      (type & SBT_OWNERDRAW) ? (LPARAM)status.HostValues[i] : (LPARAM) "");
     }
+}
+
+enum StatusPending { NothingPending, CountsPending, RestorePending };
+
+// Inside a report or restore, another one waits: the bar's answers and the
+// record are the running one's until it returns.
+static bool Defer(StatusPending what, const PageCounts* counts)
+{
+    StatusBarRecord& status = Globals.Status;
+    if (!status.Busy)
+        return false;
+    status.Pending = what;
+    if (counts)
+        status.PendingCounts = *counts;
+    return true;
+}
+
+// The latest one asked for meanwhile, until none more is.
+static void RunPending(HWND bar)
+{
+    StatusBarRecord& status = Globals.Status;
+    while (status.Pending != NothingPending) {
+        const int what = status.Pending;
+        const PageCounts counts = status.PendingCounts;
+        status.Pending = NothingPending;
+        if (what == CountsPending)
+            Report(bar, counts);
+        else
+            Restore(bar);
+    }
+    status.Busy = false;
+}
+
+void ReportPageCounts(HWND bar, const PageCounts& counts)
+{
+    if (Defer(CountsPending, &counts))
+        return;
+    Globals.Status.Busy = true;
+    Report(bar, counts);
+    RunPending(bar);
+}
+
+void RestoreStatusParts(HWND bar)
+{
+    if (Defer(RestorePending, nullptr))
+        return;
+    Globals.Status.Busy = true;
+    Restore(bar);
+    RunPending(bar);
 }

@@ -360,6 +360,50 @@ TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
     }
 }
 
+// A host whose bar handler repaints the code editor at once (it lays itself out again and
+// updates its windows): a pass runs inside the add-in's own report or restore. The bar then shows
+// the counts, and once the word is gone the host's own four parts again
+TEST(Nested, PassRunInsideTheBarsHandlingOfTheAddinsMessage)
+{
+    struct Row {
+        const char* Name;
+        UINT When;     // the add-in's message to the bar inside which the host repaints
+        bool Restore;  // inside the restore of the host's parts, else inside the report
+    } rows[] = {
+        {"inside the report's SB_GETPARTS", SB_GETPARTS, false},
+        {"inside the report's SB_SETPARTS", SB_SETPARTS, false},
+        {"inside the report's SB_SETTEXTA", SB_SETTEXTA, false},
+        {"inside the restore's SB_GETPARTS", SB_GETPARTS, true},
+        {"inside the restore's SB_SETPARTS", SB_SETPARTS, true},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND ed = f.OpenCode("mov eax, eax\rpush eax\r");
+        Editor& e = Ed(ed);
+        ParkFocus(f.ide);
+        bool armed = false, told = false;
+        f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
+            if (!armed || message != row.When || told)
+                return;
+            told = true;
+            for (int pane = 0; pane < 2; ++pane)
+                RedrawWindow(e.Pane(pane), nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        };
+        armed = !row.Restore;
+        NotifySelection(f.ide, ed, 4, 7);  // eax
+        PaintNow(ed);
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "eax", 4)) << row.Name;
+        armed = row.Restore;
+        NotifySelection(f.ide, ed, 3, 4);  // a blank: no word
+        PaintNow(ed);
+        f.ide.BarAfter = nullptr;
+        EXPECT_TRUE(told) << row.Name;
+        ExpectHostBar(f.ide, row.Name);
+    }
+}
+
 // The menu command told inside a pass, alone or with the close: its dialog opens once the pass
 // has returned, or not at all after the close; a close told inside the dialog's own loop leaves
 // no window of the add-in
@@ -502,4 +546,157 @@ TEST(Nested, ProcedureChangeWhileTheLossWaits)
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(ProcOf(pane), (WNDPROC)ReplacedBeneath);
     ExpectHostBar(f.ide, "after the switch");
+}
+
+// More losses of windows than notices wait at a time, then a selection, all told while the editor
+// answers the pass's first position request, in an editor that repaints at once: once all has
+// returned, the screen and the status bar show the later word, or, the code window's panes given
+// back by the loss, no word at all
+TEST(Nested, SelectionAfterMoreLossesThanWaitInsideAPass)
+{
+    enum Losses { OfATextWindow, OfDistinctWindows, OfTheCodeWindow, AfterAGain };
+    struct Row {
+        const char* Name;
+        Losses Told;
+    } rows[] = {
+        {"40 losses of a text window", OfATextWindow},
+        {"40 losses of distinct windows", OfDistinctWindows},
+        {"40 losses of the code window", OfTheCodeWindow},
+        {"the code window's gain, then 40 losses of distinct windows and its own", AfterAGain},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND text = f.OpenText("notes\r");
+        const std::string content = "mov eax, ebx\rxor eax, eax\rpush ebx\r";
+        const HWND ed = f.OpenCode(content);
+        const HWND textChild = Fixture::ChildOf(text), child = Fixture::ChildOf(ed);
+        Editor& e = Ed(ed);
+        NotifySelection(f.ide, ed, 4, 7);  // eax
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        ASSERT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "eax", 4)) << row.Name;
+        bool told = false;
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            if (message == EM_POSFROMCHAR && !told) {
+                told = true;
+                if (row.Told == AfterAGain)
+                    f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)textChild, (LPARAM)child);
+                for (int i = 0; i < 40; ++i) {
+                    // Windows the add-in has never hooked, by handles no window has.
+                    const HWND distinct = (HWND)(UINT_PTR)(0x7F000000 + 4 * i);
+                    const HWND losing = row.Told == OfATextWindow     ? textChild
+                                        : row.Told == OfTheCodeWindow ? child
+                                                                      : distinct;
+                    f.ide.Notify(losing, ADDIN_ACTIVATE, (WPARAM)losing, (LPARAM)child);
+                    if (row.Told == AfterAGain && i == 20)
+                        f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+                }
+                NotifySelection(f.ide, ed, 9, 12);  // ebx
+            }
+            return RepaintAtOnce(e, message, answer);
+        };
+        InvalidateRect(e.Pane(1), nullptr, FALSE);
+        UpdateWindow(e.Pane(1));
+        e.AnswerFilter = nullptr;
+        ASSERT_TRUE(told) << row.Name;
+        // No paint after: what is on screen is what the calls left.
+        const Snapshot shot = Capture(e.Pane(1));
+        const int cw = e.CharWidth(), lh = e.LineHeight();
+        if (row.Told == OfTheCodeWindow || row.Told == AfterAGain) {
+            ExpectHostBar(f.ide, row.Name);
+            EXPECT_EQ(HighlightPixels(ed), 0) << row.Name;
+            continue;
+        }
+        EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "ebx", 9)) << row.Name;
+        const POINTL eax = PosFromChar(ed, 18);  // "eax" of the second line
+        EXPECT_EQ(Highlighted(shot, RECT{eax.x, eax.y, eax.x + 3 * cw, eax.y + lh}), 0)
+            << row.Name << ": the old word is left on show";
+        for (const LONG at : {9L, 31L}) {
+            const POINTL ebx = PosFromChar(ed, at);
+            EXPECT_GT(Highlighted(shot, RECT{ebx.x, ebx.y, ebx.x + 3 * cw, ebx.y + lh}), 0)
+                << row.Name << ": the later word is not on show at " << at;
+        }
+    }
+}
+
+namespace {
+
+// The messages the editor control gets during one pass of its active pane.
+std::vector<UINT> PassMessages(HWND ed)
+{
+    std::vector<UINT> seen;
+    Editor& e = Ed(ed);
+    e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+        seen.push_back(message);
+        return answer;
+    };
+    InvalidateRect(e.Pane(1), nullptr, FALSE);
+    UpdateWindow(e.Pane(1));
+    e.AnswerFilter = nullptr;
+    return seen;
+}
+
+}  // namespace
+
+// The close, or a selection of another word, told from inside each message in turn that the
+// editor gets during a pass, the restore of its current line the last of them: the editor's
+// current line is where it was, and once all has returned the bar shows what the notice asks for
+TEST(Nested, NoticeToldInsideEachMessageOfAPass)
+{
+    const std::string content = "mov eax, ebx\rxor eax, eax\rpush ebx\r";
+    std::vector<UINT> messages;
+    {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND ed = f.OpenCode(content);
+        Ed(ed).Select(14, 14);             // the caret on the second line
+        NotifySelection(f.ide, ed, 4, 7);  // eax, the caret left where it is
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        messages = PassMessages(ed);
+    }
+    ASSERT_GE(messages.size(), (size_t)8);
+    for (int close = 0; close < 2; ++close)
+        for (size_t k = 0; k < messages.size(); ++k) {
+            const std::string name = std::string(close ? "close" : "selection") +
+                                     " inside message " + std::to_string(k) + " (" +
+                                     std::to_string(messages[k]) + ")";
+            Fixture f;
+            ASSERT_TRUE(f.Ready);
+            const HWND ed = f.OpenCode(content);
+            Ed(ed).Select(14, 14);             // the caret on the second line
+            NotifySelection(f.ide, ed, 4, 7);  // eax, the caret left where it is
+            ParkFocus(f.ide);
+            PaintNow(ed);
+            const LONG line = Ed(ed).CurrentLine();
+            ASSERT_EQ(line, 1) << name;
+            size_t at = 0;
+            bool told = false;
+            Ed(ed).AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+                if (at++ == k && !told) {
+                    told = true;
+                    EXPECT_EQ(message, messages[k]) << name;
+                    if (close)
+                        f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
+                    else
+                        NotifySelection(f.ide, ed, 31, 34);  // ebx of the third line
+                }
+                return answer;
+            };
+            InvalidateRect(Ed(ed).Pane(1), nullptr, FALSE);
+            UpdateWindow(Ed(ed).Pane(1));
+            Ed(ed).AnswerFilter = nullptr;
+            EXPECT_TRUE(told) << name;
+            EXPECT_EQ(Ed(ed).CurrentLine(), line) << name;
+            if (close) {
+                f.ide.UnloadAddin(false);
+                ExpectHostBar(f.ide, name.c_str());
+            } else {
+                PaintNow(ed);
+                EXPECT_EQ(Ed(ed).CurrentLine(), line) << name;
+                // The model's page is found by position requests, which move the current line.
+                EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "ebx", 31)) << name;
+            }
+        }
 }
