@@ -40,6 +40,9 @@ struct RunSettings {
     int Steps = 0, Pages = 0;
     std::string Script;
     int ShrinkSeconds = 300;
+    // The protocol generator's groups of operations switched on besides the
+    // default ones ("all", or names joined by commas; see docs/generators.md).
+    std::string Ops;
 };
 RunSettings& Settings();
 

@@ -2,7 +2,7 @@
 // add-in DLL, on GoogleTest.
 //   WordglintScenarios.exe [DLL] [--gtest_filter=...] [other --gtest_ flags]
 //       [--scenario-seconds S] [--seed N] [--steps N] [--pages N] [--script FILE]
-//       [--shrink-seconds S] [--row N] [--run-name NAME] [--temp-dir DIR]
+//       [--shrink-seconds S] [--ops GROUPS] [--row N] [--run-name NAME] [--temp-dir DIR]
 // Each test's result is a line as it ends, opened by NAME ("scenarios"
 // unless told; tests/suites/standin.sh gives the suite's). The seed, steps,
 // pages, script and shrink time size the generators' runs; --row is how a
@@ -24,7 +24,8 @@ using namespace standin;
 
 static const char Usage[] =
     "usage: WordglintScenarios.exe [DLL] [--gtest_filter=PATTERNS] [--scenario-seconds S] "
-    "[--seed N] [--steps N] [--pages N] [--script FILE] [--shrink-seconds S] [--row N] "
+    "[--seed N] [--steps N] [--pages N] [--script FILE] [--shrink-seconds S] [--ops GROUPS] [--row "
+    "N] "
     "[--run-name NAME] [--temp-dir DIR]\n";
 static std::string RunName = "scenarios";
 
@@ -54,6 +55,8 @@ static bool ParseSettings(int& argc, char** argv)
             RunName = argv[++i];
         else if (a == "--temp-dir" && more)
             s.TempDir = argv[++i];
+        else if (a == "--ops" && more)
+            s.Ops = argv[++i];
         else if (a == "--shrink-seconds" && more)
             s.ShrinkSeconds = atoi(argv[++i]);
         else if (a.compare(0, 8, "--gtest_") == 0 || a == "--help" || a == "-h")
