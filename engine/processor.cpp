@@ -51,9 +51,7 @@ ScanPath ProcessorScanPath()
     return BestScanPath(ThisCpuid, ThisXgetbv);
 }
 
-ScanPath SelectScanPath()
+void SelectScanPath()
 {
-    const ScanPath path = ProcessorScanPath();
-    UseScanPath(path);
-    return path;
+    UseScanPath(ProcessorScanPath());
 }

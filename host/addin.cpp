@@ -1,8 +1,9 @@
 // The module's entry points: DllMain, InstallAddin and AddinProc's dispatch.
 #include "addin.h"
 #include "globals.h"
-#include "editor_text.h"
+#include "editor.h"
 #include "notices.h"
+#include "pane_proc.h"
 #include "panes.h"
 #include "../engine/processor.h"
 #include "../settings/settings_dialog.h"
@@ -70,6 +71,7 @@ static void Install(HWND hWin)
     // hooked, and the menu item, are given back first, as the close gives
     // them back, or its panes would be left calling a PaneProc that knows
     // them no more.
+    HandPaneProc(PaneProc);
     ClosePanes();
     RemoveMenuItem();
     ClearPaneHooks();

@@ -8,7 +8,6 @@
 // (settings/settings_dialog.cpp).
 #pragma once
 #include "host_api.h"
-#include "notices.h"
 #include "../engine/highlight_word.h"
 #include "../engine/page_stats.h"
 #include "../settings/colors.h"
@@ -79,6 +78,7 @@ struct StatusBarRecord {
     int32_t ShownLeftEdge;  // where the add-in's part begins, as it set it
     char StatusText[StatusTextCapacity];
     char WrittenText[StatusTextCapacity];  // the add-in's text as the bar took it; "": none
+    uint32_t WrittenLength;                // its length, as formatted
 };
 
 enum { PageTextCapacity = 10240 };
@@ -96,6 +96,8 @@ struct WaitingNotice {
     SelChangeRecord Selection;
 };
 enum { WaitingCapacity = 32 };
+typedef LRESULT (*NoticeHandler)(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam);
+typedef void (*InstallHandler)(HWND hWin);
 struct NoticeQueueRecord {
     NoticeHandler Notice;  // dispatch's, handed over at load
     InstallHandler Install;
@@ -121,8 +123,10 @@ struct AddinGlobals {
     // The colours in use: dispatch loads them at installation, the settings
     // dialog replaces them on OK, the paint pass draws with them.
     ColorRef ColorSet[ColorSlotCount];
-    // Pane hooking (panes.cpp).
+    // Pane hooking (panes.cpp), and the procedure it chains into panes,
+    // handed over at installation.
     PaneHooksRecord PaneHooks;
+    WNDPROC PaneProcedure;
     StrandedPane StrandedPanes[StrandedCapacity];
     // PaneProc was called from beneath another procedure in a pane there was
     // no entry to record: that chain may call it for as long as the process
@@ -137,9 +141,7 @@ struct AddinGlobals {
     // not let the host unmap code a frame will return to.
     int Nesting;
     // The paint pass (paint.cpp): the visible text and its terminating NUL,
-    // and an occurrence's bytes with a blank for each tab, reused by every
-    // pass of either pane.
+    // reused by every pass of either pane.
     char PageText[PageTextCapacity];
-    char OccurrenceCopy[WordCapacity];
 };
 extern AddinGlobals Globals;

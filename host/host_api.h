@@ -35,7 +35,7 @@ struct HostHandles {
     uint32_t Reserved00;
     HWND MainWindow;
     uint32_t Reserved08[2];
-    HWND EditWindow;  // current editor control; control id 1 for a code editor
+    HWND EditWindow;  // current editor control; EDITOR_CODEID for a code editor
     HMENU MainMenu;
     uint32_t Reserved18[(0x64 - 0x18) / 4];
     HWND StatusBar;
@@ -79,6 +79,9 @@ enum : UINT {
     PANE_GETTYPOGRAPHY = 0x04CB,  // numbered as EM_GETTYPOGRAPHYOPTIONS
     PANE_SETEDITSTYLE = 0x04CC,   // numbered as EM_SETEDITSTYLE
 };
+
+// The control identifier (GWL_ID) of a code editor; a text editor has another.
+enum : LONG { EDITOR_CODEID = 1 };
 
 struct EditorRecord {
     uint32_t Reserved00[4];

@@ -7,11 +7,9 @@
 // order told: so no call sees the word, the hooks, the status or the
 // installation change under its feet, and none has to look for it afterwards.
 #pragma once
-#include "host_api.h"
+#include "globals.h"
 
 // What runs a notice and an installation: dispatch's own, handed over at load.
-typedef LRESULT (*NoticeHandler)(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam);
-typedef void (*InstallHandler)(HWND hWin);
 void SetNoticeHandlers(NoticeHandler notice, InstallHandler install);
 
 // Around each own call. Leaving the outermost one runs the notices that

@@ -1,112 +1,63 @@
 // The paint pass: the pane paints itself, then the occurrences are drawn over it.
 #include "paint.h"
 #include "globals.h"
-#include "panes.h"
 #include "status_bar.h"
-#include "editor_text.h"
+#include "editor.h"
+#include "../engine/paint_layout.h"
 
 namespace {
 
 struct DrawContext {
-    const HighlightWordRecord* Word;  // the pass's own copy
     HDC Dc;
     int Style;  // the style whose colours the device context holds; -1: none yet
     HWND Editor;
-    RECT Rect;      // the editor rectangle in the pane's client coordinates
-    int32_t First;  // character index of the page's first byte
-    uint32_t PageLength;
-    // The page line of the latest part drawn: its first byte, its CR (or the
-    // page's end), whether the editor shows that line and from which byte on
-    // (the first column in view).
-    uint32_t LineStart;
-    uint32_t LineEnd;
-    uint32_t LineShownFrom;
-    bool LineChecked;
-    bool LineShown;
+    uint32_t WordLength;
+    LONG BlankHeight;  // a text cell's height in the font; 0: not asked yet
+    PageLayout Layout;
 };
 
 }  // namespace
 
-static uint32_t LineEndFrom(uint32_t offset, uint32_t pageLength)
+static bool PositionOf(void* context, int32_t index, LayoutPoint& at)
 {
-    while (offset < pageLength && Globals.PageText[offset] != '\r')
-        ++offset;
-    return offset;
-}
-
-// Whether the editor shows the line of the part at `offset`, which it
-// reports at height `y`, and from which byte on. A folded line is reported
-// at the y of the next shown line, where the editor finds a character of
-// another line. Asked once per line, since all parts of a line share its y.
-static bool LineShownAt(DrawContext& draw, uint32_t offset, LONG y, uint32_t& shownFrom)
-{
-    if (!draw.LineChecked || offset > draw.LineEnd) {
-        while (offset > draw.LineEnd) {
-            draw.LineStart = draw.LineEnd + 1;
-            draw.LineEnd = LineEndFrom(draw.LineStart, draw.PageLength);
-        }
-        // The rectangle's left edge gives the line's first column in view, so
-        // a line scrolled sideways keeps only what is in view.
-        POINTL probe = {draw.Rect.left, y};
-        const LONG shown = (LONG)SendMessageA(draw.Editor, EM_CHARFROMPOS, 0, (LPARAM)&probe);
-        // The page's last line may run on past the page.
-        const bool lastLine = draw.LineEnd >= draw.PageLength;
-        draw.LineShown = shown >= draw.First + (int32_t)draw.LineStart &&
-                         (lastLine || shown <= draw.First + (int32_t)draw.LineEnd);
-        draw.LineShownFrom = draw.LineShown ? (uint32_t)(shown - draw.First) : 0;
-        draw.LineChecked = true;
-    }
-    shownFrom = draw.LineShownFrom;
-    return draw.LineShown;
-}
-
-static bool IsLineBreak(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
-// The position the editor gives a character; false when it gave none.
-static bool PositionOf(DrawContext& draw, uint32_t offset, POINTL& at)
-{
+    const DrawContext& draw = *(const DrawContext*)context;
     const LONG unset = (LONG)0x80000000;
-    at.x = at.y = unset;
-    SendMessageA(draw.Editor, EM_POSFROMCHAR, (WPARAM)&at, draw.First + (int32_t)offset);
-    return at.x != unset && at.y != unset;
+    POINTL p = {unset, unset};
+    SendMessageA(draw.Editor, EM_POSFROMCHAR, (WPARAM)&p, index);
+    at.X = p.x;
+    at.Y = p.y;
+    return p.x != unset && p.y != unset;
 }
 
-// Draws bytes [from, to) of the page, all on one line, where the editor
-// shows them: at the first one's own position, and only what is in view.
-static void DrawPart(DrawContext& draw, uint32_t from, uint32_t to)
+static int32_t CharAt(void* context, LayoutPoint point)
 {
-    POINTL at;
-    uint32_t shownFrom;
-    if (!PositionOf(draw, from, at) || !LineShownAt(draw, from, at.y, shownFrom) ||
-        shownFrom >= to)
-        return;
-    if (shownFrom > from) {
-        from = shownFrom;
-        if (!PositionOf(draw, from, at))
-            return;
-    }
-    // The bytes as they stand in the page, unless a tab needs the blank cell
-    // the editor shows for it.
-    const uint32_t count = to - from;
-    const char* bytes = Globals.PageText + from;
-    for (uint32_t i = 0; i < count; ++i) {
-        if (bytes[i] == '\t') {
-            for (uint32_t j = 0; j < count; ++j)
-                Globals.OccurrenceCopy[j] = bytes[j] == '\t' ? ' ' : bytes[j];
-            bytes = Globals.OccurrenceCopy;
-            break;
-        }
-    }
-    // Plain text output at the cell, opaque, clipped by the region: no
-    // formatting to do, and no prefix processing of an ampersand.
-    ExtTextOutA(draw.Dc, at.x, at.y, 0, nullptr, bytes, count, nullptr);
+    const DrawContext& draw = *(const DrawContext*)context;
+    POINTL p = {point.X, point.Y};
+    return (int32_t)SendMessageA(draw.Editor, EM_CHARFROMPOS, 0, (LPARAM)&p);
 }
 
-// An occurrence is drawn in parts: a case-only match can span a line end (a
-// hyphen matches a CR), and what follows the line end lies on another line.
+// Plain text output at the cell, opaque, clipped by the region: no
+// formatting to do, and no prefix processing of an ampersand.
+static void DrawRun(void* context, LayoutPoint at, const char* bytes, uint32_t count)
+{
+    const DrawContext& draw = *(const DrawContext*)context;
+    ExtTextOutA(draw.Dc, at.X, at.Y, 0, nullptr, bytes, count, nullptr);
+}
+
+// A tab's blank, as high as the text cells drawn beside it.
+static void DrawBlank(void* context, LayoutPoint at, int32_t right)
+{
+    DrawContext& draw = *(DrawContext*)context;
+    if (draw.BlankHeight == 0) {
+        TEXTMETRICA metrics;
+        draw.BlankHeight = GetTextMetricsA(draw.Dc, &metrics) ? metrics.tmHeight : -1;
+    }
+    if (draw.BlankHeight < 0)
+        return;
+    const RECT cell = {at.X, at.Y, right, at.Y + draw.BlankHeight};
+    ExtTextOutA(draw.Dc, at.X, at.Y, ETO_OPAQUE, &cell, "", 0, nullptr);
+}
+
 static void DrawOccurrence(void* context, const Occurrence& occurrence)
 {
     DrawContext& draw = *(DrawContext*)context;
@@ -116,19 +67,7 @@ static void DrawOccurrence(void* context, const Occurrence& occurrence)
         SetBkColor(draw.Dc, colors.Back);
         draw.Style = occurrence.Style;
     }
-
-    const uint32_t end = occurrence.Offset + draw.Word->Length;
-    for (uint32_t at = occurrence.Offset; at < end;) {
-        if (IsLineBreak(Globals.PageText[at])) {
-            ++at;
-            continue;
-        }
-        uint32_t stop = at;
-        while (stop < end && !IsLineBreak(Globals.PageText[stop]))
-            ++stop;
-        DrawPart(draw, at, stop);
-        at = stop;
-    }
+    LayOutOccurrence(draw.Layout, occurrence.Offset, draw.WordLength);
 }
 
 static LONG SendEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
@@ -145,6 +84,11 @@ struct VisibleRange {
     RECT Rect;
     LONG First;
     LONG Last;
+    // Last - First, as the pass holds it.
+    uint32_t Length;
+    // The first index of the editor's current line as the pass found it, to
+    // be put back: the position messages move it. -1: none to put back.
+    LONG CurrentLine;
 };
 
 enum RangeVerdict {
@@ -165,6 +109,7 @@ static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visib
     // set a little past the pane's edge still does); the other pane of a
     // split view keeps its own painting.
     visible.Rect = RECT{0, 0, 0, 0};
+    visible.CurrentLine = -1;
     SendEditor(editor, EM_GETRECT, 0, (LPARAM)&visible.Rect);
     MapWindowPoints(editor, pane, (POINT*)&visible.Rect, 2);
     RECT client = {0, 0, 0, 0};
@@ -176,6 +121,8 @@ static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visib
         r.bottom <= client.top)
         return OtherPane;
 
+    // Asked before anything that moves it; the editor's own painting leaves it.
+    visible.CurrentLine = SendEditor(editor, EM_LINEINDEX, (WPARAM)-1, 0);
     POINTL topLeft = {r.left, r.top};
     const LONG cornerChar = SendEditor(editor, EM_CHARFROMPOS, 0, (LPARAM)&topLeft);
     const LONG line = SendEditor(editor, EM_LINEFROMCHAR, (WPARAM)cornerChar, 0);
@@ -184,62 +131,70 @@ static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visib
     visible.Last = SendEditor(editor, EM_CHARFROMPOS, 0, (LPARAM)&bottomRight);
 
     // A negative end would make the range open-ended (to the end of the text).
-    const uint32_t rangeLength = (uint32_t)visible.Last - (uint32_t)visible.First;
-    return rangeLength < PageTextCapacity && visible.First >= 0 && visible.Last >= 0 ? Holdable
-                                                                                      : NoPage;
+    visible.Length = (uint32_t)visible.Last - (uint32_t)visible.First;
+    return visible.Length < PageTextCapacity && visible.First >= 0 && visible.Last >= 0 ? Holdable
+                                                                                     : NoPage;
+}
+
+// Puts the editor's current line back where the pass found it, by a message
+// that moves it to the line of the character it is about. An editor that
+// gave no line start (a negative answer) cannot have it put back: -1 would
+// name the selection's line.
+static void RestoreCurrentLine(HWND editor, const VisibleRange& visible)
+{
+    if (visible.CurrentLine >= 0)
+        SendEditor(editor, EM_LINEFROMCHAR, (WPARAM)visible.CurrentLine, 0);
 }
 
 // Fetches the range's text and draws its occurrences on the pane, clipped to
-// the editor rectangle, in the editor's font.
+// the editor rectangle, in the editor's font. The device context is given
+// back as it was found: a pane whose class keeps its own keeps what is left
+// selected in it.
 static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
                             const HighlightWordRecord& word)
 {
     DrawContext draw;
-    draw.Word = &word;
     draw.Style = -1;
     draw.Editor = editor;
-    draw.Rect = visible.Rect;
+    draw.WordLength = word.Length;
+    draw.BlankHeight = 0;
     draw.Dc = GetDC(pane);
-    const HGDIOBJ previousFont = SelectObject(draw.Dc, Globals.AddinState.Handles->EditFont);
-    SetBkMode(draw.Dc, OPAQUE);
+    const int saved = SaveDC(draw.Dc);
     const HRGN clip =
-        CreateRectRgn(draw.Rect.left, draw.Rect.top, draw.Rect.right, draw.Rect.bottom);
-    SelectObject(draw.Dc, clip);
+        CreateRectRgn(visible.Rect.left, visible.Rect.top, visible.Rect.right, visible.Rect.bottom);
+    if (saved) {
+        SelectObject(draw.Dc, Globals.AddinState.Handles->EditFont);
+        SetBkMode(draw.Dc, OPAQUE);
+        SetTextAlign(draw.Dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+        SelectObject(draw.Dc, clip);
+    }
 
-    const uint32_t rangeLength = (uint32_t)visible.Last - (uint32_t)visible.First;
     const uint32_t n = FetchTextRange(editor, visible.First, visible.Last, Globals.PageText);
-    draw.First = visible.First;
-    draw.PageLength = n;
-    draw.LineStart = 0;
-    draw.LineEnd = LineEndFrom(0, n);
-    draw.LineChecked = false;
+    BeginPageLayout(draw.Layout, Globals.PageText, n, visible.First, visible.Rect.left,
+                    LayoutEditor{PositionOf, CharAt, &draw},
+                    LayoutCanvas{DrawRun, DrawBlank, &draw});
+    // A device context whose state cannot be kept is not drawn on; the page
+    // is still counted.
     const PageCounts counts = ScanPage(Globals.PageText, PageTextCapacity, n, visible.First,
-                                       rangeLength, word, DrawOccurrence, &draw);
+                                       visible.Length, word, saved ? DrawOccurrence : nullptr, &draw);
 
-    SelectObject(draw.Dc, previousFont);
+    if (saved)
+        RestoreDC(draw.Dc, saved);
     DeleteObject(clip);
     ReleaseDC(pane, draw.Dc);
     return counts;
 }
 
-bool IsCodePaneOf(HWND pane, HWND editor)
-{
-    if (GetWindowLongA(editor, GWL_ID) != 1)
-        return false;
-    const EditorRecord* record = (const EditorRecord*)GetWindowLongA(editor, 0);
-    return record && (pane == record->PaneA || pane == record->PaneB);
-}
-
-LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
+LRESULT PaintPane(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
 {
     // Only the current editor's own panes are drawn on, and only a code
     // editor's: a gain told while another editor was current can have hooked
     // a text editor, or one that is no longer the current one.
     const HWND editor = Globals.AddinState.Handles->EditWindow;
     if (!IsCodePaneOf(pane, editor))
-        return PassToPane(pane, WM_PAINT, wParam, lParam);
+        return CallWindowProcA(saved, pane, WM_PAINT, wParam, lParam);
     HideCaret(pane);
-    const LRESULT result = PassToPane(pane, WM_PAINT, wParam, lParam);
+    const LRESULT result = CallWindowProcA(saved, pane, WM_PAINT, wParam, lParam);
     const HighlightWordRecord& word = Globals.HighlightWord;
     if (word.Length == 0) {
         RestoreStatusParts(Globals.AddinState.StatusBar);
@@ -248,10 +203,12 @@ LRESULT PaintPane(HWND pane, WPARAM wParam, LPARAM lParam)
         switch (FindVisibleRange(pane, editor, visible)) {
         case Holdable: {
             const PageCounts counts = DrawRange(pane, editor, visible, word);
+            RestoreCurrentLine(editor, visible);
             ReportPageCounts(Globals.AddinState.StatusBar, counts);
             break;
         }
         case NoPage:
+            RestoreCurrentLine(editor, visible);
             // The counts on show would be another page's.
             RestoreStatusParts(Globals.AddinState.StatusBar);
             break;

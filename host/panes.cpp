@@ -7,9 +7,20 @@
 // procedure in StrandedPanes until it can.
 #include "panes.h"
 #include "globals.h"
-#include "paint.h"
+#include "editor.h"
 #include "status_bar.h"
 #include "notices.h"
+
+void HandPaneProc(WNDPROC paneProc)
+{
+    Globals.PaneProcedure = paneProc;
+}
+
+// PaneProc, as handed over: the procedure this module puts into chains.
+static WNDPROC Ours()
+{
+    return Globals.PaneProcedure;
+}
 
 static WNDPROC CurrentProc(HWND pane)
 {
@@ -65,13 +76,13 @@ static int ReservedStrandedSlots()
 static void Remember(HWND pane)
 {
     const WNDPROC own = (WNDPROC)GetClassLongA(pane, GCL_WNDPROC);
-    if (!own || own == PaneProc || !IsWindow(pane))
+    if (!own || own == Ours() || !IsWindow(pane))
         return;
     if (FreeStrandedSlots() > ReservedStrandedSlots()) {
         Strand(pane, own);
         if (StrandedPane* entry = FindStranded(pane))
             entry->Kept = true;
-    } else if (CurrentProc(pane) == PaneProc) {
+    } else if (CurrentProc(pane) == Ours()) {
         SetWindowLongA(pane, GWL_WNDPROC, (LONG)own);
     } else {
         Globals.UnrecordedChain = true;
@@ -84,7 +95,7 @@ static void RestorePaneProc(HWND pane, WNDPROC saved)
         return;
     // Another procedure put on top since owns the head of the chain: PaneProc
     // stays beneath it and keeps forwarding to `saved` from the table.
-    if (CurrentProc(pane) == PaneProc) {
+    if (CurrentProc(pane) == Ours()) {
         SetWindowLongA(pane, GWL_WNDPROC, (LONG)saved);
         if (StrandedPane* entry = FindStranded(pane)) {  // kept: out of the chain again
             entry->Own = saved;
@@ -104,7 +115,6 @@ static bool CutOut(const StrandedPane& entry)
     return now == entry.Own || now == (WNDPROC)GetClassLongA(entry.Pane, GCL_WNDPROC);
 }
 
-static bool IsHookedPane(HWND pane);
 
 // Stranded panes whose upper procedures have left get their own back, and
 // so do cut-out panes that PaneProc came back on top of; panes that no
@@ -121,7 +131,7 @@ static void SweepStranded()
         }
         if (!entry.Cut && CutOut(entry))
             entry.Cut = entry.Kept = true;
-        if (CurrentProc(entry.Pane) == PaneProc && !IsHookedPane(entry.Pane)) {
+        if (CurrentProc(entry.Pane) == Ours() && !IsHookedPane(entry.Pane)) {
             SetWindowLongA(entry.Pane, GWL_WNDPROC, (LONG)entry.Own);
             entry.Cut = true;
             if (!entry.Kept)
@@ -169,17 +179,17 @@ static WNDPROC HookPane(HWND pane)
             entry->Cut = entry->Kept = true;
         // Out of the chain, unless put back on top by one that held it:
         // hooked afresh.
-        if (entry->Cut && CurrentProc(pane) != PaneProc)
-            entry->Own = (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
+        if (entry->Cut && CurrentProc(pane) != Ours())
+            entry->Own = (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)Ours());
         entry->Cut = false;
         const WNDPROC saved = entry->Own;
         if (!entry->Kept)
             *entry = StrandedPane{};
         return saved;
     }
-    if (CurrentProc(pane) == PaneProc)  // put back on top with no record kept
+    if (CurrentProc(pane) == Ours())  // put back on top with no record kept
         return SavedProcOf(pane);
-    return (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)PaneProc);
+    return (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)Ours());
 }
 
 // The counts on show belong to the page of the current code editor, hooked;
@@ -248,13 +258,13 @@ static LRESULT HookGaining(HWND gaining)
 {
     if (!Globals.AddinState.Installed)
         return 0;
-    if (GetWindowLongA(Globals.AddinState.Handles->EditWindow, GWL_ID) != 1)
+    if (!IsCodeEditor(Globals.AddinState.Handles->EditWindow))
         return 0;
 
     const HWND editor = (HWND)GetWindowLongA(gaining, GWL_USERDATA);
     if (!editor)
         return 0;
-    const EditorRecord* record = (const EditorRecord*)GetWindowLongA(editor, 0);
+    const EditorRecord* record = EditorRecordOf(editor);
     if (!record)
         return 0;
     const HWND paneA = record->PaneA;
@@ -284,7 +294,7 @@ static LRESULT HookGaining(HWND gaining)
 LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement)
 {
     // Taking PaneProc or nothing as a pane's procedure would loop or crash.
-    if (!replacement || replacement == PaneProc || !replaced)
+    if (!replacement || replacement == Ours() || !replaced)
         return 0;
     if (hWin == Globals.PaneHooks.PaneA && replaced == Globals.PaneHooks.SavedA) {
         Globals.PaneHooks.SavedA = replacement;
@@ -302,7 +312,7 @@ LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement)
     return 0;
 }
 
-static bool IsHookedPane(HWND pane)
+bool IsHookedPane(HWND pane)
 {
     return (pane == Globals.PaneHooks.PaneA && Globals.PaneHooks.SavedA) ||
            (pane == Globals.PaneHooks.PaneB && Globals.PaneHooks.SavedB);
@@ -320,21 +330,12 @@ static WNDPROC SavedProcOf(HWND pane)
     // after the pane was given back. The pane's own class procedure is then
     // the best record there is.
     const WNDPROC own = (WNDPROC)GetClassLongA(pane, GCL_WNDPROC);
-    return own != PaneProc ? own : 0;
-}
-
-LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const WNDPROC saved = SavedProcOf(pane);
-    // No procedure at all: the default one at least keeps the window alive.
-    if (!saved)
-        return DefWindowProcA(pane, message, wParam, lParam);
-    return CallWindowProcA(saved, pane, message, wParam, lParam);
+    return own != Ours() ? own : 0;
 }
 
 // A destroyed pane leaves no record behind, so a later window that gets its
 // handle is not mistaken for it.
-static void ForgetPane(HWND pane)
+void ForgetPane(HWND pane)
 {
     const bool hooked = IsHookedPane(pane);
     if (pane == Globals.PaneHooks.PaneA)
@@ -350,52 +351,27 @@ static void ForgetPane(HWND pane)
     }
 }
 
-static LRESULT PaneMessage(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+WNDPROC PaneCalled(HWND pane)
 {
-    switch (message) {
-    case WM_PAINT:
-        // Only the hooked pair is drawn on; a stranded pane of another editor
-        // would be drawn with the current editor's positions.
-        if (IsHookedPane(pane)) {
-            EnterOwnCall();
-            const LRESULT result = PaintPane(pane, wParam, lParam);
-            LeaveOwnCall();
-            return result;
-        }
-        return PassToPane(pane, message, wParam, lParam);
-    case WM_CLOSE: {
-        // Back to its own procedure before it goes, unless another procedure
-        // sits above: cutting that one out of the chain would break it. Once
-        // out of the chain, the pane is no longer PaneProc's to release.
-        const WNDPROC saved = SavedProcOf(pane);
-        if (saved && CurrentProc(pane) == PaneProc) {
-            SetWindowLongA(pane, GWL_WNDPROC, (LONG)saved);
-            ForgetPane(pane);
-            return CallWindowProcA(saved, pane, message, wParam, lParam);
-        }
-        return PassToPane(pane, message, wParam, lParam);
-    }
-    case WM_NCDESTROY: {
-        const LRESULT result = PassToPane(pane, message, wParam, lParam);
-        ForgetPane(pane);
-        return result;
-    }
-    default: return PassToPane(pane, message, wParam, lParam);
-    }
-}
-
-LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    ++Globals.Nesting;
     // Called, so in the chain: put back by a procedure that held PaneProc's
     // address. Without any record, the pane's own (class) procedure is
     // recorded where there is room (Remember), so that hooking it later adopts
     // it rather than making PaneProc its own successor.
-    if (StrandedPane* entry = FindStranded(pane))
+    if (StrandedPane* entry = FindStranded(pane)) {
         entry->Cut = false;
-    else if (!IsHookedPane(pane))
+        if (!IsHookedPane(pane))
+            return entry->Own;
+    } else if (!IsHookedPane(pane)) {
         Remember(pane);
-    const LRESULT result = PaneMessage(pane, message, wParam, lParam);
-    --Globals.Nesting;
-    return result;
+    }
+    return SavedProcOf(pane);
+}
+
+bool GiveBackClosingPane(HWND pane, WNDPROC saved)
+{
+    if (!saved || CurrentProc(pane) != Ours())
+        return false;
+    SetWindowLongA(pane, GWL_WNDPROC, (LONG)saved);
+    ForgetPane(pane);
+    return true;
 }

@@ -1,5 +1,6 @@
-// Subclassing of the active code editor's two panes: what dispatch and the
-// paint pass ask of it.
+// Subclassing of the active code editor's two panes, and the table of the
+// procedures beneath PaneProc in their chains: what dispatch and PaneProc ask
+// of it.
 #pragma once
 #include <windows.h>
 
@@ -16,7 +17,18 @@ void ClearPaneHooks();  // at installation: no pair hooked, none named
 // entry to record.
 bool PaneProcMayBeCalled();
 
-// The replacement procedure of both panes.
-LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
-// A message to the procedure beneath PaneProc in the pane's chain.
-LRESULT PassToPane(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure this module puts into the panes' chains (PaneProc), handed
+// over at installation before anything is hooked.
+void HandPaneProc(WNDPROC paneProc);
+
+// What PaneProc asks of the chain table, once per message: notes that it was
+// called for the pane (so is in its chain) and gives the procedure beneath it
+// there, 0 when none is known.
+WNDPROC PaneCalled(HWND pane);
+// Whether the pane is one of the hooked pair.
+bool IsHookedPane(HWND pane);
+// A pane told to close gets `saved` back where PaneProc heads its chain, and
+// is forgotten; true when it did.
+bool GiveBackClosingPane(HWND pane, WNDPROC saved);
+// A destroyed pane leaves no record behind.
+void ForgetPane(HWND pane);

@@ -50,14 +50,6 @@ static void KeepHostPart(HWND bar, int part, int slot)
         (type & SBT_OWNERDRAW) ? (DWORD)SendMessageA(bar, SB_GETTEXTA, part, 0) : 0;
 }
 
-static uint32_t Length(const char* s)
-{
-    uint32_t n = 0;
-    while (s[n])
-        ++n;
-    return n;
-}
-
 static bool SameText(const char* a, const char* b)
 {
     while (*a && *a == *b)
@@ -82,7 +74,7 @@ static bool ShowsOwnPart(HWND bar, int count, bool& textShown)
     textShown = false;
     if (!status.PartShown || !IsOwnLayout(status.StatusParts, count, status.ShownLeftEdge))
         return false;
-    textShown = status.WrittenText[0] && AskPart(bar, 4) == MAKELONG(Length(status.WrittenText), 0);
+    textShown = status.WrittenLength && AskPart(bar, 4) == MAKELONG(status.WrittenLength, 0);
     if (!textShown)
         KeepHostPart(bar, 4, 0);
     return true;
@@ -105,6 +97,14 @@ static bool LayoutTook(HWND bar, bool shownBefore)
     return false;
 }
 
+// The host may have moved its own first edges since its layout was kept:
+// they are kept as it has them now, just read.
+static void KeepHostEdges(StatusBarRecord& status)
+{
+    for (int i = 0; i < 3; ++i)
+        status.HostParts[i] = status.StatusParts[i];
+}
+
 void ReportPageCounts(HWND bar, const PageCounts& counts)
 {
     StatusBarRecord& status = Globals.Status;
@@ -115,8 +115,7 @@ void ReportPageCounts(HWND bar, const PageCounts& counts)
     for (int i = 0; i < 5; ++i)
         before[i] = status.StatusParts[i];
     if (shown) {
-        for (int i = 0; i < 3; ++i)  // the host's own edges, as it has them now
-            status.HostParts[i] = status.StatusParts[i];
+        KeepHostEdges(status);
     } else {
         status.HostPartCount = count < StatusPartCount ? count : StatusPartCount;
         for (int i = 0; i < StatusPartCount; ++i)
@@ -147,16 +146,14 @@ void ReportPageCounts(HWND bar, const PageCounts& counts)
     }
     status.ShownLeftEdge = status.StatusParts[3];
     status.PartShown = true;
-    FormatPageCounts(status.StatusText, counts);
+    const uint32_t length = FormatPageCounts(status.StatusText, counts);
     if (!textShown || !same || !SameText(status.WrittenText, status.StatusText)) {
         const bool written = SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM)status.StatusText) != 0;
-        uint32_t i = 0;
-        if (written) {
+        status.WrittenLength = written ? length : 0;
+        if (written)
             status.FifthOverwritten = true;
-            for (; status.StatusText[i]; ++i)
-                status.WrittenText[i] = status.StatusText[i];
-        }
-        status.WrittenText[i] = 0;
+        for (uint32_t i = 0; i <= status.WrittenLength; ++i)
+            status.WrittenText[i] = i < status.WrittenLength ? status.StatusText[i] : 0;
     }
 }
 
@@ -173,8 +170,7 @@ void RestoreStatusParts(HWND bar)
     const int32_t* layout = status.HostParts;
     int parts = status.HostPartCount;
     if (parts > 0) {
-        for (int i = 0; i < 3; ++i)  // the host's own edges, as it has them now
-            status.HostParts[i] = status.StatusParts[i];
+        KeepHostEdges(status);
     } else {
         // A bar that told nothing of its parts: the four-part layout.
         LayoutRestoreParts(status.StatusParts);
@@ -193,6 +189,7 @@ void RestoreStatusParts(HWND bar)
         if (IsOwnLayout(now, count, status.ShownLeftEdge)) {
             SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM) "");
             status.WrittenText[0] = 0;
+            status.WrittenLength = 0;
             status.FifthOverwritten = true;
         } else {
             status.PartShown = false;

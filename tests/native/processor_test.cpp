@@ -88,9 +88,9 @@ TEST(BestScanPath, FollowsWhatTheProcessorAndItsSystemReport)
 TEST(SelectScanPath, PutsThisProcessorsBestPathIntoUse)
 {
     UseScanPath(ScanPortable);
-    const ScanPath chosen = SelectScanPath();
+    SelectScanPath();
+    const ScanPath chosen = ScanPathInUse();
     EXPECT_EQ(chosen, ProcessorScanPath());
-    EXPECT_EQ(ScanPathInUse(), chosen);
     // Every x86-64 processor has SSE2.
     EXPECT_GE(chosen, ScanSse2);
     UseScanPath(ScanPortable);

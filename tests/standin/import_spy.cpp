@@ -104,6 +104,19 @@ HGDIOBJ WINAPI SpySelectObject(HDC dc, HGDIOBJ object)
     return SelectObject(dc, object);
 }
 
+// The device context's state put back whole: a font restore skipped skips it
+// all, when the font it would put back is the one the module found.
+BOOL WINAPI SpyRestoreDC(HDC dc, int saved)
+{
+    if (State.SkipFontRestores > 0)
+        for (const SpyState::Dc& d : State.Dcs)
+            if (d.Handle == dc && GetCurrentObject(dc, OBJ_FONT) != d.Font) {
+                --State.SkipFontRestores;
+                return TRUE;
+            }
+    return RestoreDC(dc, saved);
+}
+
 int WINAPI SpyDrawTextA(HDC dc, LPCSTR text, int count, LPRECT rect, UINT format)
 {
     ++State.Ledger.DrawCalls;
@@ -153,6 +166,7 @@ const Wrapper Wrappers[] = {
     {"CreateSolidBrush", (void*)SpyCreateSolidBrush},
     {"DeleteObject", (void*)SpyDeleteObject},
     {"SelectObject", (void*)SpySelectObject},
+    {"RestoreDC", (void*)SpyRestoreDC},
     {"DrawTextA", (void*)SpyDrawTextA},
     {"ExtTextOutA", (void*)SpyExtTextOutA},
     {"HideCaret", (void*)SpyHideCaret},

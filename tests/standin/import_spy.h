@@ -51,7 +51,7 @@ public:
 
     // Faults for proving the ledger: skip the module's next `n` DeleteObject
     // calls on a region, ReleaseDC calls, or selections of a device context's
-    // own font back into it (each reports success).
+    // own font back into it, by SelectObject or RestoreDC (each reports success).
     void SkipRegionDeletes(int n);
     void SkipReleases(int n);
     void SkipFontRestores(int n);

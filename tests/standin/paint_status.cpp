@@ -173,7 +173,8 @@ TEST(Paint, FourStylesInThePaneThePositionsBelongTo)
         // Each pane's pass asked the editor control, the current EditWindow,
         // and nothing of the panes. The other pane's pass asked only for the
         // rectangle; the drawing one at most two messages per occurrence
-        // beyond the six that find and fetch the page.
+        // beyond the six that find and fetch the page and the two that keep
+        // the current line.
         size_t passes = 0, positions = 0;
         std::vector<size_t> asked;
         for (const Entry& entry : log) {
@@ -200,7 +201,7 @@ TEST(Paint, FourStylesInThePaneThePositionsBelongTo)
         if (v.Split && asked.size() == 2)
             EXPECT_EQ(asked[0], (size_t)1) << v.Name << ": the other pane's pass";
         if (!asked.empty())
-            EXPECT_LE(asked.back(), 6 + 2 * occurrences)
+            EXPECT_LE(asked.back(), 8 + 2 * occurrences)
                 << v.Name << ": messages of the drawing pass";
     }
 }
@@ -871,15 +872,15 @@ TEST(Paint, CaseOnlyOccurrenceAcrossLineEndDrawnOnlyOverItsBytes)
     EXPECT_EQ(Highlighted(shot, c), 0);
     EXPECT_EQ(Highlighted(shot, CellOf(e, 1, 8, 1)), 0);  // nothing where the CR would be
     EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(1, 1, 1));
-    // A tab, shown as one blank cell, is drawn as one blank cell: "a)b"
-    // matches a, tab, b, a whole word there.
+    // A tab is drawn as the editor's whole blank, to the next stop: "a)b"
+    // matches a, tab, b, a whole word there, the tab from column 5 to 8.
     Select(ed, 15, 18);
     ParkFocus(f.ide);
     PaintNow(ed);
     const Snapshot tabbed = Capture(e.Pane(1));
-    const RECT tab = CellOf(e, 1, 19, 3);
+    const RECT tab = CellOf(e, 1, 19, 5);
     EXPECT_EQ(Differences(tabbed, tab.left, tab.top,
-                          Rendered(f.ide.Font(), "a b", WordStyle, 3 * cw, lh)),
+                          Rendered(f.ide.Font(), "a   b", WordStyle, 5 * cw, lh)),
               0);
 }
 
@@ -1131,6 +1132,29 @@ TEST(Paint, EditorClaimingMorePageTextDrawsNothingOfEarlierPage)
     e.TextRangeWrites = -1;
     const Snapshot shot = Capture(e.Pane(1));
     EXPECT_EQ(Highlighted(shot, CellOf(e, 1, 0, 3)), 0);  // "ebx" is no occurrence
+}
+
+// An editor that copies the whole page but answers fewer characters: the page is scanned as far as
+// its answer goes, no further and no shorter
+TEST(Paint, EditorAnsweringFewerThanItCopiedScannedAsFarAsTheAnswer)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND ed = f.OpenCode("eax eax eax\reax");
+    Editor& e = Ed(ed);
+    // Ten of the fifteen characters: "eax eax ea".
+    e.AnswerFilter = [](UINT message, WPARAM, LPARAM, LRESULT answer) {
+        return message == EM_GETTEXTRANGE && answer == 15 ? 10 : answer;
+    };
+    Select(ed, 0, 3);
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    e.AnswerFilter = nullptr;
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsText(2, 2, 0));
+    const Snapshot shot = Capture(e.Pane(1));
+    EXPECT_GT(shot.Count(SelectStyle.Back), 0);
+    EXPECT_GT(shot.Count(WordStyle.Back), 0);
+    EXPECT_EQ(HighlightedOutside(shot, {CellOf(e, 1, 0, 3), CellOf(e, 1, 4, 3)}), 0);
 }
 
 // A switch or the close told while the pass fetches the page: the status bar keeps no part of an
@@ -1540,7 +1564,7 @@ DcState StateOf(HWND pane)
 
 // A case-only match through a tab: every byte drawn where the editor puts it, the tab's whole span
 // blank in the occurrence's background, no glyph inside it
-TEST(Paint, DISABLED_CaseOnlyMatchThroughATabDrawnAtTheEditorsPositions)
+TEST(Paint, CaseOnlyMatchThroughATabDrawnAtTheEditorsPositions)
 {
     Fixture f;
     ASSERT_TRUE(f.Ready);
@@ -1575,7 +1599,7 @@ TEST(Paint, DISABLED_CaseOnlyMatchThroughATabDrawnAtTheEditorsPositions)
 
 // A repaint with a word held leaves the editor's current line: EM_LINEINDEX(-1) answers the caret's
 // line, and EM_SCROLLCARET brings the caret's line back into view, as without the add-in
-TEST(Paint, DISABLED_PassLeavesTheEditorsCurrentLine)
+TEST(Paint, PassLeavesTheEditorsCurrentLine)
 {
     // 100 lines, the word on every one; the caret at the end of line 29's.
     std::string text;
@@ -1626,7 +1650,7 @@ TEST(Paint, DISABLED_PassLeavesTheEditorsCurrentLine)
 
 // On a pane that keeps its own device context the pass gives it back as it found it: clip region,
 // colours, mode and font; the pane, grown (the split taken away), paints outside the old rectangle
-TEST(Paint, DISABLED_OwnDcPaneLeftAsFoundAndPaintsWhereItGrew)
+TEST(Paint, OwnDcPaneLeftAsFoundAndPaintsWhereItGrew)
 {
     Fixture f;
     ASSERT_TRUE(f.Ready);
@@ -1691,7 +1715,7 @@ TEST(Paint, DISABLED_OwnDcPaneLeftAsFoundAndPaintsWhereItGrew)
 
 // With an editor that keeps LF as a line end, as with CR: an occurrence on a folded line is not
 // drawn over the next shown line, nor one scrolled out to the left over the gutter
-TEST(Paint, DISABLED_LfLineEndsFoldedAndScrolledOccurrencesNotDrawn)
+TEST(Paint, LfLineEndsFoldedAndScrolledOccurrencesNotDrawn)
 {
     Fixture f;
     ASSERT_TRUE(f.Ready);

@@ -1,0 +1,59 @@
+// PaneProc: every message of a pane it is chained into, one handler per
+// message the add-in acts on. The procedure beneath it in the pane's chain is
+// looked up once per message and handed to the handler.
+#include "pane_proc.h"
+#include "globals.h"
+#include "notices.h"
+#include "paint.h"
+#include "panes.h"
+
+// No procedure at all: the default one at least keeps the window alive.
+static LRESULT PassOn(WNDPROC saved, HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!saved)
+        return DefWindowProcA(pane, message, wParam, lParam);
+    return CallWindowProcA(saved, pane, message, wParam, lParam);
+}
+
+static LRESULT OnPanePaint(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
+{
+    // Only the hooked pair is drawn on; a stranded pane of another editor
+    // would be drawn with the current editor's positions.
+    if (!IsHookedPane(pane))
+        return PassOn(saved, pane, WM_PAINT, wParam, lParam);
+    EnterOwnCall();
+    const LRESULT result = PaintPane(pane, saved, wParam, lParam);
+    LeaveOwnCall();
+    return result;
+}
+
+static LRESULT OnPaneClose(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
+{
+    // Back to its own procedure before it goes, unless another procedure
+    // sits above: cutting that one out of the chain would break it. Once
+    // out of the chain, the pane is no longer PaneProc's to release.
+    GiveBackClosingPane(pane, saved);
+    return PassOn(saved, pane, WM_CLOSE, wParam, lParam);
+}
+
+static LRESULT OnPaneNcDestroy(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = PassOn(saved, pane, WM_NCDESTROY, wParam, lParam);
+    ForgetPane(pane);
+    return result;
+}
+
+LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++Globals.Nesting;
+    const WNDPROC saved = PaneCalled(pane);
+    LRESULT result;
+    switch (message) {
+    case WM_PAINT: result = OnPanePaint(pane, saved, wParam, lParam); break;
+    case WM_CLOSE: result = OnPaneClose(pane, saved, wParam, lParam); break;
+    case WM_NCDESTROY: result = OnPaneNcDestroy(pane, saved, wParam, lParam); break;
+    default: result = PassOn(saved, pane, message, wParam, lParam); break;
+    }
+    --Globals.Nesting;
+    return result;
+}

@@ -1,0 +1,6 @@
+// The replacement window procedure of the hooked panes.
+#pragma once
+#include <windows.h>
+
+// Handed to the pane hooking at installation, which puts it into chains.
+LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
