@@ -61,13 +61,14 @@ struct StrandedPane {
 };
 
 // The host's layout under the add-in's part is kept while that part is on
-// show, to be put back exactly. Of the host's parts the add-in's part covers
-// (the fifth and the sixth) only the drawing type and an owner-drawn value
-// are kept: a text cannot be read with a bound, so it is cleared.
-enum { CoveredParts = StatusPartCount - 4 };
+// show, to be put back exactly, however many parts the bar has (a status bar
+// holds up to 256). Of the host's parts the add-in's part covers (the fifth
+// on) only the drawing type and an owner-drawn value are kept: a text cannot
+// be read with a bound, so it is cleared.
+enum { BarPartLimit = 256, CoveredParts = BarPartLimit - 4 };
 struct StatusBarRecord {
     int32_t StatusParts[StatusPartCount];  // edges as the bar exchanges them
-    int32_t HostParts[StatusPartCount];    // the host's layout under the add-in's part
+    int32_t HostParts[BarPartLimit];       // the host's layout under the add-in's part
     int HostPartCount;
     int HostTextTypes[CoveredParts];  // drawing type of each covered part; -1: none
     DWORD HostValues[CoveredParts];   // an owner-drawn part's value

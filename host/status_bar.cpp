@@ -22,6 +22,12 @@ static int ReadParts(HWND bar, int32_t (&parts)[StatusPartCount])
     return (int)SendMessageA(bar, SB_GETPARTS, StatusPartCount, (LPARAM)parts);
 }
 
+// Every edge of the bar, as many as it holds; the count it answered.
+static int ReadAllParts(HWND bar, int32_t (&parts)[BarPartLimit])
+{
+    return (int)SendMessageA(bar, SB_GETPARTS, BarPartLimit, (LPARAM)parts);
+}
+
 // A part's length answer: the low word of its text's length, the drawing
 // type above it. A bar may OR the type over the whole length, so that the
 // type's own bits (the SBT_ flags) are the high byte alone.
@@ -42,6 +48,11 @@ static int TypeOf(DWORD answer)
 static void KeepHostPart(HWND bar, int part, int slot)
 {
     StatusBarRecord& status = Globals.Status;
+    // Part 255's index names the bar's simple-mode text instead: nothing of
+    // it can be read or written, so nothing is kept.
+    status.HostTextTypes[slot] = -1;
+    if (part == SB_SIMPLEID)
+        return;
     const int type = TypeOf(AskPart(bar, part));
     status.HostTextTypes[slot] = type;
     if (slot == 0)
@@ -59,7 +70,7 @@ static bool SameText(const char* a, const char* b)
 
 // Whether `parts`, as the bar answered with `count`, show the add-in's part:
 // five parts, the last beginning at `leftEdge` and reaching the bar's end.
-static bool IsOwnLayout(const int32_t (&parts)[StatusPartCount], int count, int32_t leftEdge)
+static bool IsOwnLayout(const int32_t* parts, int count, int32_t leftEdge)
 {
     return count == 5 && parts[3] == leftEdge && parts[4] == -1;
 }
@@ -117,9 +128,11 @@ void ReportPageCounts(HWND bar, const PageCounts& counts)
     if (shown) {
         KeepHostEdges(status);
     } else {
-        status.HostPartCount = count < StatusPartCount ? count : StatusPartCount;
+        // The host's whole layout, past the edges the add-in's own use.
         for (int i = 0; i < StatusPartCount; ++i)
             status.HostParts[i] = status.StatusParts[i];
+        const int all = ReadAllParts(bar, status.HostParts);
+        status.HostPartCount = all < BarPartLimit ? all : BarPartLimit;
         for (int i = 0; i < CoveredParts; ++i) {
             status.HostTextTypes[i] = -1;
             if (4 + i < status.HostPartCount)
@@ -178,8 +191,8 @@ void RestoreStatusParts(HWND bar)
         parts = 4;
     }
     SendMessageA(bar, SB_SETPARTS, (WPARAM)parts, (LPARAM)layout);
-    int32_t now[StatusPartCount];
-    const int count = ReadParts(bar, now);
+    int32_t now[BarPartLimit];
+    const int count = ReadAllParts(bar, now);
     bool took = count == parts;
     for (int i = 0; took && i < parts; ++i)
         took = now[i] == layout[i];
