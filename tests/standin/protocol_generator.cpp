@@ -68,10 +68,9 @@ struct Model {
 const size_t HostTextLimit = 512;
 
 // ---- switches ------------------------------------------------------------------
-// Groups of operations and answers that stay off unless asked for
-// (--ops all, or names joined by commas): each draws answers the add-in is
-// known not to survive yet, so that the bounded run in `make test` stays
-// green until the mend lands. Always-on operations have group 0.
+// Groups of operations and answers, all on unless --ops names those to keep
+// (names joined by commas; "none": only the always-on operations, group 0),
+// so that a run can look for one kind of fault at a time.
 enum Group : unsigned {
     BarLong = 1u << 0,        // host texts of 64 Ki characters and more
     BarTypes = 1u << 1,       // drawing types; owner-drawn parts holding a value
@@ -99,7 +98,7 @@ unsigned EnabledGroups()
 {
     static const unsigned enabled = [] {
         const std::string list = "," + Settings().Ops + ",";
-        if (list.find(",all,") != std::string::npos)
+        if (Settings().Ops.empty() || list.find(",all,") != std::string::npos)
             return ~0u;
         unsigned bits = 0;
         for (const GroupName& g : GroupNames)
@@ -493,7 +492,9 @@ struct World {
         const bool addsPart =
             m == SB_SETPARTS && !((size_t)wp == Bar.Edges.size() &&
                                   std::equal(Bar.Edges.begin(), Bar.Edges.end(), (const int*)lp));
-        const bool ownText = m == SB_SETTEXTA && IsAddinText(lp ? (const char*)lp : "");
+        // An owner-drawn part's lParam is its value, not a text.
+        const bool ownText =
+            m == SB_SETTEXTA && !(wp & SBT_OWNERDRAW) && lp && IsAddinText((const char*)lp);
         if (!(addsPart && RefuseParts) && !(ownText && RefuseText)) {
             result = CallWindowProcA(BarOwn, bar, m, wp, lp);
             if (m == SB_SETPARTS && result) {
@@ -865,9 +866,10 @@ struct World {
 
     // ---- chains -------------------------------------------------------------------
 
-    // The procedure beneath the other add-ins at the top of a pane's chain:
-    // the pane's own, or something else (the add-in's).
-    WNDPROC BeneathOthers(HWND pane) const
+    // The procedure beneath the other add-ins at the top of a pane's chain
+    // (the pane's own, or something else: the add-in's), and the others
+    // passed on the way down, from the top.
+    WNDPROC BeneathOthers(HWND pane, std::vector<int>* others = nullptr) const
     {
         WNDPROC proc = ProcOf(pane);
         for (int hops = 0; hops < 8; ++hops) {
@@ -877,6 +879,8 @@ struct World {
                     holder = k;
             if (holder < 0)
                 break;
+            if (others)
+                others->push_back(holder);
             proc = Other(holder).Below.at(pane);
         }
         return proc;
@@ -884,19 +888,11 @@ struct World {
     // A pane's chain from the top, for failure lines.
     std::string Chain(const Window& w, int p) const
     {
-        const HWND pane = w.Panes[p];
+        std::vector<int> others;
+        const WNDPROC proc = BeneathOthers(w.Panes[p], &others);
         std::string text;
-        WNDPROC proc = ProcOf(pane);
-        for (int hops = 0; hops < 8; ++hops) {
-            int holder = -1;
-            for (int k = 0; k < OtherAddinCount; ++k)
-                if (proc == OtherProc(k) && OtherHolds(k, pane))
-                    holder = k;
-            if (holder < 0)
-                break;
-            text += "other " + std::to_string(holder) + " > ";
-            proc = Other(holder).Below.at(pane);
-        }
+        for (int k : others)
+            text += "other " + std::to_string(k) + " > ";
         return text + (proc == Ed(w.Editor).OwnPaneProc() ? "own" : Show(proc));
     }
     bool ChainHoldsAddin(const Window& w, int p) const
@@ -1146,9 +1142,11 @@ struct World {
             // past the bar's hooks at every selection of the editor's.
             if (i == 0 && got.Type == 0 && got.Text.compare(0, 3, "Ln ") == 0)
                 return true;
-            // A part the add-in covered may come back cleared: it may keep
-            // no host text (no answer of the bar bounds the copy of one).
-            return want.Covered && got.Text.empty() && !(got.Type & SBT_OWNERDRAW);
+            // A part the add-in covered may come back cleared, in its own
+            // drawing type: it may keep no host text (no answer of the bar
+            // bounds the copy of one), but keeps a type and a value.
+            return want.Covered && !(want.Type & SBT_OWNERDRAW) && got.Type == want.Type &&
+                   got.Text.empty();
         };
         const auto partLine = [&](size_t i) {
             return "status bar part " + std::to_string(i) + " " +
@@ -1600,6 +1598,9 @@ const Op Ops[] = {
          plan.Before = r.OneIn(3);
          plan.Seed = r.Next();
          const HWND ed = win->Editor;
+         // The add-in sets its parts only where its part is not on show yet.
+         if (plan.Message == SB_SETPARTS && r.OneIn(2))
+             w.HostLayout(r);
          if (r.OneIn(3)) {
              LONG a, b;
              PickRange(r, Ed(ed).Text(), a, b);
@@ -1723,6 +1724,7 @@ const int OpCount = (int)(sizeof Ops / sizeof Ops[0]);
 struct Step {
     int Op;
     uint32_t Seed;
+    int Index;  // its place in the generated run: a shrunk run is replayed by these
 };
 
 std::vector<Step> Generate(uint32_t seed, int count)
@@ -1740,9 +1742,56 @@ std::vector<Step> Generate(uint32_t seed, int count)
         int pick = r.Below(total), op = 0;
         while (pick >= weights[op])
             pick -= weights[op++];
-        steps.push_back({op, r.Next()});
+        steps.push_back({op, r.Next(), i});
     }
     return steps;
+}
+
+// The indices of the steps kept, for --keep-steps: "3,17-19,40".
+std::string KeptList(const std::vector<Step>& steps)
+{
+    std::string list;
+    for (size_t i = 0; i < steps.size();) {
+        size_t j = i;
+        while (j + 1 < steps.size() && steps[j + 1].Index == steps[j].Index + 1)
+            ++j;
+        list += (list.empty() ? "" : ",") + std::to_string(steps[i].Index) +
+                (j > i ? "-" + std::to_string(steps[j].Index) : "");
+        i = j + 1;
+    }
+    return list;
+}
+std::vector<Step> KeepListed(const std::vector<Step>& steps, const std::string& list)
+{
+    std::vector<bool> kept(steps.size());
+    for (size_t from = 0; from < list.size();) {
+        size_t end = list.find(',', from);
+        if (end == std::string::npos)
+            end = list.size();
+        int first = -1, last = -1;
+        const int n = sscanf(list.substr(from, end - from).c_str(), "%d-%d", &first, &last);
+        for (int i = std::max(0, first); n >= 1 && i <= (n == 2 ? last : first); ++i)
+            if (i < (int)kept.size())
+                kept[i] = true;
+        from = end + 1;
+    }
+    std::vector<Step> out;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (kept[i])
+            out.push_back(steps[i]);
+    return out;
+}
+
+uint32_t RunSeed()
+{
+    return Settings().Seed ? Settings().Seed : 0x0DDC0FFEu;
+}
+// The run the settings ask for: generated from the seed, as many steps as
+// asked (2,500 unless told), only those --keep-steps lists when it lists any.
+std::vector<Step> RunOfSettings()
+{
+    const std::vector<Step> steps = Generate(RunSeed(), Settings().Steps ? Settings().Steps : 2500);
+    return Settings().KeepSteps.empty() ? steps : KeepListed(steps, Settings().KeepSteps);
 }
 
 std::string ScriptText(const std::vector<Step>& steps)
@@ -1765,7 +1814,7 @@ std::vector<Step> ParseScript(const std::string& text)
         unsigned long seed = 0;
         if (sscanf(text.substr(from, end - from).c_str(), "%d %lu", &op, &seed) == 2 && op >= 0 &&
             op < OpCount)
-            steps.push_back({op, (uint32_t)seed});
+            steps.push_back({op, (uint32_t)seed, (int)steps.size()});
         from = end + 1;
     }
     return steps;
@@ -1901,60 +1950,66 @@ static void RunProtocol();
 // arrives once, the status bar, menu, dialogs, module pin and GDI objects as the model says
 TEST(Protocol, RandomRunsOverTheWholeInterfaceMatchTheModel)
 {
-    if (Settings().Row >= 0) {  // the child of a run below, or a replay
+    if (Settings().Row >= 0) {  // the child of a run below
         RunProtocol();
         return;
     }
-    const uint32_t seed = Settings().Seed ? Settings().Seed : 0x0DDC0FFEu;
-    const int count = Settings().Steps ? Settings().Steps : 2500;
-    const std::vector<Step> steps = Generate(seed, count);
+    const uint32_t seed = RunSeed();
+    const std::vector<Step> steps = RunOfSettings();
+    const bool replay = !Settings().KeepSteps.empty();  // a shrunk run, replayed as printed
     std::string line;
     int at = -1;
     const DWORD start = GetTickCount();
     const bool failed = ChildFails(steps, &line, &at);
-    printf("protocol: %d steps of seed %lu in %lu ms\n", count, (unsigned long)seed,
-           (unsigned long)(GetTickCount() - start));
+    printf("protocol: %u steps of seed %lu in %lu ms\n", (unsigned)steps.size(),
+           (unsigned long)seed, (unsigned long)(GetTickCount() - start));
     EXPECT_FALSE(failed) << "seed " << seed << ": " << line;
     if (!failed)
         return;
     // The shortest sequence that still fails, each try in a child of its own.
-    std::vector<Step> prefix(steps.begin(), steps.begin() + std::min(count, at + 1));
+    std::vector<Step> shortest(steps.begin(),
+                               steps.begin() + std::min((int)steps.size(), at + 1));
+    const size_t failing = shortest.size();
     int tries = 0;
-    const std::string kind = FailureKind(line);
-    const std::vector<Step> shortest = Shrink<Step>(
-        prefix,
-        [&kind](const std::vector<Step>& s) {
-            std::string l;
-            return ChildFails(s, &l) && FailureKind(l) == kind;
-        },
-        Settings().ShrinkSeconds, &tries);
-    std::string lastLine;
-    ChildFails(shortest, &lastLine);
-    printf(
-        "protocol: seed %lu failed at step %d; shrunk in %d tries to %u steps, failing with: %s\n",
-        (unsigned long)seed, at, tries, (unsigned)shortest.size(), lastLine.c_str());
-    for (size_t i = 0; i < shortest.size(); ++i)
-        printf("    %u. %s (seed %lu)\n", (unsigned)i, Ops[shortest[i].Op].Name,
-               (unsigned long)shortest[i].Seed);
-    const std::string kept = TempFile("protocol-shortest.txt");
-    WriteFile(kept, ScriptText(shortest));
+    if (!replay) {
+        const std::string kind = FailureKind(line);
+        shortest = Shrink<Step>(
+            shortest,
+            [&kind](const std::vector<Step>& s) {
+                std::string l;
+                return ChildFails(s, &l) && FailureKind(l) == kind;
+            },
+            Settings().ShrinkSeconds, &tries);
+        std::string lastLine;
+        ChildFails(shortest, &lastLine);
+        printf("protocol: seed %lu failed at step %d; shrunk in %d tries to %u steps, failing "
+               "with: %s\n",
+               (unsigned long)seed, (int)failing - 1, tries, (unsigned)shortest.size(),
+               lastLine.c_str());
+    }
+    for (const Step& step : shortest)
+        printf("    %d. %s (seed %lu)\n", step.Index, Ops[step.Op].Name, (unsigned long)step.Seed);
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    const std::string filter =
-        std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name();
     const std::string ops = Settings().Ops.empty() ? "" : " --ops " + Settings().Ops;
-    printf("    replay the run: bash tests/suites/standin.sh %s --seed %lu --steps %d%s\n",
-           filter.c_str(), (unsigned long)seed, at + 1, ops.c_str());
-    printf("    replay the shortest: bash tests/suites/standin.sh %s --row 0 --script '%s'%s\n",
-           filter.c_str(), kept.c_str(), ops.c_str());
+    // The suite takes the DLL as a path of this machine's; Wine's Z: is its root.
+    std::string dll = Settings().DllPath;
+    if (dll.size() > 3 && (dll.compare(0, 3, "Z:\\") == 0 || dll.compare(0, 3, "z:\\") == 0)) {
+        dll = dll.substr(2);
+        std::replace(dll.begin(), dll.end(), '\\', '/');
+    }
+    const std::string other = Settings().DllPath == DefaultDll() ? "" : " --dll '" + dll + "'";
+    const std::string kept =
+        replay || shortest.size() < failing ? " --keep-steps " + KeptList(shortest) : "";
+    printf("    replay: bash tests/suites/standin.sh%s --gtest_filter=%s.%s --seed %lu --steps %d%s%s\n",
+           other.c_str(), test->test_suite_name(), test->name(), (unsigned long)seed,
+           shortest.back().Index + 1, ops.c_str(), kept.c_str());
 }
 
 // The run above, in the child process: generated, or replayed from --script.
 static void RunProtocol()
 {
-    const std::vector<Step> steps = Settings().Script.empty()
-                                        ? Generate(Settings().Seed ? Settings().Seed : 0x0DDC0FFEu,
-                                                   Settings().Steps ? Settings().Steps : 2500)
-                                        : ParseScript(ReadFile(Settings().Script));
+    const std::vector<Step> steps =
+        Settings().Script.empty() ? RunOfSettings() : ParseScript(ReadFile(Settings().Script));
     std::string problem;
     const int at = RunSteps(steps, problem);
     if (at >= 0 || !problem.empty()) {
