@@ -246,6 +246,30 @@ const char* const NestedNames[] = {"the host lays its bar out",
                                    "another window's gain",
                                    "menu build",
                                    "selection"};
+std::string MessageName(UINT m)
+{
+    switch (m) {
+    case SB_GETPARTS: return "SB_GETPARTS";
+    case SB_SETPARTS: return "SB_SETPARTS";
+    case SB_SETTEXTA: return "SB_SETTEXTA";
+    case SB_GETTEXTA: return "SB_GETTEXTA";
+    case SB_GETTEXTLENGTHA: return "SB_GETTEXTLENGTHA";
+    case EM_GETRECT: return "EM_GETRECT";
+    case EM_CHARFROMPOS: return "EM_CHARFROMPOS";
+    case EM_LINEFROMCHAR: return "EM_LINEFROMCHAR";
+    case EM_LINEINDEX: return "EM_LINEINDEX";
+    case EM_GETTEXTRANGE: return "EM_GETTEXTRANGE";
+    case EM_POSFROMCHAR: return "EM_POSFROMCHAR";
+    case EDITOR_REFRESH: return "EDITOR_REFRESH";
+    default: return std::to_string(m);
+    }
+}
+std::string Describe(const NestedPlan& plan, const char* where)
+{
+    return std::string(NestedNames[plan.Kind]) + (plan.Before ? " before " : " while ") + where +
+           " handles the add-in's " + MessageName(plan.Message) + " (its " +
+           std::to_string(plan.Nth) + (plan.Nth == 1 ? "st" : "nd") + " in the step)";
+}
 
 // What HOST_GETMENUID answers.
 enum MenuAnswer { MenuNext, MenuZero, MenuHosts, MenuSame };
@@ -291,10 +315,13 @@ struct World {
 
     explicit World(Fixture& f) : F(f) {}
     HWND Current() const { return F.ide.Handles().EditWindow; }
+    // What the step set up, for its failure line: the notice told from
+    // inside which of the add-in's messages.
+    std::string Doing, Where;
     void Fail(const std::string& what)
     {
         if (Problem.empty())
-            Problem = what + " [" + State() + "]";
+            Problem = what + " [" + State() + "]" + (Doing.empty() ? "" : "; " + Doing);
     }
     std::string Name(HWND editor) const
     {
@@ -585,6 +612,7 @@ struct World {
     void Tell(NestedPlan& plan)
     {
         plan.Armed = false;
+        Doing = Describe(plan, plan.Target == BarWindow() ? "the bar" : "the editor") + Where;
         Random r(plan.Seed);
         const Window* win = WindowOfEditor(Current());
         Ide& ide = F.ide;
@@ -1708,6 +1736,7 @@ const Op Ops[] = {
          plan.Kind = r.OneIn(2) ? (int)TellSelection : r.Below(TellKinds);
          plan.Seed = r.Next();
          const bool capture = r.OneIn(2);  // in the capture, else in a pass
+         w.Where = capture ? ", in the capture" : ", in a pass";
          w.ExpectSettled = w.Answers.SyncRefresh && plan.Kind == TellSelection && w.M.Hooked == ed;
          if (capture) {
              LONG a, b;
@@ -1857,6 +1886,7 @@ int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out =
         SetCrashNote("at step " + std::to_string(i) + " (" + op.Name + ")");
         Progress("protocol", "steps", (long)i + 1, (long)steps.size());
         Random r(steps[i].Seed);
+        w.Doing.clear(), w.Where.clear();
         const DWORD t0 = GetTickCount();
         op.Run(w, r);
         const DWORD t1 = GetTickCount();
