@@ -310,6 +310,9 @@ struct World {
     // Everything the step set going has returned with nothing left to paint:
     // the status bar must already show what a repaint shows.
     bool ExpectSettled = false;
+    // The last text selection told was 64 characters or more: it clears the
+    // word without asking for a repaint, so the old counts stay until one.
+    bool ClearedUnasked = false;
     bool InDialogStep = false;
     DWORD ActedAt = 0;  // when the host closed the add-in under its dialog
 
@@ -431,6 +434,8 @@ struct World {
         case ADDIN_SELCHANGE: {
             const SelChangeSource* source = (const SelChangeSource*)wParam;
             const SelChangeRecord* sel = (const SelChangeRecord*)lParam;
+            if (sel->SelType == SELTYPE_TEXT)
+                ClearedUnasked = std::abs((long long)sel->CpMax - sel->CpMin) >= 64;
             const ModelSelection m =
                 ModelNotice(TextOf(source->Editor), sel->SelType, sel->CpMin, sel->CpMax);
             if (m.Changed) {
@@ -990,7 +995,8 @@ struct World {
         const HWND current = Current();
         // With nothing left to paint, a repaint must change nothing in the bar.
         std::string settledBar;
-        const bool settled = ExpectSettled && WindowOfEditor(current) && M.Loaded && !M.Closed &&
+        const bool settled = ExpectSettled && !ClearedUnasked && WindowOfEditor(current) &&
+                             M.Loaded && !M.Closed &&
                              M.Hooked == current &&
                              !GetUpdateRect(Ed(current).Pane(0), nullptr, FALSE) &&
                              !GetUpdateRect(Ed(current).Pane(1), nullptr, FALSE);
@@ -1736,7 +1742,7 @@ const Op Ops[] = {
          plan.Kind = r.OneIn(2) ? (int)TellSelection : r.Below(TellKinds);
          plan.Seed = r.Next();
          const bool capture = r.OneIn(2);  // in the capture, else in a pass
-         w.Where = capture ? ", in the capture" : ", in a pass";
+         w.Where = capture ? ", the step a selection notice" : ", the step a repaint";
          w.ExpectSettled = w.Answers.SyncRefresh && plan.Kind == TellSelection && w.M.Hooked == ed;
          if (capture) {
              LONG a, b;
