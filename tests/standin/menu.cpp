@@ -176,8 +176,9 @@ TEST(Menu, AfterCloseNothingAddedUntilInstalledAgain)
 }
 
 // A host answering HOST_GETMENUID with 0, or with a command it uses itself (in the same submenu,
-// elsewhere in its menu, or the item whose submenu the add-in's goes into): the close and a reinstallation remove exactly the item the add-in
-// appended, never one of the host's; two builds of one menu still append two, a close removes one
+// elsewhere in its menu, or the item whose submenu the add-in's goes into): the close and a
+// reinstallation remove exactly the item the add-in appended, never one of the host's; two builds
+// of one menu still append two, a close removes one
 TEST(Menu, CloseRemovesItsOwnItemWhateverTheCommand)
 {
     struct Row {

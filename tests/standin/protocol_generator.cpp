@@ -202,6 +202,27 @@ struct EditorAnswersMode {
     // What a fetch of `count` characters of the text (asked `asked`) yields
     // as far as both the answer and the bytes written go.
     TextAnswer TextFor(LONG asked) const { return asked > Above ? Text : TextPolite; }
+    // For a failure line: how the editor answers, unless as the control does.
+    std::string Line() const
+    {
+        static const char* const texts[] = {"",
+                                            "writes at most K of a fetch",
+                                            "answers K fewer than it wrote",
+                                            "answers 0",
+                                            "answers -1",
+                                            "answers K more than it wrote"};
+        std::string line;
+        if (Text != TextPolite)
+            line += std::string(", ") + texts[Text] + " (K " + std::to_string(K) +
+                    ", fetches of over " + std::to_string(Above) + ")";
+        if (Rect != RectPolite)
+            line += Rect == RectEmpty ? ", its rectangle empty" : ", its rectangle reversed";
+        if (PosUnsetOneIn)
+            line += ", a position unset every " + std::to_string(PosUnsetOneIn) + " asked";
+        if (SyncRefresh)
+            line += ", repainting inside EDITOR_REFRESH";
+        return line.empty() ? line : "; the editor" + line.substr(1);
+    }
     LONG Delivered(LONG count, LONG asked) const
     {
         const TextAnswer Text = TextFor(asked);
@@ -324,7 +345,8 @@ struct World {
     void Fail(const std::string& what)
     {
         if (Problem.empty())
-            Problem = what + " [" + State() + "]" + (Doing.empty() ? "" : "; " + Doing);
+            Problem =
+                what + " [" + State() + "]" + (Doing.empty() ? "" : "; " + Doing) + Answers.Line();
     }
     std::string Name(HWND editor) const
     {
@@ -996,8 +1018,7 @@ struct World {
         // With nothing left to paint, a repaint must change nothing in the bar.
         std::string settledBar;
         const bool settled = ExpectSettled && !ClearedUnasked && WindowOfEditor(current) &&
-                             M.Loaded && !M.Closed &&
-                             M.Hooked == current &&
+                             M.Loaded && !M.Closed && M.Hooked == current &&
                              !GetUpdateRect(Ed(current).Pane(0), nullptr, FALSE) &&
                              !GetUpdateRect(Ed(current).Pane(1), nullptr, FALSE);
         ExpectSettled = false;
@@ -2003,8 +2024,7 @@ TEST(Protocol, RandomRunsOverTheWholeInterfaceMatchTheModel)
     if (!failed)
         return;
     // The shortest sequence that still fails, each try in a child of its own.
-    std::vector<Step> shortest(steps.begin(),
-                               steps.begin() + std::min((int)steps.size(), at + 1));
+    std::vector<Step> shortest(steps.begin(), steps.begin() + std::min((int)steps.size(), at + 1));
     const size_t failing = shortest.size();
     int tries = 0;
     if (!replay) {
@@ -2036,7 +2056,8 @@ TEST(Protocol, RandomRunsOverTheWholeInterfaceMatchTheModel)
     const std::string other = Settings().DllPath == DefaultDll() ? "" : " --dll '" + dll + "'";
     const std::string kept =
         replay || shortest.size() < failing ? " --keep-steps " + KeptList(shortest) : "";
-    printf("    replay: bash tests/suites/standin.sh%s --gtest_filter=%s.%s --seed %lu --steps %d%s%s\n",
+    printf("    replay: bash tests/suites/standin.sh%s --gtest_filter=%s.%s --seed %lu --steps "
+           "%d%s%s\n",
            other.c_str(), test->test_suite_name(), test->name(), (unsigned long)seed,
            shortest.back().Index + 1, ops.c_str(), kept.c_str());
 }
