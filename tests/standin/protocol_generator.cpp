@@ -1652,6 +1652,14 @@ const Op Ops[] = {
          plan.Kind = r.Below(TellKinds);
          plan.Before = r.OneIn(3);
          plan.Seed = r.Next();
+         // The host lays out or writes its bar itself only once the bar has
+         // taken the add-in's layout or text, which the add-in can read back:
+         // a change between the bar's answer to a read and the add-in's next
+         // write, no add-in can see.
+         if (plan.Kind == TellLayout || plan.Kind == TellWrite) {
+             plan.Before = false;
+             plan.Message = r.OneIn(2) ? SB_SETPARTS : SB_SETTEXTA;
+         }
          const HWND ed = win->Editor;
          // The add-in sets its parts only where its part is not on show yet.
          if (plan.Message == SB_SETPARTS && r.OneIn(2))
