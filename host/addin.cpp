@@ -121,17 +121,37 @@ static LRESULT OnClose()
     return 0;
 }
 
+// The submenu of the host's item HOST_ADDINMENUITEM, found by walking the
+// menus by position: a lookup by command searches an item's submenu before
+// the item, so an item of the add-in's given that same command by the host
+// would be found in place of the host's. Menus nest only a few levels deep.
+static HMENU AddinsSubmenu(HMENU menu, int depth)
+{
+    const int count = GetMenuItemCount(menu);
+    for (int at = 0; at < count; ++at) {
+        MENUITEMINFOA info = {};
+        info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);  // the record before hbmpItem
+        info.fMask = MIIM_ID | MIIM_SUBMENU;
+        if (!GetMenuItemInfoA(menu, (UINT)at, TRUE, &info) || !info.hSubMenu)
+            continue;
+        if (info.wID == HOST_ADDINMENUITEM)
+            return info.hSubMenu;
+        if (depth > 1) {
+            const HMENU found = AddinsSubmenu(info.hSubMenu, depth - 1);
+            if (found)
+                return found;
+        }
+    }
+    return 0;
+}
+
 static LRESULT OnMenuBuild()
 {
     if (!Globals.AddinState.Installed)
         return 0;
-    MENUITEMINFOA info = {};
-    info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);  // the record before hbmpItem
-    info.fMask = MIIM_SUBMENU;
-    if (!GetMenuItemInfoA(Globals.AddinState.Handles->MainMenu, HOST_ADDINMENUITEM, FALSE, &info) ||
-        !info.hSubMenu)
+    const HMENU menu = AddinsSubmenu(Globals.AddinState.Handles->MainMenu, 4);
+    if (!menu)
         return 0;
-    const HMENU menu = info.hSubMenu;
     if (!AppendMenuA(menu, MF_STRING, Globals.AddinState.MenuId, "Wordglint"))
         return 0;
     MENUITEMINFOA mark = {};

@@ -49,6 +49,11 @@ static int TypeOf(DWORD answer)
 static void KeepHostPart(HWND bar, int part, int slot)
 {
     StatusBarRecord& status = Globals.Status;
+    // Part 255's index names the bar's simple-mode text instead: nothing of
+    // it can be read or written, so nothing is kept.
+    status.HostTextTypes[slot] = -1;
+    if (part == SB_SIMPLEID)
+        return;
     const int type = TypeOf(AskPart(bar, part));
     status.HostTextTypes[slot] = type;
     if (slot == 0)

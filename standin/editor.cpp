@@ -350,7 +350,9 @@ LRESULT CALLBACK Editor::EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     const size_t at = self->recorder_
                           ? self->recorder_->Start(Channel::Editor, hwnd, message, wParam, lParam)
                           : SIZE_MAX;
-    LRESULT result = self->OnEditorMessage(message, wParam, lParam);
+    LRESULT result = 0;
+    if (!(self->Intercept && self->Intercept(message, wParam, lParam, result)))
+        result = self->OnEditorMessage(message, wParam, lParam);
     if (self->AnswerFilter)
         result = self->AnswerFilter(message, wParam, lParam, result);
     if (self->recorder_)

@@ -98,6 +98,11 @@ public:
     // may also watch or rewrite them) and returns the answer to give instead.
     // Empty: the control's own answers.
     std::function<LRESULT(UINT message, WPARAM, LPARAM, LRESULT answer)> AnswerFilter;
+    // For scenarios that need a control which does not do what it is asked
+    // (leaves an out-argument as it was, say): sees every message first and,
+    // by returning true, answers in the control's place with `answer`; the
+    // control then never sees the message (AnswerFilter still does).
+    std::function<bool(UINT message, WPARAM, LPARAM, LRESULT& answer)> Intercept;
     // For scenarios that need a control which claims more than it wrote:
     // EM_GETTEXTRANGE writes at most this many characters (and a NUL) and
     // still answers the whole range's count. Negative: all of them.

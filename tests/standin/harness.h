@@ -40,6 +40,11 @@ struct RunSettings {
     int Steps = 0, Pages = 0;
     std::string Script;
     int ShrinkSeconds = 300;
+    // The protocol generator's groups of operations kept on (names joined by
+    // commas, "all", or "none" for only the always-on ones; empty: all; see
+    // docs/generators.md), and the steps of its run kept, by their indices
+    // ("3,17-19"; empty: all): a shrunk failure's replay.
+    std::string Ops, KeepSteps;
 };
 RunSettings& Settings();
 

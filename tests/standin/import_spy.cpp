@@ -20,6 +20,9 @@ struct SpyState {
     const Recorder* Log = nullptr;
     int SkipRegionDeletes = 0, SkipReleases = 0, SkipFontRestores = 0;
 } State;
+// Outlives a spy: a send still running when the spy goes keeps its entry
+// until it returns.
+std::vector<ImportSpy::Send> Sends;
 
 template <class T> bool Take(std::vector<T>& list, HGDIOBJ handle)
 {
@@ -127,6 +130,14 @@ BOOL WINAPI SpyExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rect,
     return ExtTextOutA(dc, x, y, options, rect, text, count, dx);
 }
 
+LRESULT WINAPI SpySendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Sends.push_back({window, message, wParam, lParam});
+    const LRESULT result = SendMessageA(window, message, wParam, lParam);
+    Sends.pop_back();
+    return result;
+}
+
 size_t LogSize()
 {
     return State.Log ? State.Log->Entries().size() : 0;
@@ -160,6 +171,7 @@ const Wrapper Wrappers[] = {
     {"ExtTextOutA", (void*)SpyExtTextOutA},
     {"HideCaret", (void*)SpyHideCaret},
     {"ShowCaret", (void*)SpyShowCaret},
+    {"SendMessageA", (void*)SpySendMessageA},
 };
 
 // Calls `visit(name, slot)` for each import of the module taken by name.
@@ -257,6 +269,16 @@ void ImportSpy::SkipReleases(int n)
 void ImportSpy::SkipFontRestores(int n)
 {
     State.SkipFontRestores = n;
+}
+
+const std::vector<ImportSpy::Send>& ImportSpy::Sending()
+{
+    return Sends;
+}
+
+bool ImportSpy::HandlingOwn(HWND window, UINT message)
+{
+    return !Sends.empty() && Sends.back().Window == window && Sends.back().Message == message;
 }
 
 void* ImportSpy::Slot(const char* function) const

@@ -56,6 +56,19 @@ public:
     void SkipReleases(int n);
     void SkipFontRestores(int n);
 
+    // The module's SendMessageA calls still running, innermost last: what a
+    // window handling a message can ask to learn whether the message is the
+    // module's own (and not its host's).
+    struct Send {
+        HWND Window;
+        UINT Message;
+        WPARAM WParam;
+        LPARAM LParam;
+    };
+    static const std::vector<Send>& Sending();
+    // Whether `window` is handling, innermost, the module's own `message`.
+    static bool HandlingOwn(HWND window, UINT message);
+
     // The address the module now calls for an import (the wrapper when patched).
     void* Slot(const char* function) const;
 

@@ -2,10 +2,12 @@
 // add-in DLL, on GoogleTest.
 //   WordglintScenarios.exe [DLL] [--gtest_filter=...] [other --gtest_ flags]
 //       [--scenario-seconds S] [--seed N] [--steps N] [--pages N] [--script FILE]
-//       [--shrink-seconds S] [--row N] [--run-name NAME] [--temp-dir DIR]
+//       [--shrink-seconds S] [--ops GROUPS] [--keep-steps LIST] [--row N] [--run-name NAME]
+//       [--temp-dir DIR]
 // Each test's result is a line as it ends, opened by NAME ("scenarios"
 // unless told; tests/suites/standin.sh gives the suite's). The seed, steps,
-// pages, script and shrink time size the generators' runs; --row is how a
+// pages, script, shrink time, the protocol generator's groups of operations
+// and the steps of its run kept size the generators' runs; --row is how a
 // test runs one of its rows in a child process of its own.
 // DLL and DIR are Windows paths (Wine maps Z:\ to the Unix root). DIR, an
 // existing folder, holds the run's own files in place of the system's
@@ -24,8 +26,8 @@ using namespace standin;
 
 static const char Usage[] =
     "usage: WordglintScenarios.exe [DLL] [--gtest_filter=PATTERNS] [--scenario-seconds S] "
-    "[--seed N] [--steps N] [--pages N] [--script FILE] [--shrink-seconds S] [--row N] "
-    "[--run-name NAME] [--temp-dir DIR]\n";
+    "[--seed N] [--steps N] [--pages N] [--script FILE] [--shrink-seconds S] [--ops GROUPS] "
+    "[--keep-steps LIST] [--row N] [--run-name NAME] [--temp-dir DIR]\n";
 static std::string RunName = "scenarios";
 
 // Takes the run's own settings out of the command line, leaving GoogleTest's
@@ -54,6 +56,10 @@ static bool ParseSettings(int& argc, char** argv)
             RunName = argv[++i];
         else if (a == "--temp-dir" && more)
             s.TempDir = argv[++i];
+        else if (a == "--ops" && more)
+            s.Ops = argv[++i];
+        else if (a == "--keep-steps" && more)
+            s.KeepSteps = argv[++i];
         else if (a == "--shrink-seconds" && more)
             s.ShrinkSeconds = atoi(argv[++i]);
         else if (a.compare(0, 8, "--gtest_") == 0 || a == "--help" || a == "-h")

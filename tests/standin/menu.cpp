@@ -176,8 +176,9 @@ TEST(Menu, AfterCloseNothingAddedUntilInstalledAgain)
 }
 
 // A host answering HOST_GETMENUID with 0, or with a command it uses itself (in the same submenu,
-// or elsewhere in its menu): the close and a reinstallation remove exactly the item the add-in
-// appended, never one of the host's; two builds of one menu still append two, a close removes one
+// elsewhere in its menu, or the item whose submenu the add-in's goes into): the close and a
+// reinstallation remove exactly the item the add-in appended, never one of the host's; two builds
+// of one menu still append two, a close removes one
 TEST(Menu, CloseRemovesItsOwnItemWhateverTheCommand)
 {
     struct Row {
@@ -187,6 +188,9 @@ TEST(Menu, CloseRemovesItsOwnItemWhateverTheCommand)
         {"command 0, as the host's separators", 0},
         {"the host's Add-in Manager, in the same submenu", CMD_ADDINMANAGER},
         {"the host's Exit, in another menu", CMD_EXIT},
+        // A lookup by command searches a submenu before the item that holds
+        // it: an item of the add-in's with this command hides the host's.
+        {"the host's Add-ins item itself, whose submenu the item goes into", ADDIN_MENUITEM},
     };
     for (const Row& row : rows) {
         Fixture f(NoAddin());

@@ -42,7 +42,7 @@ struct Model {
     UINT MenuId = 0;
     std::string Word;
     LONG SelStart = 0;
-    HWND Hooked = nullptr;     // the editor whose panes it subclasses
+    HWND Hooked = nullptr;  // the editor whose panes it subclasses
     // Panes another program cut the add-in out of while it held a record of
     // them: with others hooked on top since, it cannot tell, and takes them
     // for chained until it sees their own procedure on top again.
@@ -50,16 +50,10 @@ struct Model {
     // Panes the add-in was cut out of: whoever sat above it may still hold
     // its address, so the add-in may keep the module while they live.
     std::set<HWND> Cut;
-    bool StatusKnown = true;  // false: a pass that cannot run was due
+    bool StatusKnown = true;      // false: a pass that cannot run was due
     std::vector<UINT> MenuItems;  // commands of the "Wordglint" items in the menu
     bool StatusShown = false;
     std::string StatusText;
-    std::vector<int> HostParts{Ide::HostParts, Ide::HostParts + 4};
-    // The host's own texts of its parts, when it set them here (else none
-    // checked); whether the add-in's part has covered them since.
-    std::vector<std::string> HostTexts;
-    std::vector<bool> Covered;
-    std::vector<bool> MaybeCovered;  // while the status was not known
 
     void Release()
     {
@@ -73,12 +67,238 @@ struct Model {
 // byte shorter.
 const size_t HostTextLimit = 512;
 
+// ---- switches ------------------------------------------------------------------
+// Groups of operations and answers, all on unless --ops names those to keep
+// (names joined by commas; "none": only the always-on operations, group 0),
+// so that a run can look for one kind of fault at a time.
+enum Group : unsigned {
+    BarLong = 1u << 0,        // host texts of 64 Ki characters and more
+    BarTypes = 1u << 1,       // drawing types; owner-drawn parts holding a value
+    BarMany = 1u << 2,        // more than six parts, up to the control's 256
+    BarRefuse = 1u << 3,      // the add-in's layout or text refused
+    BarNested = 1u << 4,      // the host acting inside the bar's handling of the add-in's messages
+    MenuIds = 1u << 5,        // HOST_GETMENUID answering 0 or a command of the host's own
+    DialogHost = 1u << 6,     // close, unload, installation under the dialog or its picker
+    EditorAnswers = 1u << 7,  // text counts short, long, smaller, 0, -1; rectangles empty or
+                              // reversed; positions left unset
+    EditorNotices = 1u << 8,  // notices inside any message the add-in sends the editor;
+                              // an editor that repaints at once on EDITOR_REFRESH
+};
+struct GroupName {
+    const char* Name;
+    unsigned Bit;
+};
+const GroupName GroupNames[] = {
+    {"bar-long", BarLong},     {"bar-types", BarTypes},           {"bar-many", BarMany},
+    {"bar-refuse", BarRefuse}, {"bar-nested", BarNested},         {"menu-ids", MenuIds},
+    {"dialog", DialogHost},    {"editor-answers", EditorAnswers}, {"editor-notices", EditorNotices},
+};
+
+unsigned EnabledGroups()
+{
+    static const unsigned enabled = [] {
+        const std::string list = "," + Settings().Ops + ",";
+        if (Settings().Ops.empty() || list.find(",all,") != std::string::npos)
+            return ~0u;
+        unsigned bits = 0;
+        for (const GroupName& g : GroupNames)
+            if (list.find("," + std::string(g.Name) + ",") != std::string::npos)
+                bits |= g.Bit;
+        return bits;
+    }();
+    return enabled;
+}
+bool On(unsigned group)
+{
+    return (EnabledGroups() & group) == group;
+}
+
 struct World;
 struct Op {
     const char* Name;
     int Weight;
+    unsigned Group;  // 0: always on
     void (*Run)(World&, Random&);
 };
+
+// What the host last gave one of its status bar's parts.
+struct HostPart {
+    std::string Text;
+    WORD Type = 0;     // SBT_ drawing type
+    LPARAM Value = 0;  // an owner-drawn part's value, in place of text
+    // The add-in changed the part since (wrote over it, or laid the bar out
+    // over it): a text too long for it to keep may come back cleared.
+    bool Covered = false;
+};
+struct BarModel {
+    std::vector<int> Edges;
+    std::vector<HostPart> Parts;
+    bool AddinLayout = false;  // the last layout the bar took was the add-in's
+};
+// A part as the bar shows it.
+struct ShownPart {
+    std::string Text;
+    WORD Type = 0;
+    LPARAM Value = 0;
+};
+ShownPart ReadPart(HWND bar, int part)
+{
+    // The length's high word is the drawing type and its low word only the
+    // length's low 16 bits: room for every text the host here writes.
+    static std::vector<char> buffer(1 << 18);
+    ShownPart p;
+    const DWORD length = (DWORD)SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0);
+    // A length past 64 Ki runs on into the high word, below the type's bits.
+    p.Type = HIWORD(length) & 0xFF00;
+    buffer[0] = 0;
+    const LRESULT answer = SendMessageA(bar, SB_GETTEXTA, part, (LPARAM)buffer.data());
+    if (p.Type & SBT_OWNERDRAW)
+        p.Value = answer;
+    else
+        p.Text = buffer.data();
+    return p;
+}
+std::string ShowPart(const std::string& text, WORD type, LPARAM value)
+{
+    char head[64];
+    if (type & SBT_OWNERDRAW) {
+        snprintf(head, sizeof head, "owner-drawn 0x%08lx", (unsigned long)value);
+        return head;
+    }
+    snprintf(head, sizeof head, " (%u bytes, type 0x%04x)", (unsigned)text.size(), type);
+    return Show(text.substr(0, 40)) + head;
+}
+// Part edges for a failure line: a long bar by its first ones.
+std::string ShowEdges(const std::vector<int>& edges)
+{
+    if (edges.size() <= 8)
+        return Show(edges);
+    return Show(std::vector<int>(edges.begin(), edges.begin() + 6)) + " and " +
+           std::to_string(edges.size() - 6) + " more, ending " + std::to_string(edges.back());
+}
+bool IsAddinText(const std::string& text)
+{
+    return text.compare(0, 8, "On Page:") == 0;
+}
+
+// How the editor answers the add-in's own messages (the generator's other
+// senders always get the control's own answers).
+enum TextAnswer {
+    TextPolite,
+    TextShortWrite,
+    TextAnswersLess,
+    TextZero,
+    TextMinusOne,
+    TextClaimsMore
+};
+enum RectAnswer { RectPolite, RectEmpty, RectReversed };
+struct EditorAnswersMode {
+    TextAnswer Text = TextPolite;
+    int K = 0;       // characters short, fewer or more
+    LONG Above = 0;  // only fetches of more characters than this answer so
+    RectAnswer Rect = RectPolite;
+    int PosUnsetOneIn = 0;     // every n-th position left unset; 0: none
+    bool SyncRefresh = false;  // EDITOR_REFRESH repaints before it returns
+    // What a fetch of `count` characters of the text (asked `asked`) yields
+    // as far as both the answer and the bytes written go.
+    TextAnswer TextFor(LONG asked) const { return asked > Above ? Text : TextPolite; }
+    // For a failure line: how the editor answers, unless as the control does.
+    std::string Line() const
+    {
+        static const char* const texts[] = {"",
+                                            "writes at most K of a fetch",
+                                            "answers K fewer than it wrote",
+                                            "answers 0",
+                                            "answers -1",
+                                            "answers K more than it wrote"};
+        std::string line;
+        if (Text != TextPolite)
+            line += std::string(", ") + texts[Text] + " (K " + std::to_string(K) +
+                    ", fetches of over " + std::to_string(Above) + ")";
+        if (Rect != RectPolite)
+            line += Rect == RectEmpty ? ", its rectangle empty" : ", its rectangle reversed";
+        if (PosUnsetOneIn)
+            line += ", a position unset every " + std::to_string(PosUnsetOneIn) + " asked";
+        if (SyncRefresh)
+            line += ", repainting inside EDITOR_REFRESH";
+        return line.empty() ? line : "; the editor" + line.substr(1);
+    }
+    LONG Delivered(LONG count, LONG asked) const
+    {
+        const TextAnswer Text = TextFor(asked);
+        const LONG written = Text == TextShortWrite ? std::min<LONG>(K, count) : count;
+        LONG answer = count;
+        switch (Text) {
+        case TextAnswersLess: answer = std::max<LONG>(0, count - K); break;
+        case TextZero: answer = 0; break;
+        case TextMinusOne: answer = -1; break;
+        case TextClaimsMore: answer = count + K; break;
+        default: break;
+        }
+        return std::max<LONG>(0, std::min(std::min(answer, written), asked));
+    }
+};
+
+// A notice (or a host action) told from inside one of the add-in's own
+// messages: the n-th time the add-in sends `Message` to the editor or bar.
+struct NestedPlan {
+    bool Armed = false;
+    HWND Target = nullptr;
+    UINT Message = 0;
+    int Nth = 1, Seen = 0;
+    int Kind = 0;
+    bool Before = false;  // before the window handles the message, else after
+    uint32_t Seed = 0;
+};
+enum NestedKind {
+    TellLayout,
+    TellWrite,
+    TellClose,
+    TellLoss,
+    TellGain,
+    TellMenu,
+    TellSelection,
+    TellKinds
+};
+const char* const NestedNames[] = {"the host lays its bar out",
+                                   "the host writes a part",
+                                   "close",
+                                   "loss",
+                                   "another window's gain",
+                                   "menu build",
+                                   "selection"};
+std::string MessageName(UINT m)
+{
+    switch (m) {
+    case SB_GETPARTS: return "SB_GETPARTS";
+    case SB_SETPARTS: return "SB_SETPARTS";
+    case SB_SETTEXTA: return "SB_SETTEXTA";
+    case SB_GETTEXTA: return "SB_GETTEXTA";
+    case SB_GETTEXTLENGTHA: return "SB_GETTEXTLENGTHA";
+    case EM_GETRECT: return "EM_GETRECT";
+    case EM_CHARFROMPOS: return "EM_CHARFROMPOS";
+    case EM_LINEFROMCHAR: return "EM_LINEFROMCHAR";
+    case EM_LINEINDEX: return "EM_LINEINDEX";
+    case EM_GETTEXTRANGE: return "EM_GETTEXTRANGE";
+    case EM_POSFROMCHAR: return "EM_POSFROMCHAR";
+    case EDITOR_REFRESH: return "EDITOR_REFRESH";
+    default: return std::to_string(m);
+    }
+}
+std::string Describe(const NestedPlan& plan, const char* where)
+{
+    return std::string(NestedNames[plan.Kind]) + (plan.Before ? " before " : " while ") + where +
+           " handles the add-in's " + MessageName(plan.Message) + " (its " +
+           std::to_string(plan.Nth) + (plan.Nth == 1 ? "st" : "nd") + " in the step)";
+}
+
+// What HOST_GETMENUID answers.
+enum MenuAnswer { MenuNext, MenuZero, MenuHosts, MenuSame };
+const UINT HostCommands[] = {CMD_ADDINMANAGER, CMD_SPLIT, CMD_ABOUT, 0xE100, ADDIN_MENUITEM};
+
+World* TheWorld = nullptr;
+LRESULT CALLBACK BarProc(HWND, UINT, WPARAM, LPARAM);
+LRESULT CALLBACK MainProc(HWND, UINT, WPARAM, LPARAM);
 
 struct World {
     Fixture& F;
@@ -93,12 +313,40 @@ struct World {
     bool Pinned = false;
     bool NestedClose = false;  // a close told from inside a pass: the module may stay
 
+    // The host's status bar, seen through its subclass.
+    BarModel Bar;
+    WNDPROC BarOwn = nullptr, MainOwn = nullptr;
+    bool HostWriting = false;                      // the host's own write is under way
+    bool RefuseParts = false, RefuseText = false;  // the add-in's layout, its text
+    NestedPlan BarPlan, EditorPlan;
+    // The host's command identifiers and the menu as it built them.
+    MenuAnswer MenuMode = MenuNext;
+    UINT LastMenuAnswer = 0;
+    uint32_t MenuPick = 0;
+    std::vector<std::string> HostMenu;
+    EditorAnswersMode Answers;
+    // A step's own editor filter (a notice from inside the pass).
+    HWND ExtraEditor = nullptr;
+    std::function<LRESULT(UINT, WPARAM, LPARAM, LRESULT)> Extra;
+    // Everything the step set going has returned with nothing left to paint:
+    // the status bar must already show what a repaint shows.
+    bool ExpectSettled = false;
+    // The last text selection told was 64 characters or more: it clears the
+    // word without asking for a repaint, so the old counts stay until one.
+    bool ClearedUnasked = false;
+    bool InDialogStep = false;
+    DWORD ActedAt = 0;  // when the host closed the add-in under its dialog
+
     explicit World(Fixture& f) : F(f) {}
     HWND Current() const { return F.ide.Handles().EditWindow; }
+    // What the step set up, for its failure line: the notice told from
+    // inside which of the add-in's messages.
+    std::string Doing, Where;
     void Fail(const std::string& what)
     {
         if (Problem.empty())
-            Problem = what + " [" + State() + "]";
+            Problem =
+                what + " [" + State() + "]" + (Doing.empty() ? "" : "; " + Doing) + Answers.Line();
     }
     std::string Name(HWND editor) const
     {
@@ -185,13 +433,17 @@ struct World {
             break;
         }
         case ADDIN_CLOSE:
-            Release();
-            M.Closed = true;
-            for (size_t i = 0; M.MenuId && i < M.MenuItems.size(); ++i)
+            // Told from inside one of the add-in's calls: the module may stay.
+            if (!ImportSpy::Sending().empty() || InDialogStep)
+                NestedClose = NestedClose || M.Loaded;
+            // The item it appended goes, whatever its command (0 too), once.
+            for (size_t i = 0; M.Loaded && !M.Closed && i < M.MenuItems.size(); ++i)
                 if (M.MenuItems[i] == M.MenuId) {
                     M.MenuItems.erase(M.MenuItems.begin() + i);
                     break;
                 }
+            Release();
+            M.Closed = true;
             M.MenuId = 0;
             break;
         case ADDIN_MENUBUILD:
@@ -204,16 +456,398 @@ struct World {
         case ADDIN_SELCHANGE: {
             const SelChangeSource* source = (const SelChangeSource*)wParam;
             const SelChangeRecord* sel = (const SelChangeRecord*)lParam;
+            if (sel->SelType == SELTYPE_TEXT)
+                ClearedUnasked = std::abs((long long)sel->CpMax - sel->CpMin) >= 64;
             const ModelSelection m =
                 ModelNotice(TextOf(source->Editor), sel->SelType, sel->CpMin, sel->CpMax);
             if (m.Changed) {
-                M.Word = m.Word;
+                // The add-in fetches the word's bytes: an editor that yields
+                // fewer than the selection holds gives no word.
+                const LONG length = (LONG)m.Word.size();
+                M.Word = Answers.Delivered(length, length) < length ? std::string() : m.Word;
                 M.SelStart = m.SelStart;
             }
             break;
         }
         default: break;
         }
+    }
+
+    // ---- the host's status bar -------------------------------------------------------
+
+    HWND BarWindow() const { return F.ide.StatusBar(); }
+
+    // Subclasses the bar (and the main window, for the menu identifiers) and
+    // takes the bar's parts as the host has them now as what the host gave.
+    void WatchHost()
+    {
+        TheWorld = this;
+        const HWND bar = BarWindow();
+        BarOwn = (WNDPROC)SetWindowLongPtrA(bar, GWLP_WNDPROC, (LONG_PTR)BarProc);
+        MainOwn = (WNDPROC)SetWindowLongPtrA(F.ide.Main(), GWLP_WNDPROC, (LONG_PTR)MainProc);
+        Bar.Edges = StatusPartsOf(bar);
+        Bar.Parts.clear();
+        for (size_t i = 0; i < Bar.Edges.size(); ++i) {
+            const ShownPart p = ReadPart(bar, (int)i);
+            HostPart h;
+            h.Text = p.Text, h.Type = p.Type, h.Value = p.Value;
+            Bar.Parts.push_back(h);
+        }
+        HostMenu = MenuLines(nullptr);
+    }
+    void UnwatchHost()
+    {
+        SetWindowLongPtrA(BarWindow(), GWLP_WNDPROC, (LONG_PTR)BarOwn);
+        SetWindowLongPtrA(F.ide.Main(), GWLP_WNDPROC, (LONG_PTR)MainOwn);
+        TheWorld = nullptr;
+    }
+    static std::vector<int> StatusPartsOf(HWND bar)
+    {
+        int edges[300];
+        const int n = (int)SendMessageA(bar, SB_GETPARTS, 300, (LPARAM)edges);
+        return std::vector<int>(edges, edges + std::max(0, std::min(n, 300)));
+    }
+
+    LRESULT OnBar(HWND bar, UINT m, WPARAM wp, LPARAM lp)
+    {
+        const bool own = !HostWriting && ImportSpy::HandlingOwn(bar, m);
+        if (!own) {
+            const LRESULT result = CallWindowProcA(BarOwn, bar, m, wp, lp);
+            if (m == SB_SETPARTS && result) {
+                Bar.Edges.assign((const int*)lp, (const int*)lp + wp);
+                Bar.Parts.resize(wp);  // parts that stay keep their texts
+                Bar.AddinLayout = false;
+            } else if (m == SB_SETTEXTA && result && LOBYTE(wp) < Bar.Parts.size() &&
+                       LOBYTE(wp) != SB_SIMPLEID) {
+                HostPart& part = Bar.Parts[LOBYTE(wp)];
+                part.Type = (WORD)(wp & 0xFF00);
+                part.Value = part.Type & SBT_OWNERDRAW ? lp : 0;
+                part.Text = part.Type & SBT_OWNERDRAW || !lp ? "" : (const char*)lp;
+                part.Covered = false;
+            }
+            return result;
+        }
+        if (m == SB_GETTEXTA) {
+            // The length's low word is all the add-in can learn of a text: one
+            // of 64 Ki or more cannot fit any buffer of its and is not copied.
+            const ShownPart p = ReadPart(bar, (int)LOBYTE(wp));
+            if (p.Text.size() > 0xFFFF) {
+                Fail("the add-in asked for the text of part " + std::to_string(LOBYTE(wp)) + ", " +
+                     std::to_string(p.Text.size()) + " characters (the length's low word " +
+                     std::to_string(LOWORD(p.Text.size())) +
+                     "), into its buffer: a copy past its end");
+                return 0;
+            }
+        }
+        const bool act = BarPlan.Armed && m == BarPlan.Message && ++BarPlan.Seen == BarPlan.Nth;
+        if (act && BarPlan.Before)
+            Tell(BarPlan);
+        LRESULT result = FALSE;
+        const bool addsPart =
+            m == SB_SETPARTS && !((size_t)wp == Bar.Edges.size() &&
+                                  std::equal(Bar.Edges.begin(), Bar.Edges.end(), (const int*)lp));
+        // An owner-drawn part's lParam is its value, not a text.
+        const bool ownText =
+            m == SB_SETTEXTA && !(wp & SBT_OWNERDRAW) && lp && IsAddinText((const char*)lp);
+        if (!(addsPart && RefuseParts) && !(ownText && RefuseText)) {
+            result = CallWindowProcA(BarOwn, bar, m, wp, lp);
+            if (m == SB_SETPARTS && result) {
+                Bar.AddinLayout = addsPart;
+                for (size_t i = 4; addsPart && i < Bar.Parts.size(); ++i)
+                    Bar.Parts[i].Covered = true;
+            } else if (m == SB_SETTEXTA && result && LOBYTE(wp) < Bar.Parts.size()) {
+                Bar.Parts[LOBYTE(wp)].Covered = true;
+            }
+        }
+        if (act && !BarPlan.Before)
+            Tell(BarPlan);
+        return result;
+    }
+
+    // What a host writes in a part: mostly a short text, now and then none,
+    // one longer than the add-in keeps, one of 64 Ki or more whose length's
+    // low word is small, or a drawing type (an owner-drawn part's value).
+    HostPart DrawHostPart(Random& r, int part)
+    {
+        HostPart p;
+        if (On(BarTypes) && r.OneIn(3)) {
+            const WORD types[] = {0,
+                                  SBT_NOBORDERS,
+                                  SBT_POPOUT,
+                                  SBT_RTLREADING,
+                                  SBT_NOBORDERS | SBT_RTLREADING,
+                                  SBT_OWNERDRAW,
+                                  SBT_OWNERDRAW};
+            p.Type = r.Pick(types);
+            if (p.Type & SBT_OWNERDRAW) {
+                p.Value = (LPARAM)r.Next();
+                return p;
+            }
+        }
+        if (r.OneIn(6))
+            return p;
+        p.Text = "host " + std::to_string(part) + " " + std::to_string(r.Below(1000));
+        if (On(BarLong) && r.OneIn(5))
+            p.Text.resize(65536 * (1 + r.Below(2)) + r.Below(r.OneIn(2) ? 120 : 600),
+                          (char)('a' + part % 26));
+        else if (r.OneIn(5))
+            p.Text.resize(HostTextLimit + r.Below(100), (char)('a' + part % 26));
+        return p;
+    }
+    void HostWrite(int k, const HostPart& p)
+    {
+        HostWriting = true;
+        SendMessageA(BarWindow(), SB_SETTEXTA, (WPARAM)(k | p.Type),
+                     p.Type & SBT_OWNERDRAW ? p.Value : (LPARAM)p.Text.c_str());
+        HostWriting = false;
+    }
+    // The host lays its bar out anew and writes every part.
+    void HostLayout(Random& r)
+    {
+        int n = 1 + r.Below(6);
+        if (On(BarMany) && r.OneIn(4))
+            n = r.OneIn(4) ? 256 : 7 + r.Below(20);
+        std::vector<int> edges;
+        for (int i = 0; i < n; ++i)
+            edges.push_back(i + 1 < n ? (n > 6 ? 8 + 9 * i : 60 + 70 * i + r.Below(40)) : -1);
+        if (n > 6 && r.OneIn(5))
+            edges.back() = 8 + 9 * n;  // the last part short of the bar's end
+        HostWriting = true;
+        SendMessageA(BarWindow(), SB_SETPARTS, n, (LPARAM)edges.data());
+        HostWriting = false;
+        for (int i = 0; i < n; ++i)
+            if (i != SB_SIMPLEID)  // 255 names the bar's simple mode, not a part
+                HostWrite(i, DrawHostPart(r, i));
+        M.StatusShown = false, M.StatusKnown = true;
+    }
+    // The host writes one of the parts its bar has now (over the add-in's
+    // part too); false when it has none of the later ones.
+    void HostRewrite(Random& r, int from)
+    {
+        const int shown = (int)StatusPartsOf(BarWindow()).size();
+        const int last = std::min((int)Bar.Parts.size(), shown);
+        if (last <= from)
+            return;
+        const int k = std::min(from + r.Below(last - from), SB_SIMPLEID - 1);
+        if (k == 4 && Bar.AddinLayout)  // over the add-in's text, until a pass
+            M.StatusKnown = false;
+        HostWrite(k, DrawHostPart(r, k));
+    }
+
+    // ---- notices from inside the add-in's own messages --------------------------------
+
+    void Tell(NestedPlan& plan)
+    {
+        plan.Armed = false;
+        Doing = Describe(plan, plan.Target == BarWindow() ? "the bar" : "the editor") + Where;
+        Random r(plan.Seed);
+        const Window* win = WindowOfEditor(Current());
+        Ide& ide = F.ide;
+        switch (plan.Kind) {
+        case TellLayout: HostLayout(r); break;
+        case TellWrite: HostRewrite(r, 0); break;
+        case TellClose:
+            NestedClose = NestedClose || M.Loaded;
+            ide.Notify(ide.Main(), ADDIN_CLOSE, 0, 0);
+            break;
+        case TellLoss:
+        case TellGain: {
+            if (!win)
+                break;
+            const Window other = Windows[r.Below((int)Windows.size())];
+            if (plan.Kind == TellLoss) {
+                ide.Notify(win->Child, ADDIN_ACTIVATE, (WPARAM)win->Child, (LPARAM)other.Child);
+            } else {
+                ide.Handles().EditWindow = other.Editor;
+                ide.Notify(other.Child, ADDIN_ACTIVATE, (WPARAM)win->Child, (LPARAM)other.Child);
+            }
+            break;
+        }
+        case TellMenu: ide.SendMenuBuild(); break;
+        default: {
+            const HWND ed = win ? win->Editor : Windows[0].Editor;
+            LONG a, b;
+            PickRangeIn(r, Ed(ed).Text(), a, b);
+            NotifySelection(ide, ed, a, b);
+            break;
+        }
+        }
+    }
+    static void PickRangeIn(Random& r, const std::string& text, LONG& from, LONG& to);
+    void UnderDialog(int what);
+
+    void Attach(HWND editor)
+    {
+        Ed(editor).Intercept = [this, editor](UINT m, WPARAM wp, LPARAM lp, LRESULT& answer) {
+            return OnEditorFirst(editor, m, wp, lp, answer);
+        };
+        Ed(editor).AnswerFilter = [this, editor](UINT m, WPARAM wp, LPARAM lp, LRESULT answer) {
+            return OnEditorAnswer(editor, m, wp, lp, answer);
+        };
+    }
+
+    static bool Query(UINT m)
+    {
+        switch (m) {
+        case EM_GETRECT:
+        case EM_CHARFROMPOS:
+        case EM_POSFROMCHAR:
+        case EM_LINEFROMCHAR:
+        case EM_EXLINEFROMCHAR:
+        case EM_LINEINDEX:
+        case EM_LINELENGTH:
+        case EM_GETLINECOUNT:
+        case EM_GETFIRSTVISIBLELINE:
+        case EM_GETTEXTRANGE:
+        case EM_GETSELTEXT:
+        case EM_EXGETSEL:
+        case EM_GETSEL:
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH:
+        case WM_GETFONT:
+        case EDITOR_REFRESH: return true;
+        default: return false;
+        }
+    }
+
+    int PositionsAsked = 0;
+    bool OnEditorFirst(HWND editor, UINT m, WPARAM wp, LPARAM lp, LRESULT& answer)
+    {
+        if (!ImportSpy::HandlingOwn(editor, m))
+            return false;
+        // The add-in leaves the editor as it found it: it only asks.
+        if (!Query(m))
+            Fail("the add-in sent the editor message 0x" + Hex(m) + " (wParam " + Show(wp) +
+                 "), which changes what the editor keeps");
+        const TEXTRANGEA* range = (const TEXTRANGEA*)lp;
+        if (m == EM_GETTEXTRANGE &&
+            Answers.TextFor(range->chrg.cpMax - range->chrg.cpMin) == TextShortWrite)
+            Ed(editor).TextRangeWrites = Answers.K;
+        if (m == EM_POSFROMCHAR && Answers.PosUnsetOneIn &&
+            ++PositionsAsked % Answers.PosUnsetOneIn == 0) {
+            answer = 0;  // the point left as the add-in gave it
+            return true;
+        }
+        return false;
+    }
+    static std::string Hex(unsigned v)
+    {
+        char t[16];
+        snprintf(t, sizeof t, "%04X", v);
+        return t;
+    }
+
+    LRESULT OnEditorAnswer(HWND editor, UINT m, WPARAM wp, LPARAM lp, LRESULT answer)
+    {
+        if (Extra && editor == ExtraEditor)
+            answer = Extra(m, wp, lp, answer);
+        if (!ImportSpy::HandlingOwn(editor, m))
+            return answer;
+        Ed(editor).TextRangeWrites = -1;
+        if (EditorPlan.Armed && m == EditorPlan.Message && editor == EditorPlan.Target &&
+            ++EditorPlan.Seen == EditorPlan.Nth) {
+            // Told, then the editor writes what it was asked for.
+            std::string kept;
+            TEXTRANGEA* range = m == EM_GETTEXTRANGE ? (TEXTRANGEA*)lp : nullptr;
+            const LONG asked = range ? range->chrg.cpMax - range->chrg.cpMin : 0;
+            const LONG wrote =
+                range ? std::max<LONG>(
+                            0, std::min<LONG>((LONG)answer, Answers.TextFor(asked) == TextShortWrite
+                                                                ? Answers.K
+                                                                : (LONG)answer))
+                      : 0;
+            if (range)
+                kept.assign(range->lpstrText, wrote + 1);
+            Tell(EditorPlan);
+            if (range)
+                memcpy(range->lpstrText, kept.data(), kept.size());
+        }
+        switch (m) {
+        case EM_GETRECT: {
+            RECT& r = *(RECT*)lp;
+            if (Answers.Rect == RectEmpty)
+                r.right = r.left, r.bottom = r.top;
+            else if (Answers.Rect == RectReversed)
+                std::swap(r.left, r.right), std::swap(r.top, r.bottom);
+            break;
+        }
+        case EM_GETTEXTRANGE: {
+            const TEXTRANGEA* range = (const TEXTRANGEA*)lp;
+            switch (Answers.TextFor(range->chrg.cpMax - range->chrg.cpMin)) {
+            case TextAnswersLess: answer = std::max<LRESULT>(0, answer - Answers.K); break;
+            case TextZero: answer = 0; break;
+            case TextMinusOne: answer = -1; break;
+            case TextClaimsMore: answer += Answers.K; break;
+            default: break;
+            }
+            break;
+        }
+        case EDITOR_REFRESH:
+            if (Answers.SyncRefresh && wp == 1)
+                for (int p = 0; p < 2; ++p)
+                    UpdateWindow(Ed(editor).Pane(p));
+            break;
+        default: break;
+        }
+        return answer;
+    }
+
+    // ---- the menu ---------------------------------------------------------------------
+
+    LRESULT OnMain(HWND main, UINT m, WPARAM wp, LPARAM lp)
+    {
+        if (m != HOST_GETMENUID)
+            return CallWindowProcA(MainOwn, main, m, wp, lp);
+        UINT id = LastMenuAnswer;
+        switch (MenuMode) {
+        case MenuZero: id = 0; break;
+        case MenuHosts: id = HostCommands[MenuPick % 5]; break;
+        default:
+            if (MenuMode == MenuSame && id)
+                break;
+            id = (UINT)CallWindowProcA(MainOwn, main, m, wp, lp);  // the host's next
+            break;
+        }
+        LastMenuAnswer = id;
+        M.MenuId = id;
+        return id;
+    }
+
+    // The menu's items as lines, but for the MDI window list and the
+    // add-in's items (their commands go to `addin`).
+    std::vector<std::string> MenuLines(std::vector<UINT>* addin) const
+    {
+        std::vector<std::string> lines;
+        std::function<void(HMENU, const std::string&, bool)> walk = [&](HMENU menu,
+                                                                        const std::string& path,
+                                                                        bool addinsMenu) {
+            const std::vector<MenuItem> items = MenuItems(menu);
+            for (size_t i = 0; i < items.size(); ++i) {
+                const MenuItem& item = items[i];
+                // The host's own menus only: not Window (the MDI client's
+                // list) nor what a maximized child adds to the bar.
+                if (path.empty() && item.Text != "&File" && item.Text != "&View" &&
+                    item.Text != "&Tools" && item.Text != "&Help")
+                    continue;
+                if (item.Text == "Wordglint" && !item.Submenu) {
+                    if (addin)
+                        addin->push_back(item.Id);
+                    if (!addinsMenu)
+                        lines.push_back(path + ": a Wordglint item outside the add-ins' submenu");
+                    continue;
+                }
+                // A popup's identifier is its submenu's handle, new with each menu.
+                lines.push_back(path + "/" +
+                                (item.Submenu && item.Id != ADDIN_MENUITEM
+                                     ? std::string("popup")
+                                     : std::to_string(item.Id)) +
+                                ":" + std::to_string(item.Type) + ":" + item.Text);
+                if (item.Submenu)
+                    walk(item.Submenu, path + "/" + item.Text, item.Id == ADDIN_MENUITEM);
+            }
+        };
+        walk(F.ide.Menu(), "", false);
+        return lines;
     }
 
     // ---- the add-in's life -----------------------------------------------------
@@ -223,7 +857,7 @@ struct World {
         // A second installation gives back whatever is hooked, as a close does.
         // ... and its menu item, as the close does.
         if (M.Loaded && !M.Closed)
-            for (size_t i = 0; M.MenuId && i < M.MenuItems.size(); ++i)
+            for (size_t i = 0; i < M.MenuItems.size(); ++i)
                 if (M.MenuItems[i] == M.MenuId) {
                     M.MenuItems.erase(M.MenuItems.begin() + i);
                     break;
@@ -287,9 +921,10 @@ struct World {
 
     // ---- chains -------------------------------------------------------------------
 
-    // The procedure beneath the other add-ins at the top of a pane's chain:
-    // the pane's own, or something else (the add-in's).
-    WNDPROC BeneathOthers(HWND pane) const
+    // The procedure beneath the other add-ins at the top of a pane's chain
+    // (the pane's own, or something else: the add-in's), and the others
+    // passed on the way down, from the top.
+    WNDPROC BeneathOthers(HWND pane, std::vector<int>* others = nullptr) const
     {
         WNDPROC proc = ProcOf(pane);
         for (int hops = 0; hops < 8; ++hops) {
@@ -299,6 +934,8 @@ struct World {
                     holder = k;
             if (holder < 0)
                 break;
+            if (others)
+                others->push_back(holder);
             proc = Other(holder).Below.at(pane);
         }
         return proc;
@@ -306,19 +943,11 @@ struct World {
     // A pane's chain from the top, for failure lines.
     std::string Chain(const Window& w, int p) const
     {
-        const HWND pane = w.Panes[p];
+        std::vector<int> others;
+        const WNDPROC proc = BeneathOthers(w.Panes[p], &others);
         std::string text;
-        WNDPROC proc = ProcOf(pane);
-        for (int hops = 0; hops < 8; ++hops) {
-            int holder = -1;
-            for (int k = 0; k < OtherAddinCount; ++k)
-                if (proc == OtherProc(k) && OtherHolds(k, pane))
-                    holder = k;
-            if (holder < 0)
-                break;
-            text += "other " + std::to_string(holder) + " > ";
-            proc = Other(holder).Below.at(pane);
-        }
+        for (int k : others)
+            text += "other " + std::to_string(k) + " > ";
         return text + (proc == Ed(w.Editor).OwnPaneProc() ? "own" : Show(proc));
     }
     bool ChainHoldsAddin(const Window& w, int p) const
@@ -338,10 +967,10 @@ struct World {
 
     void Open(bool code)
     {
-        static const char* const lines[] = {"mov eax, ebx", "push hWnd", "xor EAX, eax",
-                                            "lea esi, [eax+4]", "; eax holds the count",
-                                            "xeaxy Eaxy", "mov a&b, 1", "hwnd HWND hWnd",
-                                            "db \"eax\", 0", "a-b\ta*b A-B"};
+        static const char* const lines[] = {
+            "mov eax, ebx",          "push hWnd",   "xor EAX, eax", "lea esi, [eax+4]",
+            "; eax holds the count", "xeaxy Eaxy",  "mov a&b, 1",   "hwnd HWND hWnd",
+            "db \"eax\", 0",         "a-b\ta*b A-B"};
         Random r(0x1234u + NextTitle);
         std::string text;
         const int n = NextTitle % 3 == 0 ? 420 : 40;
@@ -351,6 +980,7 @@ struct World {
         const HWND child = F.ide.OpenWindow(code ? title + ".asm" : title + ".txt", text, code);
         PumpMessages();
         Window w = {child, Ide::EditorOf(child), {nullptr, nullptr}, code};
+        Attach(w.Editor);
         w.Panes[0] = PaneA(w.Editor);
         w.Panes[1] = PaneB(w.Editor);
         Windows.push_back(w);
@@ -385,6 +1015,15 @@ struct World {
         if (!Problem.empty())
             return;
         const HWND current = Current();
+        // With nothing left to paint, a repaint must change nothing in the bar.
+        std::string settledBar;
+        const bool settled = ExpectSettled && !ClearedUnasked && WindowOfEditor(current) &&
+                             M.Loaded && !M.Closed && M.Hooked == current &&
+                             !GetUpdateRect(Ed(current).Pane(0), nullptr, FALSE) &&
+                             !GetUpdateRect(Ed(current).Pane(1), nullptr, FALSE);
+        ExpectSettled = false;
+        if (settled)
+            settledBar = BarLine();
         const GdiLedger before = Spy ? Spy->Live() : GdiLedger();
         if (current && WindowOfEditor(current)) {
             // The panes in view, now, and nothing else: the cheapest paint
@@ -415,6 +1054,9 @@ struct World {
         }
         CheckPanes();
         CheckStatus();
+        if (settled && M.StatusKnown && BarLine() != settledBar)
+            Fail("when everything had returned with nothing left to paint, the status bar showed " +
+                 settledBar + "; a repaint shows " + BarLine() + " (word \"" + M.Word + "\")");
         CheckMenu();
         if (DialogSeen != DialogWanted)
             Fail(DialogSeen ? "a dialog opened outside the add-in's command"
@@ -438,14 +1080,25 @@ struct World {
             M.StatusKnown = false;  // its pass never runs, or runs as a fresh hook
             return;
         }
+        if (Answers.Rect != RectPolite) {
+            // Both panes' passes find no page.
+            bool ran = false;
+            for (int p = 0; p < 2; ++p) {
+                RECT client = {0, 0, 0, 0};
+                GetClientRect(Ed(current).Pane(p), &client);
+                ran = ran || (!IsRectEmpty(&client) && !M.Lost.count(Ed(current).Pane(p)));
+            }
+            M.StatusKnown = ran;
+            M.StatusShown = false;
+            return;
+        }
         if (page.Rect.left >= page.Rect.right || page.Rect.top >= page.Rect.bottom) {
             // The active pane shows nothing: a pass in the other pane, if it
             // can be painted, says there is no page; else none runs.
             RECT other = {0, 0, 0, 0};
             const HWND otherPane = Ed(current).Pane(1 - page.Pane);
             GetClientRect(otherPane, &other);
-            M.StatusKnown =
-                Ed(current).Split() && !IsRectEmpty(&other) && !M.Lost.count(otherPane);
+            M.StatusKnown = Ed(current).Split() && !IsRectEmpty(&other) && !M.Lost.count(otherPane);
             M.StatusShown = false;
             return;
         }
@@ -458,11 +1111,22 @@ struct World {
             M.StatusShown = false;
             return;
         }
-        std::string text;
-        text.resize(std::max<LONG>(0, TextRange(current, page.First, page.Last, text)));
+        // A bar that refuses the add-in's part keeps the host's layout; one
+        // that refuses its text leaves nothing to judge.
+        if (RefuseParts && !Bar.AddinLayout) {
+            M.StatusShown = false;
+            return;
+        }
+        if (RefuseText)
+            M.StatusKnown = false;
+        const std::string& all = Ed(current).Text();
+        const LONG count =
+            std::max<LONG>(0, std::min<LONG>(page.Last, (LONG)all.size()) - page.First);
+        const std::string text =
+            all.substr(page.First, Answers.Delivered(count, page.Last - page.First));
         M.StatusShown = true;
-        M.StatusText = CountsText(ModelScan(text, page.First, (uint32_t)(page.Last - page.First),
-                                            M.Word, M.SelStart));
+        M.StatusText = CountsText(
+            ModelScan(text, page.First, (uint32_t)(page.Last - page.First), M.Word, M.SelStart));
     }
 
     void CheckPanes()
@@ -483,8 +1147,8 @@ struct World {
                 if (arrived != 1) {
                     const int p = pane == w.Panes[0] ? 0 : 1;
                     Fail("a message to pane " + std::string(p ? "B" : "A") + " of " +
-                         Name(w.Editor) + " reached its own procedure " +
-                         std::to_string(arrived) + " times: " + Chain(w, p));
+                         Name(w.Editor) + " reached its own procedure " + std::to_string(arrived) +
+                         " times: " + Chain(w, p));
                 }
             }
         log.Clear();
@@ -501,56 +1165,103 @@ struct World {
                          "; the other pane " + Chain(*w, 1 - p));
     }
 
+    std::string BarLine() const
+    {
+        const std::vector<int> parts = StatusPartsOf(BarWindow());
+        return ShowEdges(parts) +
+               (parts.size() > 4 ? " " + Show(ReadPart(BarWindow(), 4).Text) : "");
+    }
+
     void CheckStatus()
     {
-        if (!M.StatusKnown) {
-            for (size_t i = 4; i < M.MaybeCovered.size(); ++i)
-                M.MaybeCovered[i] = true;
+        const HWND bar = BarWindow();
+        const std::vector<int> parts = StatusPartsOf(bar);
+        std::vector<ShownPart> shown;
+        for (size_t i = 0; i < parts.size(); ++i)
+            shown.push_back(ReadPart(bar, (int)i));
+        // The add-in's text only in the part it added.
+        for (size_t i = 0; i < shown.size(); ++i)
+            if (IsAddinText(shown[i].Text) && !(Bar.AddinLayout && i == 4))
+                Fail("status bar part " + std::to_string(i) + " of " + ShowEdges(parts) +
+                     " holds " + Show(shown[i].Text) +
+                     ", in a part the add-in did not add (the host's " + ShowEdges(Bar.Edges) +
+                     ")");
+        if (!M.StatusKnown)
             return;
-        }
-        const std::vector<int> parts = StatusParts(F.ide.StatusBar());
+        const auto sameAsHost = [&](size_t i) {
+            const HostPart& want = Bar.Parts[i];
+            const ShownPart& got = shown[i];
+            if (got.Type == want.Type && got.Value == want.Value && got.Text == want.Text)
+                return true;
+            // Where the caret is, which the host writes into its first part
+            // past the bar's hooks at every selection of the editor's.
+            if (i == 0 && got.Type == 0 && got.Text.compare(0, 3, "Ln ") == 0)
+                return true;
+            // A part the add-in covered may come back cleared, in its own
+            // drawing type: it may keep no host text (no answer of the bar
+            // bounds the copy of one), but keeps a type and a value.
+            return want.Covered && !(want.Type & SBT_OWNERDRAW) && got.Type == want.Type &&
+                   got.Text.empty();
+        };
+        const auto partLine = [&](size_t i) {
+            return "status bar part " + std::to_string(i) + " " +
+                   ShowPart(shown[i].Text, shown[i].Type, shown[i].Value) + ", for the host's " +
+                   ShowPart(Bar.Parts[i].Text, Bar.Parts[i].Type, Bar.Parts[i].Value);
+        };
         if (M.StatusShown) {
-            const std::string text = StatusText(F.ide.StatusBar(), 4);
+            const std::string text = shown.size() > 4 ? shown[4].Text : std::string();
             // The host's own edges before its last part stay where it put them.
-            const size_t kept = std::min<size_t>(3, M.HostParts.size() - 1);
+            const size_t kept = std::min<size_t>(3, Bar.Edges.size() - 1);
             const bool hostKept =
                 parts.size() == 5 &&
-                std::equal(M.HostParts.begin(), M.HostParts.begin() + kept, parts.begin()) &&
+                std::equal(Bar.Edges.begin(), Bar.Edges.begin() + kept, parts.begin()) &&
                 parts[4] == -1;
             if (!hostKept || text != M.StatusText)
-                Fail("status bar " + Show(parts) + " \"" + text + "\", for the add-in's part with \"" +
-                     M.StatusText + "\" after the host's " + Show(M.HostParts));
-        } else if (parts != M.HostParts) {
-            Fail("status bar " + Show(parts) + ", for the host's own " + Show(M.HostParts));
+                Fail("status bar " + ShowEdges(parts) + " \"" + text +
+                     "\", for the add-in's part with \"" + M.StatusText + "\" after the host's " +
+                     ShowEdges(Bar.Edges));
+            for (size_t i = 0; i < std::min<size_t>(4, Bar.Parts.size()) && i < shown.size(); ++i)
+                if (!sameAsHost(i))
+                    Fail(partLine(i) + ", beside the add-in's part");
+        } else if (parts != Bar.Edges) {
+            Fail("status bar " + ShowEdges(parts) + ", for the host's own " + ShowEdges(Bar.Edges));
         } else {
-            // The texts of the parts the add-in's part covered: cleared, as
-            // no text under it can be kept (the bar bounds no copy of one).
-            for (size_t i = 4; i < M.HostTexts.size() && i < parts.size(); ++i) {
-                const std::string want = M.Covered[i] ? "" : M.HostTexts[i];
-                const std::string got = StatusText(F.ide.StatusBar(), (int)i);
-                if (got != want && !(M.MaybeCovered[i] && got.empty()))
-                    Fail("status bar part " + std::to_string(i) + " \"" + got.substr(0, 60) +
-                         "\" (" + std::to_string(got.size()) + " bytes), for the host's \"" +
-                         want.substr(0, 60) + "\" (" + std::to_string(want.size()) + " bytes)");
-            }
+            for (size_t i = 0; i < shown.size(); ++i)
+                if (!sameAsHost(i))
+                    Fail(partLine(i));
         }
-        for (size_t i = 4; M.StatusShown && i < M.Covered.size(); ++i)
-            M.Covered[i] = true;
     }
 
     void CheckMenu()
     {
         std::vector<UINT> items;
-        for (const MenuItem& item : MenuItems(SubmenuOf(F.ide.Menu(), ADDIN_MENUITEM)))
-            if (item.Text == "Wordglint")
-                items.push_back(item.Id);
+        const std::vector<std::string> lines = MenuLines(&items);
         std::vector<UINT> want = M.MenuItems;
         std::sort(items.begin(), items.end());
         std::sort(want.begin(), want.end());
         if (items != want)
             Fail("menu items " + Show(items) + " for " + Show(want));
+        if (lines != HostMenu) {
+            std::string diff;
+            for (const std::string& l : HostMenu)
+                if (std::find(lines.begin(), lines.end(), l) == lines.end())
+                    diff += " lost " + l + ";";
+            for (const std::string& l : lines)
+                if (std::find(HostMenu.begin(), HostMenu.end(), l) == HostMenu.end())
+                    diff += " new " + l + ";";
+            Fail("the host's own menu items changed:" + diff);
+        }
     }
 };
+
+LRESULT CALLBACK BarProc(HWND bar, UINT m, WPARAM wp, LPARAM lp)
+{
+    return TheWorld->OnBar(bar, m, wp, lp);
+}
+LRESULT CALLBACK MainProc(HWND main, UINT m, WPARAM wp, LPARAM lp)
+{
+    return TheWorld->OnMain(main, m, wp, lp);
+}
 
 HWND PickPane(World& w, Random& r)
 {
@@ -580,29 +1291,94 @@ void PickRange(Random& r, const std::string& text, LONG& from, LONG& to)
 // Weights: about how often each comes. Under emulation a notice costs next
 // to nothing, a selection or a scroll some milliseconds, and a window switch,
 // a menu rebuilt or a window opened a few hundred: the dear ones are fewer.
-// What a host writes in a part: mostly a short text, now and then none, or
-// one longer than the add-in keeps.
-std::string HostText(Random& r, int part)
+// A whole word of the text, mostly; else any range.
+void World::PickRangeIn(Random& r, const std::string& text, LONG& from, LONG& to)
 {
-    if (r.OneIn(6))
-        return "";
-    std::string text = "host " + std::to_string(part) + " " + std::to_string(r.Below(1000));
-    if (r.OneIn(5))
-        text.resize(HostTextLimit + r.Below(100), (char)('a' + part));
-    return text;
+    PickRange(r, text, from, to);
+    if (r.OneIn(3) || text.empty())
+        return;
+    const auto wordByte = [&](LONG i) { return isalnum((unsigned char)text[i]) != 0; };
+    from = r.Below((int)text.size());
+    while (from < (LONG)text.size() && !wordByte(from))
+        ++from;
+    while (from > 0 && wordByte(from - 1))
+        --from;
+    to = from;
+    while (to < (LONG)text.size() && wordByte(to))
+        ++to;
+}
+
+// The add-in's windows: its dialog and the colour picker the dialog opens.
+std::string TitleOf(HWND h)
+{
+    char title[64] = "";
+    GetWindowTextA(h, title, sizeof title);
+    return title;
+}
+BOOL CALLBACK CollectAddinWindow(HWND h, LPARAM list)
+{
+    const std::string t = TitleOf(h);
+    if (t == "Wordglint settings" || t == "Color")
+        ((std::vector<HWND>*)list)->push_back(h);
+    return TRUE;
+}
+std::vector<HWND> AddinWindows()
+{
+    std::vector<HWND> found;
+    EnumThreadWindows(GetCurrentThreadId(), CollectAddinWindow, (LPARAM)&found);
+    return found;
+}
+// Half a second after the host closed the add-in under its dialog, whatever
+// of the add-in's is still on screen is a fault: noted, and ended, so that
+// the modal loops return.
+void CALLBACK LeftoverWatch(HWND, UINT, UINT_PTR, DWORD)
+{
+    World& w = *TheWorld;
+    if (!w.ActedAt || GetTickCount() - w.ActedAt < 500)
+        return;
+    for (HWND h : AddinWindows()) {
+        if (!IsWindowVisible(h))
+            continue;
+        w.Fail("\"" + TitleOf(h) + "\" still on screen half a second after the close");
+        SendMessageA(h, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     (LPARAM)GetDlgItem(h, IDCANCEL));
+    }
+}
+
+void World::UnderDialog(int what)
+{
+    switch (what) {
+    case 2: {
+        auto install = (InstallAddinFn)(void*)GetProcAddress(F.ide.Module(), "InstallAddin");
+        auto proc = (AddinProcFn)(void*)GetProcAddress(F.ide.Module(), "AddinProc");
+        Install();
+        F.ide.InstallAddin(install, proc);
+        break;
+    }
+    default:
+        ActedAt = GetTickCount();
+        if (what == 0)
+            F.ide.Notify(F.ide.Main(), ADDIN_CLOSE, 0, 0);
+        else
+            Unload(true);
+        if (what == 3)
+            Load();
+        break;
+    }
 }
 
 const Op Ops[] = {
-    {"select in the editor", 150,
+    {"select in the editor", 150, 0,
      [](World& w, Random& r) {
          const HWND ed = w.Current();
          if (!w.WindowOfEditor(ed))
              return;
          LONG a, b;
          PickRange(r, Ed(ed).Text(), a, b);
+         w.ExpectSettled = w.Answers.SyncRefresh && w.M.Hooked == ed;
          Select(ed, std::max<LONG>(0, a), std::max<LONG>(0, b));
      }},
-    {"selection notice", 500,
+    {"selection notice", 500, 0,
      [](World& w, Random& r) {
          const Window& win = w.Windows[r.Below((int)w.Windows.size())];
          LONG a, b;
@@ -610,9 +1386,11 @@ const Op Ops[] = {
          const WORD type = (WORD)(r.OneIn(4) ? r.Below(3) : SELTYPE_TEXT);
          NotifySelection(w.F.ide, win.Editor, a, b, type);
      }},
-    {"switch windows", 12,
-     [](World& w, Random& r) { w.F.ide.Activate(w.Windows[r.Below((int)w.Windows.size())].Child); }},
-    {"activation notices in any order", 300,
+    {"switch windows", 12, 0,
+     [](World& w, Random& r) {
+         w.F.ide.Activate(w.Windows[r.Below((int)w.Windows.size())].Child);
+     }},
+    {"activation notices in any order", 300, 0,
      [](World& w, Random& r) {
          // The host tells of a switch from `from` to `to`: the loss, the gain,
          // or both in either order, with the current editor changed before,
@@ -643,14 +1421,15 @@ const Op Ops[] = {
          if (currentAt == 2)
              makeCurrent();
      }},
-    {"activation notice without a window", 30,
+    {"activation notice without a window", 30, 0,
      [](World& w, Random& r) {
          const Window& to = w.Windows[r.Below((int)w.Windows.size())];
-         w.F.ide.Notify(nullptr, ADDIN_ACTIVATE, r.OneIn(2) ? 0 : (WPARAM)to.Child, (LPARAM)to.Child);
+         w.F.ide.Notify(nullptr, ADDIN_ACTIVATE, r.OneIn(2) ? 0 : (WPARAM)to.Child,
+                        (LPARAM)to.Child);
      }},
-    {"other hooks", 300,
+    {"other hooks", 300, 0,
      [](World& w, Random& r) { OtherHook(r.Below(OtherAddinCount), PickPane(w, r)); }},
-    {"other unhooks", 300,
+    {"other unhooks", 300, 0,
      [](World& w, Random& r) {
          const int k = r.Below(OtherAddinCount);
          if (Other(k).Below.empty())
@@ -667,7 +1446,7 @@ const Op Ops[] = {
              return;
          OtherUnhook(w.F.ide, k, pane);
      }},
-    {"procedure set straight back to the pane's own", 60,
+    {"procedure set straight back to the pane's own", 60, 0,
      [](World& w, Random& r) {
          const Window& win = w.Windows[r.Below((int)w.Windows.size())];
          const HWND pane = win.Panes[r.Below(2)];
@@ -681,7 +1460,7 @@ const Op Ops[] = {
              for (int k = 0; k < OtherAddinCount; ++k)
                  Other(k).Below.erase(pane);
      }},
-    {"other add-in puts its saved procedure back without looking", 60,
+    {"other add-in puts its saved procedure back without looking", 60, 0,
      [](World& w, Random& r) {
          const int k = r.Below(OtherAddinCount);
          if (Other(k).Below.empty() || !w.M.Loaded)
@@ -710,12 +1489,12 @@ const Op Ops[] = {
          if (held)
              w.M.Cut.insert(pane);
      }},
-    {"procedure-change notice of another chain", 100,
+    {"procedure-change notice of another chain", 100, 0,
      [](World& w, Random& r) {
          w.F.ide.Notify(PickPane(w, r), ADDIN_PROCCHANGE, (WPARAM)DefWindowProcA,
                         (LPARAM)OtherProc(r.Below(OtherAddinCount)));
      }},
-    {"menu built", 20,
+    {"menu built", 20, 0,
      [](World& w, Random& r) {
          if (!r.OneIn(4))
              w.F.ide.SendMenuBuild();
@@ -724,9 +1503,9 @@ const Op Ops[] = {
              w.F.ide.RebuildMenu();
          }
      }},
-    {"command", 40,
+    {"command", 40, 0,
      [](World& w, Random& r) {
-         const UINT id = w.F.ide.LastMenuId();
+         const UINT id = w.LastMenuAnswer;
          const WPARAM commands[] = {id, id, MAKEWPARAM(id, 1), 0, CMD_ABOUT, MAKEWPARAM(0, 1)};
          DialogDriver cancel("Wordglint settings", [&w](HWND dialog) {
              w.DialogSeen = true;
@@ -734,8 +1513,9 @@ const Op Ops[] = {
          });
          w.F.ide.Notify(w.F.ide.Main(), ADDIN_COMMAND, r.Pick(commands), 0);
      }},
-    {"close notice", 20, [](World& w, Random&) { w.F.ide.Notify(w.F.ide.Main(), ADDIN_CLOSE, 0, 0); }},
-    {"installed again", 25,
+    {"close notice", 20, 0,
+     [](World& w, Random&) { w.F.ide.Notify(w.F.ide.Main(), ADDIN_CLOSE, 0, 0); }},
+    {"installed again", 25, 0,
      [](World& w, Random&) {
          if (!w.M.Loaded)
              return;
@@ -744,27 +1524,27 @@ const Op Ops[] = {
          w.Install();
          w.F.ide.InstallAddin(install, proc);
      }},
-    {"unloaded", 15,
+    {"unloaded", 15, 0,
      [](World& w, Random& r) {
          if (w.M.Loaded)
              w.Unload(!w.M.Closed || r.OneIn(2));
      }},
-    {"loaded", 60,
+    {"loaded", 60, 0,
      [](World& w, Random&) {
          if (!w.M.Loaded)
              w.Load();
      }},
-    {"window closed", 4,
+    {"window closed", 4, 0,
      [](World& w, Random& r) {
          if (w.Windows.size() > 1)
              w.Close(r.Below((int)w.Windows.size()));
      }},
-    {"window opened", 4,
+    {"window opened", 4, 0,
      [](World& w, Random& r) {
          if (w.Windows.size() < 4)
              w.Open(!r.OneIn(3));
      }},
-    {"split or focus", 16,
+    {"split or focus", 16, 0,
      [](World& w, Random& r) {
          const HWND ed = w.Current();
          if (!w.WindowOfEditor(ed))
@@ -774,13 +1554,13 @@ const Op Ops[] = {
          else if (Ed(ed).Split())
              Ed(ed).FocusPane(r.Below(2));
      }},
-    {"scroll", 20,
+    {"scroll", 20, 0,
      [](World& w, Random& r) {
          const HWND ed = w.Current();
          if (w.WindowOfEditor(ed))
              ScrollTo(ed, r.Below(2), r.Below(Ed(ed).LineCount()), r.OneIn(3) ? r.Below(30) : 0);
      }},
-    {"fold", 12,
+    {"fold", 12, 0,
      [](World& w, Random& r) {
          const HWND ed = w.Current();
          if (!w.WindowOfEditor(ed))
@@ -789,25 +1569,8 @@ const Op Ops[] = {
          const LONG from = 1 + r.Below(lines);
          Ed(ed).SetLinesHidden(from, from + r.Below(lines), !r.OneIn(3));
      }},
-    {"host sets its own parts", 20,
-     [](World& w, Random& r) {
-         const int n = 1 + r.Below(6);
-         std::vector<int> edges;
-         for (int i = 0; i < n; ++i)
-             edges.push_back(i + 1 < n ? 60 + 70 * i + r.Below(40) : -1);
-         const HWND bar = w.F.ide.StatusBar();
-         SendMessageA(bar, SB_SETPARTS, n, (LPARAM)edges.data());
-         w.M.HostParts = edges;
-         w.M.HostTexts.clear();
-         for (int i = 0; i < n; ++i) {
-             w.M.HostTexts.push_back(HostText(r, i));
-             SendMessageA(bar, SB_SETTEXTA, i, (LPARAM)w.M.HostTexts.back().c_str());
-         }
-         w.M.Covered.assign(n, false);
-         w.M.MaybeCovered.assign(n, false);
-         w.M.StatusShown = false, w.M.StatusKnown = true;
-     }},
-    {"selection notice during a paint", 20,
+    {"host sets its own parts", 20, 0, [](World& w, Random& r) { w.HostLayout(r); }},
+    {"selection notice during a paint", 20, 0,
      [](World& w, Random& r) {
          const HWND ed = w.Current();
          if (!w.WindowOfEditor(ed))
@@ -817,7 +1580,8 @@ const Op Ops[] = {
          const UINT when = r.OneIn(2) ? EM_POSFROMCHAR : EM_GETTEXTRANGE;
          bool sent = false;
          Ide* ide = &w.F.ide;
-         Ed(ed).AnswerFilter = [=, &sent](UINT message, WPARAM, LPARAM, LRESULT answer) {
+         w.ExtraEditor = ed;
+         w.Extra = [=, &sent](UINT message, WPARAM, LPARAM, LRESULT answer) {
              if (message == when && !sent) {
                  sent = true;
                  NotifySelection(*ide, ed, a, b);
@@ -825,10 +1589,10 @@ const Op Ops[] = {
              return answer;
          };
          PaintNow(ed);
-         Ed(ed).AnswerFilter = nullptr;
+         w.Extra = nullptr;
      }},
-    {"everything painted", 4, [](World& w, Random&) { PaintNow(w.F.ide.Main()); }},
-    {"another notice during a paint", 20,
+    {"everything painted", 4, 0, [](World& w, Random&) { PaintNow(w.F.ide.Main()); }},
+    {"another notice during a paint", 20, 0,
      [](World& w, Random& r) {
          // The editor's answer makes the host tell the add-in of a loss, of
          // another window's gain, of the close, or of a menu build.
@@ -842,7 +1606,8 @@ const Op Ops[] = {
          const UINT when = r.OneIn(2) ? EM_POSFROMCHAR : EM_GETTEXTRANGE;
          bool sent = false;
          World* pw = &w;
-         Ed(ed).AnswerFilter = [=, &sent](UINT message, WPARAM, LPARAM, LRESULT answer) {
+         w.ExtraEditor = ed;
+         w.Extra = [=, &sent](UINT message, WPARAM, LPARAM, LRESULT answer) {
              if (message != when || sent)
                  return answer;
              sent = true;
@@ -862,23 +1627,160 @@ const Op Ops[] = {
              return answer;
          };
          PaintNow(ed);
-         Ed(ed).AnswerFilter = nullptr;
+         w.Extra = nullptr;
      }},
-    {"host writes one of its parts", 20,
+    {"host writes one of its parts", 20, 0, [](World& w, Random& r) { w.HostRewrite(r, 0); }},
+    {"the bar takes or refuses the add-in's part", 10, BarRefuse,
      [](World& w, Random& r) {
-         // Its own later parts: the ones the add-in's part shrinks or covers.
-         // While that part is on show the host's sixth is hidden: not written.
-         const int n = (int)w.M.HostTexts.size();
-         const int last = std::min(n, w.M.StatusShown || !w.M.StatusKnown ? 5 : 6);
-         if (last <= 3)
+         const int mode = r.Below(5);  // none (twice as often), its layout, its text, both
+         w.RefuseParts = mode == 2 || mode == 4;
+         w.RefuseText = mode == 3 || mode == 4;
+     }},
+    {"the host acts while its bar handles one of the add-in's messages", 40, BarNested,
+     [](World& w, Random& r) {
+         const Window* win = w.WindowOfEditor(w.Current());
+         if (!win)
              return;
-         const int k = 3 + r.Below(last - 3);
-         w.M.HostTexts[k] = HostText(r, k);
-         w.M.Covered[k] = w.M.StatusShown;  // the next pass covers it again
-         w.M.MaybeCovered[k] = !w.M.StatusKnown;
-         if (k == 4 && w.M.StatusShown)  // over the add-in's text, until a pass
-             w.M.StatusKnown = false;
-         SendMessageA(w.F.ide.StatusBar(), SB_SETTEXTA, k, (LPARAM)w.M.HostTexts[k].c_str());
+         const UINT messages[] = {SB_GETPARTS, SB_SETPARTS, SB_SETPARTS,
+                                  SB_SETTEXTA, SB_GETTEXTA, SB_GETTEXTLENGTHA};
+         NestedPlan& plan = w.BarPlan;
+         plan = NestedPlan();
+         plan.Armed = true;
+         plan.Target = w.BarWindow();
+         plan.Message = r.Pick(messages);
+         plan.Nth = 1 + r.Below(2);
+         plan.Kind = r.Below(TellKinds);
+         plan.Before = r.OneIn(3);
+         plan.Seed = r.Next();
+         // The host lays out or writes its bar itself only once the bar has
+         // taken the add-in's layout or text, which the add-in can read back:
+         // a change between the bar's answer to a read and the add-in's next
+         // write, no add-in can see.
+         if (plan.Kind == TellLayout || plan.Kind == TellWrite) {
+             plan.Before = false;
+             plan.Message = r.OneIn(2) ? SB_SETPARTS : SB_SETTEXTA;
+         }
+         const HWND ed = win->Editor;
+         // The add-in sets its parts only where its part is not on show yet.
+         if (plan.Message == SB_SETPARTS && r.OneIn(2))
+             w.HostLayout(r);
+         if (r.OneIn(3)) {
+             LONG a, b;
+             PickRange(r, Ed(ed).Text(), a, b);
+             NotifySelection(w.F.ide, ed, a, b);
+         }
+         PaintNow(ed);
+         plan.Armed = false;
+     }},
+    {"the host's command identifiers change", 10, MenuIds,
+     [](World& w, Random& r) {
+         const MenuAnswer modes[] = {MenuNext, MenuZero, MenuZero, MenuHosts, MenuHosts, MenuSame};
+         w.MenuMode = r.Pick(modes);
+         w.MenuPick = r.Next();
+         if (w.M.Loaded && r.OneIn(2)) {  // installed again at once, to take one
+             auto install = (InstallAddinFn)(void*)GetProcAddress(w.F.ide.Module(), "InstallAddin");
+             auto proc = (AddinProcFn)(void*)GetProcAddress(w.F.ide.Module(), "AddinProc");
+             w.Install();
+             w.F.ide.InstallAddin(install, proc);
+         }
+     }},
+    {"the host closes, unloads or installs the add-in again under its dialog or picker", 6,
+     DialogHost,
+     [](World& w, Random& r) {
+         // A live add-in first: loaded, or installed again after its close.
+         if (!w.M.Loaded && !w.Load())
+             return;
+         if (w.M.Closed)
+             w.UnderDialog(2);
+         const bool inPicker = r.OneIn(2);
+         const int what = r.Below(4);  // close, close and unload, installed again, and loaded again
+         const int pick = r.Below(8);
+         World* pw = &w;
+         DialogDriver dialog("Wordglint settings", [pw, inPicker, what, pick](HWND d) {
+             pw->DialogSeen = true;
+             if (inPicker) {
+                 DialogDriver picker("Color", [pw, what](HWND p) {
+                     pw->UnderDialog(what);
+                     if (what == 2 && IsWindow(p))  // not closed: the user ends it
+                         SendMessageA(p, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                                      (LPARAM)GetDlgItem(p, IDCANCEL));
+                 });
+                 SendMessageA(d, WM_COMMAND, MAKEWPARAM(101 + pick, BN_CLICKED),
+                              (LPARAM)GetDlgItem(d, 101 + pick));
+             } else {
+                 pw->UnderDialog(what);
+             }
+             if (what == 2 && IsWindow(d))
+                 SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+         });
+         w.InDialogStep = true;
+         const UINT_PTR watch = SetTimer(nullptr, 0, 100, LeftoverWatch);
+         w.F.ide.Notify(w.F.ide.Main(), ADDIN_COMMAND, w.LastMenuAnswer, 0);
+         KillTimer(nullptr, watch);
+         w.InDialogStep = false;
+         EnableWindow(w.F.ide.Main(), TRUE);
+         if (w.ActedAt)
+             for (HWND h : AddinWindows()) {
+                 w.Fail("a window of the add-in (\"" + TitleOf(h) + "\") left after the close");
+                 DestroyWindow(h);
+             }
+         w.ActedAt = 0;
+         // A later installation's command opens the dialog.
+         if (w.M.Loaded && !w.M.Closed) {
+             DialogDriver cancel("Wordglint settings", [pw](HWND d) {
+                 pw->DialogSeen = true;
+                 SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
+             });
+             w.F.ide.Notify(w.F.ide.Main(), ADDIN_COMMAND, w.LastMenuAnswer, 0);
+         }
+     }},
+    {"the editor changes how it answers the add-in", 30, EditorAnswers,
+     [](World& w, Random& r) {
+         EditorAnswersMode& a = w.Answers;
+         const bool sync = a.SyncRefresh;
+         a = EditorAnswersMode();
+         a.SyncRefresh = sync;
+         if (r.OneIn(3))
+             return;  // polite again
+         const TextAnswer texts[] = {TextPolite, TextShortWrite, TextAnswersLess,
+                                     TextZero,   TextMinusOne,   TextClaimsMore};
+         a.Text = r.Pick(texts);
+         a.K = r.OneIn(3) ? 1 : r.Below(200);
+         a.Above = r.OneIn(3) ? 0 : 63;  // the word's fetch too, or only the page's
+         if (r.OneIn(4))
+             a.Rect = r.OneIn(2) ? RectEmpty : RectReversed;
+         if (r.OneIn(4))
+             a.PosUnsetOneIn = 1 + r.Below(3);
+     }},
+    {"the editor repaints at once on EDITOR_REFRESH, or no longer", 15, EditorNotices,
+     [](World& w, Random& r) { w.Answers.SyncRefresh = r.OneIn(2); }},
+    {"a notice from inside one of the add-in's messages to the editor", 80, EditorNotices,
+     [](World& w, Random& r) {
+         const HWND ed = w.Current();
+         if (!w.WindowOfEditor(ed))
+             return;
+         const UINT messages[] = {EM_GETRECT,     EM_CHARFROMPOS,  EM_LINEFROMCHAR,
+                                  EM_LINEINDEX,   EM_GETTEXTRANGE, EM_GETTEXTRANGE,
+                                  EM_POSFROMCHAR, EDITOR_REFRESH};
+         NestedPlan& plan = w.EditorPlan;
+         plan = NestedPlan();
+         plan.Armed = true;
+         plan.Target = ed;
+         plan.Message = r.Pick(messages);
+         plan.Nth = 1 + r.Below(2);
+         plan.Kind = r.OneIn(2) ? (int)TellSelection : r.Below(TellKinds);
+         plan.Seed = r.Next();
+         const bool capture = r.OneIn(2);  // in the capture, else in a pass
+         w.Where = capture ? ", the step a selection notice" : ", the step a repaint";
+         w.ExpectSettled = w.Answers.SyncRefresh && plan.Kind == TellSelection && w.M.Hooked == ed;
+         if (capture) {
+             LONG a, b;
+             World::PickRangeIn(r, Ed(ed).Text(), a, b);
+             NotifySelection(w.F.ide, ed, a, b);
+         } else {
+             PaintNow(ed);
+         }
+         plan.Armed = false;
      }},
 };
 const int OpCount = (int)(sizeof Ops / sizeof Ops[0]);
@@ -886,22 +1788,74 @@ const int OpCount = (int)(sizeof Ops / sizeof Ops[0]);
 struct Step {
     int Op;
     uint32_t Seed;
+    int Index;  // its place in the generated run: a shrunk run is replayed by these
 };
 
 std::vector<Step> Generate(uint32_t seed, int count)
 {
+    // Operations switched off weigh nothing.
+    std::vector<int> weights;
     int total = 0;
-    for (const Op& op : Ops)
-        total += op.Weight;
+    for (const Op& op : Ops) {
+        weights.push_back(On(op.Group) ? op.Weight : 0);
+        total += weights.back();
+    }
     Random r(seed);
     std::vector<Step> steps;
     for (int i = 0; i < count; ++i) {
         int pick = r.Below(total), op = 0;
-        while (pick >= Ops[op].Weight)
-            pick -= Ops[op++].Weight;
-        steps.push_back({op, r.Next()});
+        while (pick >= weights[op])
+            pick -= weights[op++];
+        steps.push_back({op, r.Next(), i});
     }
     return steps;
+}
+
+// The indices of the steps kept, for --keep-steps: "3,17-19,40".
+std::string KeptList(const std::vector<Step>& steps)
+{
+    std::string list;
+    for (size_t i = 0; i < steps.size();) {
+        size_t j = i;
+        while (j + 1 < steps.size() && steps[j + 1].Index == steps[j].Index + 1)
+            ++j;
+        list += (list.empty() ? "" : ",") + std::to_string(steps[i].Index) +
+                (j > i ? "-" + std::to_string(steps[j].Index) : "");
+        i = j + 1;
+    }
+    return list;
+}
+std::vector<Step> KeepListed(const std::vector<Step>& steps, const std::string& list)
+{
+    std::vector<bool> kept(steps.size());
+    for (size_t from = 0; from < list.size();) {
+        size_t end = list.find(',', from);
+        if (end == std::string::npos)
+            end = list.size();
+        int first = -1, last = -1;
+        const int n = sscanf(list.substr(from, end - from).c_str(), "%d-%d", &first, &last);
+        for (int i = std::max(0, first); n >= 1 && i <= (n == 2 ? last : first); ++i)
+            if (i < (int)kept.size())
+                kept[i] = true;
+        from = end + 1;
+    }
+    std::vector<Step> out;
+    for (size_t i = 0; i < steps.size(); ++i)
+        if (kept[i])
+            out.push_back(steps[i]);
+    return out;
+}
+
+uint32_t RunSeed()
+{
+    return Settings().Seed ? Settings().Seed : 0x0DDC0FFEu;
+}
+// The run the settings ask for: generated from the seed, as many steps as
+// asked (2,500 unless told), only those --keep-steps lists when it lists any.
+std::vector<Step> RunOfSettings()
+{
+    const std::vector<Step> steps = Generate(RunSeed(), Settings().Steps ? Settings().Steps : 2500);
+    return Settings().KeepSteps.empty() ? steps : KeepListed(steps, Settings().KeepSteps);
 }
 
 std::string ScriptText(const std::vector<Step>& steps)
@@ -924,7 +1878,7 @@ std::vector<Step> ParseScript(const std::string& text)
         unsigned long seed = 0;
         if (sscanf(text.substr(from, end - from).c_str(), "%d %lu", &op, &seed) == 2 && op >= 0 &&
             op < OpCount)
-            steps.push_back({op, (uint32_t)seed});
+            steps.push_back({op, (uint32_t)seed, (int)steps.size()});
         from = end + 1;
     }
     return steps;
@@ -950,7 +1904,9 @@ int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out =
     w.Open(true);
     w.Open(true);
     w.Open(false);
+    w.WatchHost();
     if (!w.Load()) {
+        w.UnwatchHost();
         problem = w.Problem;
         return 0;
     }
@@ -965,6 +1921,7 @@ int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out =
         SetCrashNote("at step " + std::to_string(i) + " (" + op.Name + ")");
         Progress("protocol", "steps", (long)i + 1, (long)steps.size());
         Random r(steps[i].Seed);
+        w.Doing.clear(), w.Where.clear();
         const DWORD t0 = GetTickCount();
         op.Run(w, r);
         const DWORD t1 = GetTickCount();
@@ -994,6 +1951,7 @@ int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out =
             for (HWND pane : win.Panes)
                 OtherUnhook(f.ide, k, pane);
     f.ide.NoticeObserver = nullptr;
+    w.UnwatchHost();
     w.Spy.reset();
     SetCrashNote("");
     return failedAt;
@@ -1011,18 +1969,19 @@ std::string FailureKind(const std::string& line)
 {
     if (line.find("crashed") != std::string::npos)
         return "crash";
-    if (line.find("still running") != std::string::npos || line.find("still ran") != std::string::npos)
+    if (line.find("still running") != std::string::npos ||
+        line.find("still ran") != std::string::npos)
         return "hang";
     size_t at = line.find("at step ");
     if (at == std::string::npos)
         return line;
-    at = line.find(": ", at);                      // after the step number
+    at = line.find(": ", at);                                     // after the step number
     at = at == std::string::npos ? at : line.find(": ", at + 2);  // after the operation
     if (at == std::string::npos)
         return line;
     std::string kind;
-    for (size_t i = at + 2; i < line.size() && (isalpha((unsigned char)line[i]) || line[i] == ' ' ||
-                                                 line[i] == '\'');
+    for (size_t i = at + 2;
+         i < line.size() && (isalpha((unsigned char)line[i]) || line[i] == ' ' || line[i] == '\'');
          ++i)
         kind += line[i];
     return kind;
@@ -1056,55 +2015,66 @@ static void RunProtocol();
 // arrives once, the status bar, menu, dialogs, module pin and GDI objects as the model says
 TEST(Protocol, RandomRunsOverTheWholeInterfaceMatchTheModel)
 {
-    if (Settings().Row >= 0) {  // the child of a run below, or a replay
+    if (Settings().Row >= 0) {  // the child of a run below
         RunProtocol();
         return;
     }
-    const uint32_t seed = Settings().Seed ? Settings().Seed : 0x0DDC0FFEu;
-    const int count = Settings().Steps ? Settings().Steps : 2500;
-    const std::vector<Step> steps = Generate(seed, count);
+    const uint32_t seed = RunSeed();
+    const std::vector<Step> steps = RunOfSettings();
+    const bool replay = !Settings().KeepSteps.empty();  // a shrunk run, replayed as printed
     std::string line;
     int at = -1;
     const DWORD start = GetTickCount();
     const bool failed = ChildFails(steps, &line, &at);
-    printf("protocol: %d steps of seed %lu in %lu ms\n", count, (unsigned long)seed,
-           (unsigned long)(GetTickCount() - start));
+    printf("protocol: %u steps of seed %lu in %lu ms\n", (unsigned)steps.size(),
+           (unsigned long)seed, (unsigned long)(GetTickCount() - start));
     EXPECT_FALSE(failed) << "seed " << seed << ": " << line;
     if (!failed)
         return;
     // The shortest sequence that still fails, each try in a child of its own.
-    std::vector<Step> prefix(steps.begin(), steps.begin() + std::min(count, at + 1));
+    std::vector<Step> shortest(steps.begin(), steps.begin() + std::min((int)steps.size(), at + 1));
+    const size_t failing = shortest.size();
     int tries = 0;
-    const std::string kind = FailureKind(line);
-    const std::vector<Step> shortest = Shrink<Step>(
-        prefix,
-        [&kind](const std::vector<Step>& s) {
-            std::string l;
-            return ChildFails(s, &l) && FailureKind(l) == kind;
-        },
-        Settings().ShrinkSeconds, &tries);
-    std::string lastLine;
-    ChildFails(shortest, &lastLine);
-    printf("protocol: seed %lu failed at step %d; shrunk in %d tries to %u steps, failing with: %s\n",
-           (unsigned long)seed, at, tries, (unsigned)shortest.size(), lastLine.c_str());
-    for (size_t i = 0; i < shortest.size(); ++i)
-        printf("    %u. %s (seed %lu)\n", (unsigned)i, Ops[shortest[i].Op].Name,
-               (unsigned long)shortest[i].Seed);
-    const std::string kept = TempFile("protocol-shortest.txt");
-    WriteFile(kept, ScriptText(shortest));
+    if (!replay) {
+        const std::string kind = FailureKind(line);
+        shortest = Shrink<Step>(
+            shortest,
+            [&kind](const std::vector<Step>& s) {
+                std::string l;
+                return ChildFails(s, &l) && FailureKind(l) == kind;
+            },
+            Settings().ShrinkSeconds, &tries);
+        std::string lastLine;
+        ChildFails(shortest, &lastLine);
+        printf("protocol: seed %lu failed at step %d; shrunk in %d tries to %u steps, failing "
+               "with: %s\n",
+               (unsigned long)seed, (int)failing - 1, tries, (unsigned)shortest.size(),
+               lastLine.c_str());
+    }
+    for (const Step& step : shortest)
+        printf("    %d. %s (seed %lu)\n", step.Index, Ops[step.Op].Name, (unsigned long)step.Seed);
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    printf("    replay: WordglintScenarios.exe DLL --gtest_filter=%s.%s --row 0 --script %s\n",
-           test->test_suite_name(), test->name(), kept.c_str());
+    const std::string ops = Settings().Ops.empty() ? "" : " --ops " + Settings().Ops;
+    // The suite takes the DLL as a path of this machine's; Wine's Z: is its root.
+    std::string dll = Settings().DllPath;
+    if (dll.size() > 3 && (dll.compare(0, 3, "Z:\\") == 0 || dll.compare(0, 3, "z:\\") == 0)) {
+        dll = dll.substr(2);
+        std::replace(dll.begin(), dll.end(), '\\', '/');
+    }
+    const std::string other = Settings().DllPath == DefaultDll() ? "" : " --dll '" + dll + "'";
+    const std::string kept =
+        replay || shortest.size() < failing ? " --keep-steps " + KeptList(shortest) : "";
+    printf("    replay: bash tests/suites/standin.sh%s --gtest_filter=%s.%s --seed %lu --steps "
+           "%d%s%s\n",
+           other.c_str(), test->test_suite_name(), test->name(), (unsigned long)seed,
+           shortest.back().Index + 1, ops.c_str(), kept.c_str());
 }
 
 // The run above, in the child process: generated, or replayed from --script.
 static void RunProtocol()
 {
     const std::vector<Step> steps =
-        Settings().Script.empty()
-            ? Generate(Settings().Seed ? Settings().Seed : 0x0DDC0FFEu,
-                       Settings().Steps ? Settings().Steps : 2500)
-            : ParseScript(ReadFile(Settings().Script));
+        Settings().Script.empty() ? RunOfSettings() : ParseScript(ReadFile(Settings().Script));
     std::string problem;
     const int at = RunSteps(steps, problem);
     if (at >= 0 || !problem.empty()) {

@@ -278,6 +278,10 @@ const CoveredRow CoveredRows[] = {
      {80, 160, 240, 320, 400, -1},
      {{0, 0, 0xC0DE0004u}, {0, SBT_NOBORDERS, 0xC0DE0005u}},
      0},
+    {"nine parts, the seventh owner-drawn, the eighth popping out",
+     {40, 80, 120, 160, 200, 240, 280, 320, -1},
+     {{5, 0, 0}, {6, 0, 0}, {0, 0, 0xC0DE0006u}, {7, SBT_POPOUT, 0}, {8, SBT_NOBORDERS, 0}},
+     0},
 };
 
 // A text as a failure shows it: one of thousands of characters by its length.
