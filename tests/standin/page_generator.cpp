@@ -112,6 +112,19 @@ void RandomSelection(Random& r, const std::string& text, LONG& from, LONG& to)
         std::swap(from, to);
 }
 
+// The text that an editor keeping LF holds as `page`. CR LF is one CR to
+// it, so an LF after a CR is given as an LF of its own after a CR LF.
+std::string TextToGive(const std::string& page)
+{
+    std::string given;
+    for (size_t i = 0; i < page.size(); ++i) {
+        if (page[i] == '\n' && i > 0 && page[i - 1] == '\r')
+            given += '\n';
+        given += page[i];
+    }
+    return given;
+}
+
 PageCase RandomPage(Random& r)
 {
     PageCase c;
@@ -119,8 +132,9 @@ PageCase RandomPage(Random& r)
     const int lines = big ? 300 + r.Below(200) : 1 + r.Below(40);
     std::string favourite;
     c.Text = RandomText(r, lines, big ? 60 : r.OneIn(4) ? 160 : 40, favourite);
-    // An editor like the real one drops a lone LF: the page holds none, so
-    // that the places drawn below are the editor's.
+    // The page is the text as the editor holds it, so that the places drawn
+    // below are the editor's. An editor like the real one drops a lone LF:
+    // the page holds none.
     c.KeepsLf = r.OneIn(3);
     if (!c.KeepsLf)
         c.Text.erase(std::remove(c.Text.begin(), c.Text.end(), '\n'), c.Text.end());
@@ -542,7 +556,7 @@ std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
     e.AnswerFilter = nullptr;
     e.SetSplit(false);
     SetEditorOptions(e, c);
-    e.SetText(c.Text);
+    e.SetText(TextToGive(c.Text));
     if (c.Split) {
         e.SetSplit(true, c.PaneAHeight);
         e.FocusPane(c.Focused);
@@ -555,8 +569,11 @@ std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
     ParkFocus(f.ide);
     PumpMessages();
 
-    // What the add-in holds now: the word of the selection just told.
-    const ModelSelection held = ModelNotice(e.Text(), SELTYPE_TEXT, c.SelFrom, c.SelTo);
+    // What the add-in holds now: the word of the selection just told, as the
+    // editor told it (within its text, whatever it was asked).
+    CHARRANGE told = {0, 0};
+    SendMessageA(editor, EM_EXGETSEL, 0, (LPARAM)&told);
+    const ModelSelection held = ModelNotice(e.Text(), SELTYPE_TEXT, told.cpMin, told.cpMax);
     const ModelPage page = PageOf(editor);
     // The current line where the host's own requests may have left it
     // (finding the page above moved it too).
@@ -619,6 +636,9 @@ std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
     const std::string status = StatusText(f.ide.StatusBar(), 4);
 
     std::string problems;
+    if (e.Text() != c.Text)
+        problems +=
+            " the editor holds another text than the page's (the page's places are not its);";
     const std::string moved = EditorDifferences(after, before);
     if (!moved.empty())
         problems += " the editor not as the add-in found it:" + moved;
