@@ -36,11 +36,12 @@ static const ULONG_PTR ItemMark = (ULONG_PTR)&Globals;
 
 // Deletes one item the add-in appended, by its place in the submenu it went
 // into; never a host's item of the same command. A submenu the host has
-// destroyed with its menu since holds none.
+// destroyed with its menu since holds none. The submenu stays known: an item
+// of an earlier installation that the host gave the same command is the next
+// installation's to remove.
 static void RemoveMenuItem()
 {
     const HMENU menu = Globals.AddinState.ItemMenu;
-    Globals.AddinState.ItemMenu = 0;
     if (!menu || !IsMenu(menu))
         return;
     for (int at = GetMenuItemCount(menu) - 1; at >= 0; --at) {
@@ -73,7 +74,8 @@ static void Install(HWND hWin)
     // them no more.
     HandPaneProc(PaneProc);
     ClosePanes();
-    RemoveMenuItem();
+    if (Globals.AddinState.Installed)
+        RemoveMenuItem();
     ClearPaneHooks();
     Globals.AddinState.Installed = true;
     Globals.AddinState.Handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
@@ -108,6 +110,7 @@ static LRESULT OnCommand(UINT id, UINT source)
 static LRESULT OnClose()
 {
     ClosePanes();
+    const bool installed = Globals.AddinState.Installed;
     Globals.AddinState.Installed = false;
     // The host unloads the module next. A pane still calling PaneProc from
     // beneath another procedure, the settings dialog still open (the host
@@ -116,7 +119,8 @@ static LRESULT OnClose()
     const bool dialogOpen = CloseSettingsDialog();
     if (PaneProcMayBeCalled() || dialogOpen || Globals.Nesting > 1)
         PinModule();
-    RemoveMenuItem();  // a second close finds none of the add-in's
+    if (installed)  // a second close removes nothing more
+        RemoveMenuItem();
     Globals.AddinState.MenuId = 0;
     return 0;
 }

@@ -110,6 +110,7 @@ struct NoticeQueueRecord {
     InstallHandler Install;
     int OwnCalls;        // own calls on the stack
     bool RunningWaited;  // the notice running now is one that waited
+    HWND Gaining;        // the window whose gain is running now, if any
     int Count;
     WaitingNotice Waiting[WaitingCapacity];
 };

@@ -34,9 +34,13 @@ static LRESULT Dispatch(const WaitingNotice& notice, WPARAM wParam, LPARAM lPara
 {
     NoticeQueueRecord& queue = Globals.Notices;
     const bool outer = queue.RunningWaited;
+    const HWND outerGaining = queue.Gaining;
     queue.RunningWaited = waited;
+    if (notice.Message == ADDIN_ACTIVATE && notice.WParam != (WPARAM)notice.Window)
+        queue.Gaining = (HWND)notice.LParam;
     const LRESULT result = queue.Notice(notice.Window, notice.Message, wParam, lParam);
     queue.RunningWaited = outer;
+    queue.Gaining = outerGaining;
     return result;
 }
 
@@ -122,17 +126,23 @@ static bool IsLoss(const WaitingNotice& notice)
 }
 
 // The panes hooked when the losses after the release at `release` run: the
-// gaining window's, the pair hooked now when no release waits, else none.
+// gaining window's; when no release waits, the pair hooked now, or the
+// gaining window's of a gain running now (it may be hooking them); else none.
 static void PanesHookedThen(int release, HWND (&panes)[2])
 {
     const NoticeQueueRecord& queue = Globals.Notices;
     panes[0] = panes[1] = 0;
-    if (release < 0) {
+    HWND gaining = 0;
+    if (release < 0 && !queue.Gaining) {
         const PaneHooksRecord& hooks = Globals.PaneHooks;
         panes[0] = hooks.SavedA ? hooks.PaneA : 0;
         panes[1] = hooks.SavedB ? hooks.PaneB : 0;
+    } else if (release < 0) {
+        gaining = queue.Gaining;
     } else if (release < queue.Count && IsActivation(queue.Waiting[release])) {
-        const HWND gaining = (HWND)queue.Waiting[release].LParam;
+        gaining = (HWND)queue.Waiting[release].LParam;
+    }
+    if (gaining) {
         const HWND editor = IsWindow(gaining) ? (HWND)GetWindowLongA(gaining, GWL_USERDATA) : 0;
         if (const EditorRecord* record = editor && IsWindow(editor) ? EditorRecordOf(editor) : 0) {
             panes[0] = record->PaneA;

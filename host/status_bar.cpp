@@ -62,6 +62,13 @@ static void KeepHostPart(HWND bar, int part, int slot)
         (type & SBT_OWNERDRAW) ? (DWORD)SendMessageA(bar, SB_GETTEXTA, part, 0) : 0;
 }
 
+// A bar in simple mode shows its simple text alone, and answers every part's
+// length and text with the simple text's: no part can be judged by them.
+static bool IsSimple(HWND bar)
+{
+    return SendMessageA(bar, SB_ISSIMPLE, 0, 0) != 0;
+}
+
 static bool SameText(const char* a, const char* b)
 {
     while (*a && *a == *b)
@@ -86,7 +93,11 @@ static bool ShowsOwnPart(HWND bar, int count, bool& textShown)
     textShown = false;
     if (!status.PartShown)
         return false;
-    textShown = status.WrittenLength && AskPart(bar, 4) == MAKELONG(status.WrittenLength, 0);
+    // In simple mode the part holds what the add-in last wrote, as far as
+    // anything can tell.
+    const bool simple = IsSimple(bar);
+    textShown =
+        status.WrittenLength && (simple || AskPart(bar, 4) == MAKELONG(status.WrittenLength, 0));
     if (!IsOwnLayout(status.StatusParts, count, status.ShownLeftEdge)) {
         // The host laid its bar out anew over the add-in's part. A bar keeps
         // a part's text through a new layout, so the counts may be in a part
@@ -98,7 +109,7 @@ static bool ShowsOwnPart(HWND bar, int count, bool& textShown)
         textShown = false;
         return false;
     }
-    if (!textShown)
+    if (!textShown && !simple)
         KeepHostPart(bar, 4, 0);
     return true;
 }
@@ -134,6 +145,10 @@ static void Report(HWND bar, const PageCounts& counts)
     const int count = ReadParts(bar, status.StatusParts);
     bool textShown;
     const bool shown = ShowsOwnPart(bar, count, textShown);
+    // The host's parts under a new part of the add-in's cannot be read in
+    // simple mode, and the part would not show: it comes at a later report.
+    if (!shown && IsSimple(bar))
+        return;
     int32_t before[5];
     for (int i = 0; i < 5; ++i)
         before[i] = status.StatusParts[i];

@@ -235,3 +235,37 @@ TEST(Menu, CloseRemovesItsOwnItemWhateverTheCommand)
         EXPECT_EQ(items, (size_t)1) << row.Name << ", closed after the rebuild";
     }
 }
+
+// Built twice, then installed again without a menu build to follow, the host answering the same
+// command each time: the close still removes one of the items that command names, as each close
+// and reinstallation does, so none is left once as many have been given back as were appended
+TEST(Menu, InstalledAgainWithoutABuildTheCloseRemovesAnEarlierItem)
+{
+    enum Step { Build, Reinstall, Close };
+    struct Row {
+        const char* Name;
+        std::vector<Step> Steps;
+    } rows[] = {
+        {"installed again, then closed", {Build, Reinstall, Close}},
+        {"closed, installed again, closed", {Build, Close, Reinstall, Close}},
+    };
+    for (const Row& row : rows) {
+        Fixture f(NoAddin());
+        ASSERT_TRUE(f.Ready);
+        f.ide.MenuIdAnswer = [] { return (UINT)20001; };
+        const std::vector<std::string> host = MenuTree(f.ide.Menu());
+        ASSERT_TRUE(f.ide.LoadAddin(Settings().DllPath)) << f.ide.Error();  // the first build
+        auto install = (InstallAddinFn)(void*)GetProcAddress(f.ide.Module(), "InstallAddin");
+        ASSERT_TRUE(install);
+        for (Step step : row.Steps)
+            switch (step) {
+            case Build: f.ide.SendMenuBuild(); break;
+            case Reinstall: ASSERT_TRUE(install(f.ide.Main())); break;
+            case Close: f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0); break;
+            }
+        EXPECT_EQ(MenuTree(f.ide.Menu()), host) << row.Name;
+        // A second close gives back nothing more.
+        f.ide.UnloadAddin();
+        EXPECT_EQ(MenuTree(f.ide.Menu()), host) << row.Name;
+    }
+}

@@ -700,3 +700,68 @@ TEST(Nested, NoticeToldInsideEachMessageOfAPass)
             }
         }
 }
+
+namespace {
+
+// A pane procedure of another program that, answering the add-in's first message to the pane at
+// hooking, makes the host tell the add-in something.
+WNDPROC TypographyBelow;
+std::function<void()> OnTypography;
+LRESULT CALLBACK TellOnTypography(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == PANE_SETTYPOGRAPHY && OnTypography) {
+        auto tell = OnTypography;
+        OnTypography = nullptr;
+        tell();
+    }
+    return CallWindowProcA(TypographyBelow, pane, message, wParam, lParam);
+}
+
+}  // namespace
+
+// While the add-in hooks the code window's panes at its gain, the host tells the code window's
+// loss, then losses of other windows, more of them than wait at a time or fewer: once all has
+// returned, the code window's panes are given back, and a paint after a selection shows no word and
+// no counts
+TEST(Nested, CodeWindowsLossToldWhileItsGainHooksThenMoreLosses)
+{
+    struct Row {
+        const char* Name;
+        int Others;  // -1: no loss told, the code window highlights
+    } rows[] = {{"no loss", -1}, {"10 losses after", 10}, {"40 losses after", 40}};
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND ed = f.OpenCode("mov eax, ebx\rxor eax, eax\r");
+        const HWND text = f.OpenText("notes\r");
+        const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
+        TypographyBelow =
+            (WNDPROC)SetWindowLongPtrA(PaneA(ed), GWLP_WNDPROC, (LONG_PTR)TellOnTypography);
+        bool told = false;
+        OnTypography = [&] {
+            told = true;
+            if (row.Others < 0)
+                return;  // the gain alone
+            f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+            for (int i = 0; i < row.Others; ++i) {
+                // Windows the add-in has never hooked, by handles no window has.
+                const HWND other = (HWND)(UINT_PTR)(0x7F000000 + 4 * i);
+                f.ide.Notify(other, ADDIN_ACTIVATE, (WPARAM)other, (LPARAM)textChild);
+            }
+        };
+        f.ide.Activate(child);
+        OnTypography = nullptr;
+        ASSERT_TRUE(told) << row.Name;
+        NotifySelection(f.ide, ed, 4, 7);  // eax
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        if (row.Others < 0) {
+            EXPECT_GT(HighlightPixels(ed), 0) << row.Name;
+            EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "eax", 4)) << row.Name;
+        } else {
+            EXPECT_EQ(HighlightPixels(ed), 0) << row.Name;
+            ExpectHostBar(f.ide, row.Name);
+        }
+        f.ide.UnloadAddin();
+    }
+}

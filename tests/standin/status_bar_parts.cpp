@@ -608,3 +608,63 @@ TEST(StatusBar, HostLayingOutAnewInsideTheAddinsMessage)
                 << row.Name << ", part " << part;
     }
 }
+
+// The host shows its bar in simple mode (as for a menu's help text), from before the report or
+// between the report and the restore. A bar in simple mode answers every part's length and text
+// with the simple text's, and shows no part; once the host leaves simple mode, its parts are as it
+// made them, none holding the counts
+TEST(StatusBar, HostBarInSimpleModeGetsItsPartsBack)
+{
+    struct Row {
+        const char* Name;
+        bool SimpleBeforeReport;
+        int SimpleType;  // of the simple text
+    } rows[] = {
+        {"simple from before the report", true, 0},
+        {"simple between the report and the restore", false, 0},
+        {"simple, its text owner-drawn, from before the report", true, SBT_OWNERDRAW},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND bar = f.ide.StatusBar();
+        const std::vector<int> edges = {80, 160, 240, 320, 400, -1};
+        ASSERT_EQ(f.ide.HostSetParts(edges), (LRESULT)TRUE);
+        for (int i = 0; i < 5; ++i)
+            f.ide.HostSetText(i, "host " + std::to_string(i));
+        f.ide.HostSetOwnerDrawn(5, 0xC0DE0005u, SBT_POPOUT);
+        auto Simple = [&](bool on) {
+            SendMessageA(bar, SB_SIMPLE, on, 0);
+            if (!on)
+                return;
+            if (row.SimpleType & SBT_OWNERDRAW)
+                SendMessageA(bar, SB_SETTEXTA, SB_SIMPLEID | row.SimpleType, 0x5151);
+            else
+                SendMessageA(bar, SB_SETTEXTA, SB_SIMPLEID | row.SimpleType,
+                             (LPARAM) "Opens a file");
+        };
+        if (row.SimpleBeforeReport)
+            Simple(true);
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        Select(ed, 4, 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        PaintNow(ed);  // the word still held
+        if (!row.SimpleBeforeReport)
+            Simple(true);
+        Select(ed, 3, 4);  // a space: no word, the add-in's part goes
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        Simple(false);
+        EXPECT_EQ(StatusParts(bar), edges) << row.Name;
+        for (int i = 1; i < 4; ++i)  // the host writes its first part as the selection moves
+            EXPECT_EQ(StatusText(bar, i), "host " + std::to_string(i))
+                << row.Name << ", part " << i;
+        // Under the add-in's part, the host's text could not be kept: cleared, never the counts.
+        // In simple mode from the start, the add-in's part never came.
+        EXPECT_EQ(StatusText(bar, 4), row.SimpleBeforeReport ? "host 4" : "") << row.Name;
+        EXPECT_EQ(StatusType(bar, 4), 0) << row.Name;
+        EXPECT_EQ(StatusType(bar, 5), SBT_OWNERDRAW | SBT_POPOUT) << row.Name;
+        EXPECT_EQ(StatusValue(bar, 5), 0xC0DE0005u) << row.Name;
+    }
+}
