@@ -1010,7 +1010,7 @@ struct World {
         // The others forget the panes that are gone.
         for (int k = 0; k < OtherAddinCount; ++k)
             for (HWND pane : w.Panes)
-                Other(k).Below.erase(pane);
+                Other(k).Below.erase(pane), Other(k).Left.erase(pane);
         if (M.Hooked == w.Editor) {
             M.Release();
             M.StatusKnown = told;
@@ -1479,21 +1479,16 @@ const Op Ops[] = {
          auto it = Other(k).Below.begin();
          std::advance(it, r.Below((int)Other(k).Below.size()));
          const HWND pane = it->first;
-         const WNDPROC below = it->second;
-         Other(k).Below.erase(it);
-         // Whoever held it above takes its predecessor, as they would find.
-         for (int j = 0; j < OtherAddinCount; ++j) {
-             const auto h = Other(j).Below.find(pane);
-             if (h != Other(j).Below.end() && h->second == OtherProc(k))
-                 h->second = below;
-         }
          const Window* win = nullptr;
          for (const Window& x : w.Windows)
              if (x.Panes[0] == pane || x.Panes[1] == pane)
                  win = &x;
          const int p = win && win->Panes[1] == pane ? 1 : 0;
          const bool held = win && w.ChainHoldsAddin(*win, p);
-         SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)below);
+         // Its procedure still passes on to the one it put back: a procedure
+         // that saved its address, the add-in's among them, still reaches
+         // the pane's own through it.
+         OtherLeaveWithoutLooking(k, pane);
          if (held && !w.ChainHoldsAddin(*win, p))
              w.M.Lost.insert(pane);
          // Whoever sat above it may now hold a stale copy of its procedure.
