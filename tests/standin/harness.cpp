@@ -138,6 +138,8 @@ std::string ChildArguments(int row, DWORD timeoutMs)
         arguments += " --pages " + std::to_string(s.Pages);
     if (!s.Ops.empty())
         arguments += " --ops " + s.Ops;
+    if (s.Trace)
+        arguments += " --trace " + std::to_string(s.Trace);
     // Without its last backslash, which would escape the closing quote.
     arguments += " --temp-dir \"" + s.TempDir.substr(0, s.TempDir.size() - 1) + "\"";
     return arguments + " --shrink-seconds " + std::to_string(s.ShrinkSeconds);

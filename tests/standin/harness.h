@@ -45,6 +45,9 @@ struct RunSettings {
     // docs/generators.md), and the steps of its run kept, by their indices
     // ("3,17-19"; empty: all): a shrunk failure's replay.
     std::string Ops, KeepSteps;
+    // The protocol generator prints its last this many steps, each with the
+    // panes' chains after it.
+    int Trace = 0;
 };
 RunSettings& Settings();
 

@@ -13,8 +13,10 @@ template <int K>
 static LRESULT CALLBACK OtherAddinProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
     OtherAddin& o = Others[K];
-    const auto it = o.Below.find(pane);
-    if (it == o.Below.end()) {
+    auto it = o.Below.find(pane);
+    if (it == o.Below.end())
+        it = o.Left.find(pane);
+    if (it == o.Left.end()) {
         ++o.Strays;
         return DefWindowProcA(pane, message, wParam, lParam);
     }
@@ -57,8 +59,21 @@ bool AnyOtherHolds(HWND pane)
 
 void OtherHook(int k, HWND pane)
 {
-    if (!OtherHolds(k, pane))
+    if (!OtherHolds(k, pane)) {
         Others[k].Below[pane] = (WNDPROC)SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)Procs[k]);
+        Others[k].Left.erase(pane);
+    }
+}
+
+// Whoever holds add-in k's procedure in the pane's chain takes `below`.
+static void PassOver(int k, HWND pane, WNDPROC below)
+{
+    for (OtherAddin& o : Others)
+        for (std::map<HWND, WNDPROC>* held : {&o.Below, &o.Left}) {
+            const auto j = held->find(pane);
+            if (j != held->end() && j->second == Procs[k])
+                j->second = below;
+        }
 }
 
 void OtherUnhook(Ide& ide, int k, HWND pane)
@@ -68,12 +83,20 @@ void OtherUnhook(Ide& ide, int k, HWND pane)
         return;
     const WNDPROC below = it->second;
     Others[k].Below.erase(it);
-    for (OtherAddin& o : Others) {
-        const auto j = o.Below.find(pane);
-        if (j != o.Below.end() && j->second == Procs[k])
-            j->second = below;
-    }
+    PassOver(k, pane, below);
     ide.ReplacePaneProc(pane, Procs[k], below);
+}
+
+void OtherLeaveWithoutLooking(int k, HWND pane)
+{
+    const auto it = Others[k].Below.find(pane);
+    if (it == Others[k].Below.end())
+        return;
+    const WNDPROC below = it->second;
+    Others[k].Below.erase(it);
+    Others[k].Left[pane] = below;
+    PassOver(k, pane, below);
+    SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)below);
 }
 
 }  // namespace standin

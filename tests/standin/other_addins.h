@@ -12,9 +12,13 @@ enum { OtherAddinCount = 3 };
 
 struct OtherAddin {
     std::map<HWND, WNDPROC> Below;  // per pane, the procedure beneath this one
-    int Depth = 0;                  // messages nested in this procedure now
-    int Loops = 0;                  // times a chain looped through it (stopped at MaxNesting)
-    int Strays = 0;                 // messages of a pane it does not hold
+    // Per pane it left without looking, the procedure it put back: its
+    // procedure, still loaded, passes on to that one whoever still calls it,
+    // as a subclasser that keeps its saved procedure does.
+    std::map<HWND, WNDPROC> Left;
+    int Depth = 0;   // messages nested in this procedure now
+    int Loops = 0;   // times a chain looped through it (stopped at MaxNesting)
+    int Strays = 0;  // messages of a pane it does not hold
 };
 
 // A chain that loops through an other add-in would nest without end and
@@ -31,6 +35,10 @@ void OtherHook(int k, HWND pane);
 // whoever holds it takes its predecessor, and the host tells the add-in
 // under test with ADDIN_PROCCHANGE.
 void OtherUnhook(Ide& ide, int k, HWND pane);
+// Add-in k steps out without looking at what is on top and without telling
+// anyone: it sets the pane's procedure to the one it saved, cutting out all
+// above it. Those of the others that held it take its predecessor.
+void OtherLeaveWithoutLooking(int k, HWND pane);
 bool OtherHolds(int k, HWND pane);
 bool AnyOtherHolds(HWND pane);
 

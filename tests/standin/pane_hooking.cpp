@@ -1251,3 +1251,43 @@ TEST(Hooks, CutOutThenPutBackBySubclasserThatSavedIt)
     for (int row = 0; row < 3; ++row)
         RunInChild(row, names[row], [row] { CutThenStaleRestore(row); });
 }
+
+// Other add-in 0 beneath PaneProc, other add-in 2 above it, on pane A. Add-in 0
+// leaves without looking: it sets the pane's own procedure back, cutting
+// PaneProc and add-in 2 out, and tells nobody. Add-in 2 leaves the same way,
+// putting back PaneProc, whose saved procedure is still add-in 0's: like any
+// subclasser that keeps what it saved, add-in 0's procedure passes on to the
+// pane's own, so the chain holds. The add-in cannot know that add-in 0 left.
+TEST(Hooks, LowerSubclasserLeavesWithoutLookingThenUpperPutsPaneProcBack)
+{
+    ResetOthers();
+    FixtureOptions options;
+    options.DllPath = PrivateDllCopy("lower-leaves");
+    ASSERT_TRUE(!options.DllPath.empty());
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    const HWND child = Fixture::ChildOf(ed), pane = PaneA(ed);
+    const WNDPROC own = Ed(ed).OwnPaneProc();
+    f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
+    ASSERT_EQ(ProcOf(pane), own);
+    OtherHook(0, pane);
+    ASSERT_EQ(f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child), (LRESULT)1);
+    OtherHook(2, pane);
+    OtherLeaveWithoutLooking(0, pane);
+    EXPECT_EQ(ProcOf(pane), own);
+    EXPECT_EQ(ProbeArrivals(f.ide, pane), (size_t)1) << "cut out";
+    OtherLeaveWithoutLooking(2, pane);
+    EXPECT_NE(ProcOf(pane), own);  // PaneProc on top again
+    EXPECT_EQ(ProbeArrivals(f.ide, pane), (size_t)1) << "PaneProc put back";
+    for (int k = 0; k < OtherAddinCount; ++k)
+        EXPECT_EQ(Other(k).Strays, 0) << "other " << k << " got a pane it does not hold";
+    // The loss, a gain and the close: every message still reaches the pane.
+    f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0);
+    EXPECT_EQ(ProbeArrivals(f.ide, pane), (size_t)1) << "after the loss";
+    EXPECT_EQ(f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child), (LRESULT)1);
+    EXPECT_EQ(ProbeArrivals(f.ide, pane), (size_t)1) << "after the next gain";
+    f.ide.UnloadAddin();
+    EXPECT_EQ(ProbeArrivals(f.ide, pane), (size_t)1) << "after the unload";
+    SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)own);
+}

@@ -950,6 +950,17 @@ struct World {
             text += "other " + std::to_string(k) + " > ";
         return text + (proc == Ed(w.Editor).OwnPaneProc() ? "own" : Show(proc));
     }
+    // Every pane's chain, and the model's view of it, for a trace.
+    std::string Chains() const
+    {
+        std::string text = State();
+        for (const Window& w : Windows)
+            for (int p = 0; p < 2; ++p)
+                text += std::string("; ") + (p ? "B" : "A") + " of " + Name(w.Editor) + ": " +
+                        Chain(w, p) + (M.Lost.count(w.Panes[p]) ? " (lost)" : "") +
+                        (M.Cut.count(w.Panes[p]) ? " (cut)" : "");
+        return text;
+    }
     bool ChainHoldsAddin(const Window& w, int p) const
     {
         return BeneathOthers(w.Panes[p]) != Ed(w.Editor).OwnPaneProc();
@@ -999,7 +1010,7 @@ struct World {
         // The others forget the panes that are gone.
         for (int k = 0; k < OtherAddinCount; ++k)
             for (HWND pane : w.Panes)
-                Other(k).Below.erase(pane);
+                Other(k).Below.erase(pane), Other(k).Left.erase(pane);
         if (M.Hooked == w.Editor) {
             M.Release();
             M.StatusKnown = told;
@@ -1468,21 +1479,16 @@ const Op Ops[] = {
          auto it = Other(k).Below.begin();
          std::advance(it, r.Below((int)Other(k).Below.size()));
          const HWND pane = it->first;
-         const WNDPROC below = it->second;
-         Other(k).Below.erase(it);
-         // Whoever held it above takes its predecessor, as they would find.
-         for (int j = 0; j < OtherAddinCount; ++j) {
-             const auto h = Other(j).Below.find(pane);
-             if (h != Other(j).Below.end() && h->second == OtherProc(k))
-                 h->second = below;
-         }
          const Window* win = nullptr;
          for (const Window& x : w.Windows)
              if (x.Panes[0] == pane || x.Panes[1] == pane)
                  win = &x;
          const int p = win && win->Panes[1] == pane ? 1 : 0;
          const bool held = win && w.ChainHoldsAddin(*win, p);
-         SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)below);
+         // Its procedure still passes on to the one it put back: a procedure
+         // that saved its address, the add-in's among them, still reaches
+         // the pane's own through it.
+         OtherLeaveWithoutLooking(k, pane);
          if (held && !w.ChainHoldsAddin(*win, p))
              w.M.Lost.insert(pane);
          // Whoever sat above it may now hold a stale copy of its procedure.
@@ -1929,6 +1935,8 @@ int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out =
         spent[steps[i].Op] += t1 - t0;
         checking[steps[i].Op] += GetTickCount() - t1;
         ++done[steps[i].Op];
+        if ((int)(steps.size() - i) <= Settings().Trace)
+            printf("trace %d. %s: %s\n", steps[i].Index, op.Name, w.Chains().c_str());
         if (!w.Problem.empty()) {
             failedAt = (int)i;
             problem = std::string(op.Name) + ": " + w.Problem;
@@ -1998,6 +2006,11 @@ bool ChildFails(const std::vector<Step>& steps, std::string* line = nullptr, int
         ChildArguments(0, seconds * 1000) + " --script \"" + script + "\"", seconds * 1000);
     DeleteFileA(script.c_str());
     const bool clean = out.Text.find("protocol: clean") != std::string::npos && out.ExitCode == 0;
+    for (size_t from = out.Text.find("trace "); Settings().Trace && from != std::string::npos;
+         from = out.Text.find("\ntrace ", from + 1)) {
+        const size_t start = out.Text[from] == '\n' ? from + 1 : from;
+        printf("%s\n", out.Text.substr(start, out.Text.find('\n', start) - start).c_str());
+    }
     if (!clean && line)
         *line = FirstFailure(out.Text);
     if (!clean && at) {
