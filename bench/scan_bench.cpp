@@ -1,7 +1,7 @@
 // Speed of the occurrence scan's paths (portable, sse2, avx2) against the
 // literal loop (the reference scan the tests check against), glibc memmem
-// over a folded copy, and one memchr pass (the floor: a read of every byte). Names are page/word length/contender, e.g.
-// "sample/L3/avx2". scripts/bench.sh runs the binary twice, the second time
+// over a folded copy, and one memchr pass (the floor: a read of every byte). Names are page/word
+// length/contender, e.g. "sample/L3/avx2". scripts/bench.sh runs the binary twice, the second time
 // with glibc held to SSE2, so each path has a memchr floor of its own
 // instruction set.
 #include <benchmark/benchmark.h>

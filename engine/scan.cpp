@@ -58,7 +58,8 @@ void ScanScalar(Scan& s, uint32_t p)
 #define ROW(i)                                                                                     \
     Delimiters.Is[i], Delimiters.Is[i + 1], Delimiters.Is[i + 2], Delimiters.Is[i + 3],            \
         Delimiters.Is[i + 4], Delimiters.Is[i + 5], Delimiters.Is[i + 6], Delimiters.Is[i + 7]
-#define ROWS8(i) ROW(i), ROW(i + 8), ROW(i + 16), ROW(i + 24), ROW(i + 32), ROW(i + 40), ROW(i + 48), ROW(i + 56)
+#define ROWS8(i)                                                                                   \
+    ROW(i), ROW(i + 8), ROW(i + 16), ROW(i + 24), ROW(i + 32), ROW(i + 40), ROW(i + 48), ROW(i + 56)
 const uint8_t scanning::DelimiterBytes[256] = {ROWS8(0), ROWS8(64), ROWS8(128), ROWS8(192)};
 #undef ROWS8
 #undef ROW
@@ -91,8 +92,16 @@ PageCounts ScanPage(const char* pageText, uint32_t capacity, uint32_t n, int32_t
     if (L > n)
         return counts;
 
-    Scan s = {(const uint8_t*)pageText, n, rangeStart, rangeLength, &word, L, word.SelStart,
-              sink, context, counts};
+    Scan s = {(const uint8_t*)pageText,
+              n,
+              rangeStart,
+              rangeLength,
+              &word,
+              L,
+              word.SelStart,
+              sink,
+              context,
+              counts};
     uint32_t p = 0;
     switch (PathInUse) {
     case ScanAvx2: p = ScanAvx2Blocks(s); break;

@@ -133,7 +133,7 @@ static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visib
     // A negative end would make the range open-ended (to the end of the text).
     visible.Length = (uint32_t)visible.Last - (uint32_t)visible.First;
     return visible.Length < PageTextCapacity && visible.First >= 0 && visible.Last >= 0 ? Holdable
-                                                                                     : NoPage;
+                                                                                        : NoPage;
 }
 
 // Puts the editor's current line back where the pass found it, by a message
@@ -175,8 +175,9 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
                     LayoutCanvas{DrawRun, DrawBlank, &draw});
     // A device context whose state cannot be kept is not drawn on; the page
     // is still counted.
-    const PageCounts counts = ScanPage(Globals.PageText, PageTextCapacity, n, visible.First,
-                                       visible.Length, word, saved ? DrawOccurrence : nullptr, &draw);
+    const PageCounts counts =
+        ScanPage(Globals.PageText, PageTextCapacity, n, visible.First, visible.Length, word,
+                 saved ? DrawOccurrence : nullptr, &draw);
 
     if (saved)
         RestoreDC(draw.Dc, saved);

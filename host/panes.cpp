@@ -115,7 +115,6 @@ static bool CutOut(const StrandedPane& entry)
     return now == entry.Own || now == (WNDPROC)GetClassLongA(entry.Pane, GCL_WNDPROC);
 }
 
-
 // Stranded panes whose upper procedures have left get their own back, and
 // so do cut-out panes that PaneProc came back on top of; panes that no
 // longer exist are dropped. A cut-out pane's entry stays while it lives.

@@ -88,7 +88,8 @@ int main(int argc, char** argv)
     // The word selected far below the page shown: its own occurrence is
     // not on the page, so the page holds only the occurrences wanted.
     const std::string filler = "    mov ecx, [esi+4]    ; the next record";
-    const std::string typical = "    invoke SendMessage, hWnd, WM_SETTEXT, 0, eax   ; eax: the text";
+    const std::string typical =
+        "    invoke SendMessage, hWnd, WM_SETTEXT, 0, eax   ; eax: the text";
     const std::string dense = "eax eax eax eax EAX xeax eax,eax";
     PageKind kinds[] = {
         {"no occurrence", Lines(40, filler) + Lines(60, filler) + "eax\r", 0, 0},

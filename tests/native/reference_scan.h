@@ -38,10 +38,11 @@ inline bool ReferenceIsDelimiter(uint8_t b)
 
 // ScanPage's contract; pageText holds n bytes followed by a NUL (the byte at
 // n is read when a match ends there: it is no delimiter).
-REFERENCE_UNTRACED inline PageCounts ReferenceScanPage(const char* pageText, uint32_t capacity, uint32_t n,
-                                    int32_t rangeStart, uint32_t rangeLength,
-                                    const HighlightWordRecord& word, OccurrenceSink sink,
-                                    void* context)
+REFERENCE_UNTRACED inline PageCounts ReferenceScanPage(const char* pageText, uint32_t capacity,
+                                                       uint32_t n, int32_t rangeStart,
+                                                       uint32_t rangeLength,
+                                                       const HighlightWordRecord& word,
+                                                       OccurrenceSink sink, void* context)
 {
     PageCounts counts = {0, 0, 0};
     const uint32_t L = word.Length;
@@ -124,12 +125,11 @@ inline void Collect(void* context, const Occurrence& o)
         {o.Offset, o.CharIndex, std::string(o.Bytes, c->L), o.Exact, o.WholeWord, o.Style});
 }
 
-inline ReferenceResult Collecting(const char* pageText, uint32_t capacity, uint32_t n,
-                                  int32_t rangeStart, uint32_t rangeLength,
-                                  const HighlightWordRecord& word,
-                                  PageCounts (*scan)(const char*, uint32_t, uint32_t, int32_t,
-                                                     uint32_t, const HighlightWordRecord&,
-                                                     OccurrenceSink, void*))
+inline ReferenceResult
+Collecting(const char* pageText, uint32_t capacity, uint32_t n, int32_t rangeStart,
+           uint32_t rangeLength, const HighlightWordRecord& word,
+           PageCounts (*scan)(const char*, uint32_t, uint32_t, int32_t, uint32_t,
+                              const HighlightWordRecord&, OccurrenceSink, void*))
 {
     Collected got{{}, word.Length};
     const PageCounts c = scan(pageText, capacity, n, rangeStart, rangeLength, word, Collect, &got);

@@ -30,8 +30,8 @@ ModelSelection ModelNotice(const std::string& editorText, WORD type, LONG cpMin,
         return m;
     // The editor gives what the text holds of the range; a short answer is no word.
     const size_t from = (size_t)m.SelStart;
-    const std::string selected = from < editorText.size() ? editorText.substr(from, (size_t)n)
-                                                          : std::string();
+    const std::string selected =
+        from < editorText.size() ? editorText.substr(from, (size_t)n) : std::string();
     m.Word = ModelWord(selected, (uint32_t)n);
     return m;
 }
@@ -64,7 +64,8 @@ ModelCounts ModelScan(const std::string& page, LONG rangeStart, uint32_t rangeLe
         ModelStyle style = d == 0 ? StyleString : StyleCase;
         (d == 0 ? counts.Strings : counts.NoCase) += 1;
         const bool left = p == 0 || Delimiter((unsigned char)page[p - 1]);
-        const bool right = p + L == rangeLength || (p + L < n && Delimiter((unsigned char)page[p + L]));
+        const bool right =
+            p + L == rangeLength || (p + L < n && Delimiter((unsigned char)page[p + L]));
         if (left && right) {
             ++counts.Words;
             style = StyleWord;
