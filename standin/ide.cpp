@@ -208,7 +208,7 @@ bool Ide::LoadAddin(const std::string& dllPath)
     return InstallAddin(install, proc);
 }
 
-bool Ide::InstallAddin(InstallAddinFn install, AddinProcFn proc)
+bool Ide::InstallAddin(InstallAddinFn install, AddinProcFn proc, bool buildMenu)
 {
     install_ = install;
     hook_ = install(main_);
@@ -219,7 +219,8 @@ bool Ide::InstallAddin(InstallAddinFn install, AddinProcFn proc)
     }
     mask_ = hook_->Masks[0];
     proc_ = proc;
-    SendMenuBuild();
+    if (buildMenu)
+        SendMenuBuild();
     return true;
 }
 

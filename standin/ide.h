@@ -44,8 +44,10 @@ public:
     // Loads a DLL by path: LoadLibrary, the two exports, InstallAddin, then the
     // menu build notice. False (with Error()) when any step fails.
     bool LoadAddin(const std::string& dllPath);
-    // Installs an add-in given as two procedures (the stand-in's own probes).
-    bool InstallAddin(InstallAddinFn install, AddinProcFn proc);
+    // Installs an add-in given as two procedures (the stand-in's own probes),
+    // then builds the menu unless `buildMenu` is false (a host may build it
+    // only later, or not before the next close).
+    bool InstallAddin(InstallAddinFn install, AddinProcFn proc, bool buildMenu = true);
     // `close`: ADDIN_CLOSE first, as the host does; false for a host that
     // has sent it already and told of more since.
     void UnloadAddin(bool close = true);

@@ -1687,7 +1687,9 @@ const Op Ops[] = {
              auto install = (InstallAddinFn)(void*)GetProcAddress(w.F.ide.Module(), "InstallAddin");
              auto proc = (AddinProcFn)(void*)GetProcAddress(w.F.ide.Module(), "AddinProc");
              w.Install();
-             w.F.ide.InstallAddin(install, proc);
+             // Now and then the host builds its menu only later: the item of
+             // the installation before is still the add-in's to remove.
+             w.F.ide.InstallAddin(install, proc, (w.MenuPick >> 16) % 3 != 0);
          }
      }},
     {"the host closes, unloads or installs the add-in again under its dialog or picker", 6,
