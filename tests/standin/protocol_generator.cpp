@@ -135,29 +135,6 @@ struct BarModel {
     std::vector<HostPart> Parts;
     bool AddinLayout = false;  // the last layout the bar took was the add-in's
 };
-// A part as the bar shows it.
-struct ShownPart {
-    std::string Text;
-    WORD Type = 0;
-    LPARAM Value = 0;
-};
-ShownPart ReadPart(HWND bar, int part)
-{
-    // The length's high word is the drawing type and its low word only the
-    // length's low 16 bits: room for every text the host here writes.
-    static std::vector<char> buffer(1 << 18);
-    ShownPart p;
-    const DWORD length = (DWORD)SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0);
-    // A length past 64 Ki runs on into the high word, below the type's bits.
-    p.Type = HIWORD(length) & 0xFF00;
-    buffer[0] = 0;
-    const LRESULT answer = SendMessageA(bar, SB_GETTEXTA, part, (LPARAM)buffer.data());
-    if (p.Type & SBT_OWNERDRAW)
-        p.Value = answer;
-    else
-        p.Text = buffer.data();
-    return p;
-}
 std::string ShowPart(const std::string& text, WORD type, LPARAM value)
 {
     char head[64];
@@ -167,14 +144,6 @@ std::string ShowPart(const std::string& text, WORD type, LPARAM value)
     }
     snprintf(head, sizeof head, " (%u bytes, type 0x%04x)", (unsigned)text.size(), type);
     return Show(text.substr(0, 40)) + head;
-}
-// Part edges for a failure line: a long bar by its first ones.
-std::string ShowEdges(const std::vector<int>& edges)
-{
-    if (edges.size() <= 8)
-        return Show(edges);
-    return Show(std::vector<int>(edges.begin(), edges.begin() + 6)) + " and " +
-           std::to_string(edges.size() - 6) + " more, ending " + std::to_string(edges.back());
 }
 bool IsAddinText(const std::string& text)
 {
