@@ -13,6 +13,7 @@
 #include <vector>
 #include "engine/processor.h"
 #include "engine/scan.h"
+#include "engine/text_scan.h"
 #include "tests/native/reference_scan.h"
 
 namespace {
@@ -137,6 +138,60 @@ void RunMemchr(benchmark::State& state, const std::string& page)
     state.SetBytesProcessed(state.iterations() * page.size());
 }
 
+// A jump's scan of a whole text: each piece copied into one fixed buffer
+// (what the editor's text fetch does), scanned, carried over, until the
+// target is settled. Names are text/word length/pieces/path.
+enum { JumpPieceBytes = 8192 };
+void RunJump(benchmark::State& state, const Case& c, ScanPath path, bool backward)
+{
+    UseScanPath(path);
+    std::vector<char> buffer(TextCarryCapacity + JumpPieceBytes + 1);
+    char* const piece = buffer.data() + TextCarryCapacity;
+    HighlightWordRecord word = Record(c.Word);
+    word.SelStart = backward ? (int32_t)(c.Page.size() - c.Word.size()) : 0;
+    const size_t size = c.Page.size();
+    int32_t target = -1;
+    for (auto _ : state) {
+        TextScanRecord scan;
+        BeginTextScan(scan, word);
+        JumpSearchRecord search;
+        BeginJumpSearch(search, word.SelStart, backward);
+        for (size_t at = 0; !JumpSearchSettled(search, scan); at += JumpPieceBytes) {
+            const size_t n = size - at < JumpPieceBytes ? size - at : (size_t)JumpPieceBytes;
+            memcpy(piece, c.Page.data() + at, n);
+            piece[n] = 0;
+            ScanTextPiece(scan, piece, (uint32_t)n, n < JumpPieceBytes, NoteJumpCandidate, &search);
+        }
+        JumpTarget(search, target);
+        benchmark::DoNotOptimize(target);
+    }
+    if (target != (backward ? 0 : (int32_t)(size - c.Word.size())))
+        state.SkipWithError("the jump went elsewhere");
+    state.SetBytesProcessed(state.iterations() * size);
+}
+
+// 1 MiB of the sample page repeated, the word at its start and its end only.
+void RegisterJumps(const std::string& sample)
+{
+    const std::string word = "hWndJumpTarget";
+    std::string text = Repeat(sample, 1 << 20);
+    text.replace(0, word.size(), word);
+    text.replace(text.size() - word.size(), word.size(), word);
+    static const struct {
+        const char* name;
+        ScanPath path;
+    } paths[] = {{"portable", ScanPortable}, {"sse2", ScanSse2}, {"avx2", ScanAvx2}};
+    for (const auto& p : paths) {
+        if (p.path > ProcessorScanPath())
+            continue;
+        for (bool backward : {false, true})
+            benchmark::RegisterBenchmark(("jump_1MiB/L" + std::to_string(word.size()) + "/" +
+                                          (backward ? "back" : "next") + "/" + p.name)
+                                             .c_str(),
+                                         RunJump, Case{text, word}, p.path, backward);
+    }
+}
+
 void Register(const std::string& page, size_t L, const Case& c)
 {
     const std::string name = page + "/L" + std::to_string(L) + "/";
@@ -188,6 +243,8 @@ void RegisterAll()
     // Real text, a word none of whose bytes occur in it.
     for (size_t L : {1, 3, 8, 63})
         Register("nomatch", L, {sample, std::string(L, '~')});
+
+    RegisterJumps(sample);
 }
 
 }  // namespace

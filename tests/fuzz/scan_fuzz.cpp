@@ -1,6 +1,9 @@
 // Differential fuzz target: the product's scan against the plain reference
 // scan, on every input. Any difference in the occurrences (offset, character
 // index, bytes, exactness, whole-word flag, style) or in the counts aborts.
+// The text is also scanned whole in pieces (sizes from the raw value) against
+// the reference's one scan of it, and the jump from SelStart (backward with
+// the Backward bit) against the reference's choice.
 // Each input runs on every path this processor can run, one after the other;
 // WORDGLINT_SCAN_PATH (portable, sse2 or avx2) forces one path alone, and a
 // path the processor cannot run then ends the run at once.
@@ -8,7 +11,7 @@
 // Input layout, the one description of it (tests/fuzz/make_seeds.py writes
 // seeds in it); short inputs are padded with zeros:
 //   [0]      word length - 1 (taken modulo 63)
-//   [1]      mode bits: RangeLengthMask, SelStartRaw, Expand, ShortCapacity below
+//   [1]      mode bits: RangeLengthMask, SelStartRaw, Expand, ShortCapacity, Backward below
 //   [2..5]   RangeStart, little endian
 //   [6..7]   delta, little endian
 //   [8..11]  raw value, little endian
@@ -23,7 +26,7 @@
 #include <string>
 #include <vector>
 #include "engine/processor.h"
-#include "scan_fixture.h"
+#include "text_scan_fixture.h"
 
 namespace {
 
@@ -32,6 +35,7 @@ enum : uint8_t {
     SelStartRaw = 0x04,      // SelStart = raw, else RangeStart + delta % (n + 1)
     Expand = 0x08,           // text bytes 0xC0..0xFF expand to copies of the word
     ShortCapacity = 0x10,    // the buffer holds delta % size bytes: the scan clamps n
+    Backward = 0x20,         // the whole text's jump goes to the previous occurrence
 };
 
 uint32_t Le32(const uint8_t* p)
@@ -163,6 +167,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                     Paths[i].name, L, n, full, rangeStart, rangeLength, selStart);
             Dump("reference", want);
             Dump("product", got);
+            abort();
+        }
+    }
+
+    // The whole text in pieces of the raw value's sizes: one byte's worth
+    // each, 1 to 256 bytes.
+    const PieceSizes sizes = {
+        {(raw & 0xFF) + 1, (raw >> 8 & 0xFF) + 1, (raw >> 16 & 0xFF) + 1, (raw >> 24) + 1}};
+    const bool backward = (mode & Backward) != 0;
+    const ReferenceResult whole = ReferenceWholeScan(text, word, selStart);
+    int32_t wantTarget = 0;
+    const bool wantJump = ReferenceJump(whole, selStart, backward, wantTarget);
+    for (int i = 0; i < PathCount; ++i) {
+        UseScanPath(Paths[i].path);
+        const PiecewiseRun all = ScanInPieces(text, record, sizes);
+        const PiecewiseRun jump = ScanInPieces(text, record, sizes, true, selStart, backward);
+        if (!(all.Result == whole) || jump.Jumped != wantJump ||
+            (wantJump && jump.Target != wantTarget)) {
+            fprintf(stderr,
+                    "the whole text in pieces differs on the %s path: L %u size %zu pieces "
+                    "%u %u %u %u, jump from %d%s: %d%s, reference %d%s\n",
+                    Paths[i].name, L, text.size(), sizes.Sizes[0], sizes.Sizes[1], sizes.Sizes[2],
+                    sizes.Sizes[3], selStart, backward ? " back" : "", jump.Target,
+                    jump.Jumped ? "" : " (none)", wantTarget, wantJump ? "" : " (none)");
+            Dump("reference", whole);
+            Dump("product", all.Result);
             abort();
         }
     }
