@@ -2,6 +2,7 @@
 #include "addin.h"
 #include "globals.h"
 #include "editor.h"
+#include "jump.h"
 #include "notices.h"
 #include "pane_proc.h"
 #include "panes.h"
@@ -190,7 +191,9 @@ static LRESULT OnSelChange(const SelChangeSource* source, const SelChangeRecord*
     const HWND editor = source->Editor;
     HighlightWordRecord& word = Globals.HighlightWord;
     const HighlightWordRecord before = word;
-    const bool repaint = CaptureWord(word, selection->seltyp, selection->cpMin, selection->cpMax,
+    // The jump's own selection keeps the word; its Select style moves.
+    const bool repaint = TakeJumpSelection(editor, *selection) ||
+                         CaptureWord(word, selection->seltyp, selection->cpMin, selection->cpMax,
                                      FetchSelection, editor);
     if (!repaint) {
         if (!SameWord(before, word))

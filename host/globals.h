@@ -10,6 +10,7 @@
 #include "host_api.h"
 #include "../engine/highlight_word.h"
 #include "../engine/page_stats.h"
+#include "../engine/text_scan.h"
 #include "../settings/colors.h"
 
 struct AddinStateRecord {
@@ -115,6 +116,18 @@ struct NoticeQueueRecord {
     WaitingNotice Waiting[WaitingCapacity];
 };
 
+// A jump to another occurrence (jump.cpp): the text in pieces, each fetched
+// after the bytes carried over from the one before; the editor and range of
+// the selection it set, until that selection's notice or anything else.
+enum { JumpPieceCapacity = 8192 };
+struct JumpStateRecord {
+    bool Running;
+    bool Marked;
+    HWND Editor;
+    int32_t Min, Max;
+    char Text[TextCarryCapacity + JumpPieceCapacity + 1];
+};
+
 struct AddinGlobals {
     // Dispatch (addin.cpp): the module's instance at load, the host's
     // records and the menu command at installation, the close.
@@ -151,5 +164,6 @@ struct AddinGlobals {
     // The paint pass (paint.cpp): the visible text and its terminating NUL,
     // reused by every pass of either pane.
     char PageText[PageTextCapacity];
+    JumpStateRecord Jump;
 };
 extern AddinGlobals Globals;

@@ -3,6 +3,7 @@
 // looked up once per message and handed to the handler.
 #include "pane_proc.h"
 #include "globals.h"
+#include "jump.h"
 #include "notices.h"
 #include "paint.h"
 #include "panes.h"
@@ -36,6 +37,13 @@ static LRESULT OnPaneClose(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lPara
     return PassOn(saved, pane, WM_CLOSE, wParam, lParam);
 }
 
+static LRESULT OnPaneKeyDown(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
+{
+    if (JumpKey(pane, wParam))
+        return 0;
+    return PassOn(saved, pane, WM_KEYDOWN, wParam, lParam);
+}
+
 static LRESULT OnPaneNcDestroy(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = PassOn(saved, pane, WM_NCDESTROY, wParam, lParam);
@@ -47,10 +55,12 @@ LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
     ++Globals.Nesting;
     const WNDPROC saved = PaneCalled(pane);
+    PaneInput(pane, message, wParam);
     LRESULT result;
     switch (message) {
     case WM_PAINT: result = OnPanePaint(pane, saved, wParam, lParam); break;
     case WM_CLOSE: result = OnPaneClose(pane, saved, wParam, lParam); break;
+    case WM_KEYDOWN: result = OnPaneKeyDown(pane, saved, wParam, lParam); break;
     case WM_NCDESTROY: result = OnPaneNcDestroy(pane, saved, wParam, lParam); break;
     default: result = PassOn(saved, pane, message, wParam, lParam); break;
     }

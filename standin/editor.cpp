@@ -80,6 +80,17 @@ void Editor::Select(LONG anchor, LONG caret, bool tell)
     Selected(model_.Select(anchor, caret), tell);
 }
 
+// A selection on a folded line unfolds its whole block first, and is told
+// as the new range (the block's lines shown count as a change).
+void Editor::SelectScripted(LONG cpMin, LONG cpMax)
+{
+    const bool unfolded = model_.UnfoldAround(cpMin, cpMax);
+    if (unfolded)
+        for (int p = 0; p < 2; ++p)
+            UpdateScrollBars(p);
+    Selected(model_.SelectRange(cpMin, cpMax) || unfolded, false);
+}
+
 void Editor::Selected(bool changed, bool tell)
 {
     if (!changed && !tell)
@@ -458,7 +469,7 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case EM_EXSETSEL: {
         const CHARRANGE* r = (const CHARRANGE*)lParam;
-        Selected(model_.SelectRange(r->cpMin, r->cpMax), false);
+        SelectScripted(r->cpMin, r->cpMax);
         return SelMax();
     }
     case EM_GETSEL:
@@ -467,7 +478,7 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
         if (lParam)
             *(DWORD*)lParam = SelMax();
         return MAKELRESULT(SelMin(), SelMax());
-    case EM_SETSEL: Selected(model_.SelectRange((LONG)wParam, (LONG)lParam), false); return 0;
+    case EM_SETSEL: SelectScripted((LONG)wParam, (LONG)lParam); return 0;
     case EDITOR_REFRESH:
         if (wParam == 1)
             Repaint();

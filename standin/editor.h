@@ -122,7 +122,8 @@ private:
     void KeepCaretVisible(int pane);
     void OnKey(int pane, WPARAM key);
     void OnScroll(int pane, int bar, WORD code);
-    void Selected(bool changed, bool tell);  // caret, paint and notice after a selection
+    void Selected(bool changed, bool tell);       // caret, paint and notice after a selection
+    void SelectScripted(LONG cpMin, LONG cpMax);  // EM_EXSETSEL, EM_SETSEL
     void TellSelection();
     void Repaint();
 

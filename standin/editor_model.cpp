@@ -49,6 +49,7 @@ void EditorModel::SetText(const std::string& text)
     }
     ends_.push_back(n);
     CountColumns();
+    folds_.clear();
     hidden_.assign(starts_.size(), 0);
     CountShownLines();
     for (PaneState& p : panes_)
@@ -120,15 +121,66 @@ void EditorModel::CountShownLines()
     shownBefore_[lines] = (int)shownLines_.size();
 }
 
+void EditorModel::HideFolded()
+{
+    hidden_.assign(starts_.size(), 0);
+    for (const Range& fold : folds_)
+        for (int l = fold.Min; l <= fold.Max; ++l)
+            hidden_[l] = 1;
+    CountShownLines();
+    for (PaneState& p : panes_)
+        p.TopLine = ShownLine(p.TopLine);
+}
+
+// Unfolding a block shows every line of it, so the blocks inside it go too.
+static void Unfold(std::vector<EditorModel::Range>& folds, int from, int to)
+{
+    for (bool more = true; more;) {
+        more = false;
+        for (size_t i = 0; i < folds.size(); ++i) {
+            if (folds[i].Max < from || folds[i].Min > to)
+                continue;
+            from = std::min(from, folds[i].Min);
+            to = std::max(to, folds[i].Max);
+            folds.erase(folds.begin() + (long)i);
+            more = true;
+            break;
+        }
+    }
+}
+
 void EditorModel::SetLinesHidden(int from, int to, bool hidden)
 {
     from = std::max(1, from);
     to = std::min(to, LineCount() - 1);
-    for (int l = from; l <= to; ++l)
-        hidden_[l] = hidden;
-    CountShownLines();
-    for (PaneState& p : panes_)
-        p.TopLine = ShownLine(p.TopLine);
+    if (from > to)
+        return;
+    if (hidden)
+        folds_.push_back({from, to});
+    else
+        Unfold(folds_, from, to);
+    HideFolded();
+}
+
+bool EditorModel::UnfoldAround(int cpMin, int cpMax)
+{
+    const int lines[2] = {LineFromChar(cpMin), LineFromChar(cpMax == -1 ? Length() : cpMax)};
+    bool shown = false;
+    for (int line : lines) {
+        if (!hidden_[line])
+            continue;
+        for (size_t i = 0; i < folds_.size(); ++i) {
+            if (folds_[i].Min <= line && line <= folds_[i].Max) {
+                const Range fold = folds_[i];
+                Unfold(folds_, fold.Min, fold.Max);
+                i = (size_t)-1;
+            }
+        }
+        shown = true;
+    }
+    if (shown)
+        HideFolded();
+    return shown;
 }
 
 int EditorModel::ShownLine(int line) const

@@ -57,11 +57,16 @@ public:
     // a tab's span gives the tab, one past the line's last gives its line end.
     int CharAtCol(int line, int col) const;
 
-    // ---- folding
-    // Hides (or shows again) lines `from` to `to`, both included; line 0
-    // always stays shown. A pane whose top line is hidden moves to the next
-    // shown one.
+    // ---- folding: blocks of lines, each folded and unfolded whole
+    // Folds lines `from` to `to`, both included, as one block (line 0 always
+    // stays shown); with `hidden` false, unfolds every block that holds any
+    // of them and shows them. A pane whose top line is hidden moves to the
+    // next shown one.
     void SetLinesHidden(int from, int to, bool hidden);
+    // Unfolds every block holding the line of `cpMin` or of `cpMax` (cpMax
+    // -1: the end), every line of the block shown again, as a selection set
+    // on a folded line does; true when a line came back.
+    bool UnfoldAround(int cpMin, int cpMax);
     bool LineShown(int line) const { return !hidden_[line]; }
     int ShownCount() const { return (int)shownLines_.size(); }
     // `line` if shown, else the nearest shown one after it (before it at the end).
@@ -191,6 +196,7 @@ private:
         Rect Area;
     };
     void CountShownLines();
+    void HideFolded();  // hidden_ from folds_, then the shown lines and the top lines
     void CountColumns();
     // Where the pane must scroll for cell (line, col) to be in view.
     View InView(int pane, int line, int col) const;
@@ -199,6 +205,7 @@ private:
     std::vector<int> starts_{0};          // first character of each line
     std::vector<int> ends_{0};            // the line's end (its CR, or the text's end)
     std::vector<char> hidden_{0};         // per line: folded away
+    std::vector<Range> folds_;            // the folded blocks, first and last line
     std::vector<int> shownBefore_{0, 1};  // per line and one more: shown lines before it
     std::vector<int> shownLines_{0};      // the shown lines in order
     std::vector<int> cols_{0};            // per character and one more: its column

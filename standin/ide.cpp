@@ -41,9 +41,31 @@ void PumpMessages()
     MSG msg;
     // Bounded: a window that invalidates itself while painting must not hang us.
     for (int i = 0; i < 10000 && PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE); ++i) {
+        if (Ide::Current() && Ide::Current()->TranslateKeys(msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
+}
+
+void Ide::SetAccelerators(const std::vector<ACCEL>& keys)
+{
+    if (accelerators_)
+        DestroyAcceleratorTable(accelerators_);
+    accelerators_ = nullptr;
+    if (!keys.empty())
+        accelerators_ = CreateAcceleratorTableA(const_cast<ACCEL*>(keys.data()), (int)keys.size());
+}
+
+std::vector<ACCEL> Ide::JumpKeys()
+{
+    return {{FVIRTKEY | FCONTROL, VK_F3, CMD_FINDNEXT},
+            {FVIRTKEY | FCONTROL | FSHIFT, VK_F3, CMD_FINDPREVIOUS}};
+}
+
+bool Ide::TranslateKeys(MSG& msg)
+{
+    return accelerators_ && main_ && TranslateAcceleratorA(main_, accelerators_, &msg);
 }
 
 void Ide::Register(HINSTANCE instance)
@@ -87,6 +109,7 @@ Ide* Ide::Current()
 Ide::~Ide()
 {
     Close();
+    SetAccelerators({});
 }
 
 HFONT Ide::MakeEditFont()
@@ -391,7 +414,23 @@ void Ide::OnSelChange(HWND, const SelChangeRecord* sel)
         wsprintfA(where, "Ln %ld, Col %ld", line + 1, sel->CpMax - ed->LineStart(line) + 1);
         HostSetText(0, where);
     }
+    if (LateSelections) {
+        lateSelections_.push_back(*sel);
+        return;
+    }
     Notify(main_, ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)sel);
+}
+
+void Ide::TellLateSelections()
+{
+    std::vector<SelChangeRecord> kept;
+    kept.swap(lateSelections_);
+    for (const SelChangeRecord& sel : kept) {
+        SelChangeSource source;
+        FillJunk(source);
+        source.Editor = sel.From;
+        Notify(main_, ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)&sel);
+    }
 }
 
 LRESULT CALLBACK Ide::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -18,6 +18,8 @@ enum : UINT {
     CMD_NEXTWINDOW = 10101,
     CMD_EXIT = 10102,
     CMD_ABOUT = 10103,
+    CMD_FINDNEXT = 10104,  // the host's own find next and previous, when its keys are taken
+    CMD_FINDPREVIOUS = 10105,
     CODE_EDITOR_ID = 1,
     TEXT_EDITOR_ID = 2,
 };
@@ -96,6 +98,22 @@ public:
     // sets it when it is on top, and tells the add-in in any case.
     LRESULT ReplacePaneProc(HWND pane, WNDPROC old, WNDPROC replacement);
 
+    // A host that takes keys for itself: its accelerator table, which the
+    // message loop (PumpMessages) translates each queued message with before
+    // dispatching it, so a key it holds becomes a WM_COMMAND of the main
+    // window and never reaches the focused pane. Empty: no table.
+    // JumpKeys: Ctrl+F3 and Ctrl+Shift+F3 as the host's find next and previous.
+    void SetAccelerators(const std::vector<ACCEL>& keys);
+    static std::vector<ACCEL> JumpKeys();
+    // True when the table took the message (it is not to be dispatched).
+    bool TranslateKeys(MSG& msg);
+    // A host that hands the editors' selection notices on later: while set,
+    // each is kept, and TellLateSelections tells the add-in those kept, in
+    // order (a scenario calls it where such a host would: from inside
+    // another message, or once the user's key is done).
+    bool LateSelections = false;
+    void TellLateSelections();
+
     // ---- the host's answers, as any host may give them --------------------
     // HOST_GETMENUID's answer; empty: a new identifier per query, from 20001.
     // A host may answer 0, or a command it uses itself.
@@ -164,6 +182,8 @@ private:
     InstallAddinFn install_ = nullptr;
     AddinProcFn proc_ = nullptr;
     HookRecord* hook_ = nullptr;
+    HACCEL accelerators_ = nullptr;
+    std::vector<SelChangeRecord> lateSelections_;
     uint32_t mask_ = 0;
     std::string error_;
     UINT nextMenuId_ = 20001;

@@ -242,6 +242,8 @@ static int RunDemo(const std::string& file, const std::string& word, const std::
     if (interactive) {
         MSG msg;
         while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            if (ide.TranslateKeys(msg))
+                continue;
             TranslateMessage(&msg);
             DispatchMessageA(&msg);
         }

@@ -339,6 +339,49 @@ TEST(EditorModelFolding, TheFirstLineStaysShownAndTopLinesMoveToShownOnes)
     EXPECT_EQ(m.ShownCount(), 21 - 2 - 3 - 6);
 }
 
+// A block folds and unfolds whole: a selection set on any line of it shows
+// every line of it again, blocks inside it included; other blocks stay.
+TEST(EditorModelFolding, ASelectionOnAFoldedLineUnfoldsItsWholeBlock)
+{
+    EditorModel m = Make(Blanks(30, 4), 5, 20);  // lines of 5 characters, 6 a line
+    const auto line = [&](int l) { return m.LineStart(l) + 2; };
+    const struct {
+        const char* name;
+        std::vector<EditorModel::Range> folds;
+        int cpMin, cpMax;
+        bool unfolds;
+        std::vector<int> hiddenAfter;
+    } cases[] = {
+        {"its last line", {{3, 6}}, line(6), line(6) + 1, true, {}},
+        {"its first line, another block stays",
+         {{3, 6}, {10, 12}},
+         line(3),
+         line(3),
+         true,
+         {10, 11, 12}},
+        {"an inner block goes with it", {{3, 9}, {5, 6}}, line(8), line(8) + 2, true, {}},
+        {"the outer block goes with an inner one", {{3, 9}, {5, 6}}, line(5), line(5), true, {}},
+        {"a range from a shown line into a block", {{3, 6}}, line(1), line(4), true, {}},
+        {"the caret end at the text's end", {{25, 30}}, line(2), -1, true, {}},
+        {"a range on shown lines unfolds nothing", {{3, 6}}, line(1), line(8), false, {3, 4, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        m.SetLinesHidden(1, m.LineCount() - 1, false);
+        for (const EditorModel::Range& fold : c.folds)
+            m.SetLinesHidden(fold.Min, fold.Max, true);
+        EXPECT_EQ(m.UnfoldAround(c.cpMin, c.cpMax), c.unfolds) << c.name;
+        std::vector<int> hidden;
+        for (int l = 0; l < m.LineCount(); ++l)
+            if (!m.LineShown(l))
+                hidden.push_back(l);
+        EXPECT_EQ(hidden, c.hiddenAfter) << c.name;
+    }
+    // Showing one line of a block again shows the whole block.
+    m.SetLinesHidden(3, 8, true);
+    m.SetLinesHidden(5, 5, false);
+    EXPECT_EQ(m.ShownCount(), m.LineCount());
+}
+
 TEST(EditorModelFolding, KeysAndScrollBarsGoByShownLines)
 {
     EditorModel m = Make(Blanks(30, 4), 5, 20);  // lines of 5 characters

@@ -410,6 +410,84 @@ TEST(StandinEditor, FoldedBlockPositions)
     EXPECT_EQ(PosFromChar(ed, hiddenMark).y, (LONG)((7 - top) * lh));
     EXPECT_EQ(CharFromPos(ed, e.TextLeft() + 5 * cw, (7 - top) * lh), hiddenMark);
 }
+// The selection notices an editor sends its window, as the host receives
+// them, while it lives.
+struct SelectionTap {
+    explicit SelectionTap(HWND editor) : child(Fixture::ChildOf(editor))
+    {
+        Current = this;
+        under = (WNDPROC)SetWindowLongPtrA(child, GWLP_WNDPROC, (LONG_PTR)Proc);
+    }
+    ~SelectionTap()
+    {
+        SetWindowLongPtrA(child, GWLP_WNDPROC, (LONG_PTR)under);
+        Current = nullptr;
+    }
+    static LRESULT CALLBACK Proc(HWND h, UINT m, WPARAM w, LPARAM l)
+    {
+        if (m == WM_NOTIFY && ((NMHDR*)l)->code == EDITOR_SELCHANGE)
+            Current->told.push_back(*(const SelChangeRecord*)l);
+        return CallWindowProcA(Current->under, h, m, w, l);
+    }
+    static SelectionTap* Current;
+    HWND child;
+    WNDPROC under = nullptr;
+    std::vector<SelChangeRecord> told;
+};
+SelectionTap* SelectionTap::Current = nullptr;
+
+// A selection set on a folded line unfolds its whole block (another block
+// stays) and is told as the new range, a text selection
+TEST(StandinEditor, SelectionOnAFoldedLineUnfoldsItsBlock)
+{
+    Fixture f(NoAddin());
+    std::string text;
+    for (int l = 0; l < 60; ++l)
+        text += std::string(20, 'x') + "\r";
+    const HWND ed = f.OpenCode(text);
+    Editor& e = Ed(ed);
+    e.SetLinesHidden(10, 20, true);
+    e.SetLinesHidden(40, 45, true);
+    const LONG at = e.LineStart(15) + 3;
+    SelectionTap tap(ed);
+    Select(ed, at, at + 4);
+    for (LONG l = 10; l <= 20; ++l)
+        EXPECT_TRUE(e.LineShown(l)) << "line " << l;
+    EXPECT_FALSE(e.LineShown(42));
+    ASSERT_EQ(tap.told.size(), 1u);
+    EXPECT_EQ(tap.told[0].CpMin, at);
+    EXPECT_EQ(tap.told[0].CpMax, at + 4);
+    EXPECT_EQ(tap.told[0].SelType, SELTYPE_TEXT);
+}
+
+// Ctrl+F3 and Ctrl+Shift+F3 reaching a pane do nothing in the control: no
+// selection change, no text change, no notice
+TEST(StandinEditor, CtrlF3DoesNothing)
+{
+    Fixture f(NoAddin());
+    const HWND ed = f.OpenCode("mov eax, eax\reax");
+    Select(ed, 4, 7);
+    SetFocus(PaneB(ed));
+    PumpMessages();
+    const Editor& e = Ed(ed);
+    SelectionTap tap(ed);
+    for (bool shift : {false, true}) {
+        BYTE state[256];
+        GetKeyboardState(state);
+        state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+        state[VK_SHIFT] = state[VK_LSHIFT] = shift ? 0x80 : 0;
+        SetKeyboardState(state);
+        SendMessageA(PaneB(ed), WM_KEYDOWN, VK_F3, 1);
+        SendMessageA(PaneB(ed), WM_KEYUP, VK_F3, 0xC0000001);
+        state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_SHIFT] = state[VK_LSHIFT] = 0;
+        SetKeyboardState(state);
+        EXPECT_EQ(e.SelMin(), 4);
+        EXPECT_EQ(e.SelMax(), 7);
+        EXPECT_EQ(e.Text(), "mov eax, eax\reax");
+    }
+    EXPECT_EQ(tap.told.size(), 0u);
+}
+
 // Selection by script, mouse and keyboard; EM_GETSELTEXT copies it
 TEST(StandinEditor, SelectionByScriptMouseAndKeyboard)
 {

@@ -1,0 +1,434 @@
+// Ctrl+F3 and Ctrl+Shift+F3: the next and the previous occurrence of the word
+// in the whole text, selected and scrolled to by the editor's own messages,
+// the word kept and the Select style on the target; every other key as
+// without the add-in.
+#include "fixture.h"
+#include "fresh_screen.h"
+#include "pixels.h"
+#include "bar_reading.h"
+#include "counts_text.h"
+#include "test_data.h"
+
+using namespace standin;
+
+namespace {
+
+struct Chord {
+    bool Ctrl = false, Shift = false, Alt = false;
+};
+
+// The keyboard state as a user's keyboard sets it: the generic key and the
+// left-hand one together.
+void SetModifiers(Chord c)
+{
+    BYTE state[256];
+    GetKeyboardState(state);
+    const auto set = [&](int key, bool down) { state[key] = down ? 0x80 : 0; };
+    set(VK_CONTROL, c.Ctrl);
+    set(VK_LCONTROL, c.Ctrl);
+    set(VK_SHIFT, c.Shift);
+    set(VK_LSHIFT, c.Shift);
+    set(VK_MENU, c.Alt);
+    set(VK_LMENU, c.Alt);
+    SetKeyboardState(state);
+}
+
+// A key pressed and let go while the modifiers are held, through the
+// message queue as the keyboard delivers it (the host's accelerators see it
+// first); Alt without Ctrl makes system keys.
+void Press(HWND pane, UINT key, Chord c)
+{
+    SetModifiers(c);
+    const bool sys = c.Alt && !c.Ctrl;
+    const LPARAM scan = (LPARAM)MapVirtualKeyA(key, 0) << 16;
+    PostMessageA(pane, sys ? WM_SYSKEYDOWN : WM_KEYDOWN, key, 1 | scan | (c.Alt ? 1 << 29 : 0));
+    PostMessageA(pane, sys ? WM_SYSKEYUP : WM_KEYUP, key,
+                 0xC0000001 | scan | (c.Alt ? 1 << 29 : 0));
+    PumpMessages();
+    SetModifiers(Chord());
+}
+
+void JumpNext(HWND pane)
+{
+    Press(pane, VK_F3, Chord{true, false, false});
+}
+
+void JumpBack(HWND pane)
+{
+    Press(pane, VK_F3, Chord{true, true, false});
+}
+
+std::string Lines(const std::vector<std::string>& lines)
+{
+    std::string all;
+    for (const std::string& l : lines)
+        all += "\n  " + l;
+    return all;
+}
+
+// `lines` lines of filler, with `words` put at the starts of the lines named.
+std::string Filler(int lines, const std::vector<std::pair<int, std::string>>& words)
+{
+    std::vector<std::string> rows(lines);
+    for (int l = 0; l < lines; ++l)
+        rows[l] = "\tmov ecx, " + std::to_string(l) + " ; filler";
+    for (const auto& w : words)
+        rows[w.first] = w.second;
+    std::string text;
+    for (int l = 0; l < lines; ++l)
+        text += rows[l] + (l + 1 < lines ? "\r" : "");
+    return text;
+}
+
+// An editor open in a fresh IDE, its view pane focused and `word` selected.
+struct Scene {
+    explicit Scene(const std::string& text, FixtureOptions options = FixtureOptions()) : f(options)
+    {
+        if (!f.Ready)
+            return;
+        ed = f.OpenCode(text);
+        pane = PaneB(ed);
+        SetFocus(pane);
+        PumpMessages();
+    }
+    void SelectWord(LONG at, LONG length)
+    {
+        Select(ed, at, at + length);
+        PumpMessages();
+    }
+    // Whether the line of `index` is in the pane's rows.
+    bool InView(int p, LONG index) const
+    {
+        const Editor& e = Ed(ed);
+        const int row = e.Model().RowOf(p, e.LineFromChar(index));
+        return e.Model().LineShown(e.LineFromChar(index)) && row >= 0 && row < e.Model().Rows(p);
+    }
+    // Select style background in the target's cells, as the pane shows them now.
+    int SelectPixelsAt(int p, LONG index, int length)
+    {
+        PumpMessages();
+        PaintNow(f.ide.Main());
+        const Editor& e = Ed(ed);
+        const POINT at = e.PosFromChar(p, index);
+        const RECT cell = {at.x, at.y, at.x + length * e.CharWidth(), at.y + e.LineHeight()};
+        return Highlighted(Capture(e.Pane(p)), cell).ByStyle[3];
+    }
+    size_t KeysReachingPane(UINT key)
+    {
+        size_t n = 0;
+        for (const Entry& entry : f.ide.Rec().Entries())
+            n += entry.Where == Channel::Pane && entry.Message == WM_KEYDOWN && entry.WParam == key;
+        return n;
+    }
+    Fixture f;
+    HWND ed = nullptr, pane = nullptr;
+};
+
+// Forward and backward through every kind of occurrence the page shows
+// (whole words, inside other text, case-only), in the order one scan of the
+// text finds them, wrapping at both ends; the view follows the selection.
+TEST(Jump, NextAndPreviousVisitEveryKindInTextOrderAndWrap)
+{
+    const std::string text = Filler(400, {{2, "\tpush hWnd"},
+                                          {120, "\tmov eax, xhWndx"},
+                                          {250, "\tinvoke Show, HWND"},
+                                          {399, "\tcall hWnd"}});
+    Scene s(text);
+    ASSERT_TRUE(s.f.Ready);
+    const std::vector<LONG> at = {(LONG)text.find("hWnd"), (LONG)text.find("xhWndx") + 1,
+                                  (LONG)text.find("HWND"), (LONG)text.rfind("hWnd")};
+    s.SelectWord(at[0], 4);
+    const int visits[] = {1, 2, 3, 0, 1};  // forward, wrapping at the end
+    for (int want : visits) {
+        JumpNext(s.pane);
+        EXPECT_EQ(Ed(s.ed).SelMin(), at[want]) << "forward to " << want;
+        EXPECT_EQ(Ed(s.ed).SelMax(), at[want] + 4) << "forward to " << want;
+        EXPECT_TRUE(s.InView(EditorModel::PaneB, at[want])) << "forward to " << want;
+    }
+    const int back[] = {0, 3, 2, 1, 0};  // backward, wrapping at the start
+    for (int want : back) {
+        JumpBack(s.pane);
+        EXPECT_EQ(Ed(s.ed).SelMin(), at[want]) << "back to " << want;
+        EXPECT_TRUE(s.InView(EditorModel::PaneB, at[want])) << "back to " << want;
+    }
+    const std::vector<std::string> stale = StaleScreen(s.f.ide);
+    EXPECT_TRUE(stale.empty()) << Lines(stale);
+}
+
+// A case-only target is selected, but the word stays the one the user chose:
+// its counts stay, the Select style sits on the target and no longer on the
+// old selection. A selection the user makes afterwards changes the word.
+TEST(Jump, ACaseOnlyTargetKeepsTheWordAndTakesTheSelectStyle)
+{
+    const std::string text = "hWnd HWND\rhwnd x\rhWnd";
+    Scene s(text);
+    ASSERT_TRUE(s.f.Ready);
+    s.SelectWord(0, 4);
+    const std::string counts = CountsText(4, 2, 2);
+    ASSERT_GT(s.SelectPixelsAt(EditorModel::PaneB, 0, 4), 0);
+    EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), counts);
+    JumpNext(s.pane);
+    EXPECT_EQ(Ed(s.ed).SelMin(), 5);
+    EXPECT_GT(s.SelectPixelsAt(EditorModel::PaneB, 5, 4), 0) << "the target";
+    EXPECT_EQ(s.SelectPixelsAt(EditorModel::PaneB, 0, 4), 0) << "the old selection";
+    EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), counts) << "hWnd is still the word";
+    JumpNext(s.pane);
+    EXPECT_EQ(Ed(s.ed).SelMin(), 10);
+    EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), counts);
+    const std::vector<std::string> stale = StaleScreen(s.f.ide);
+    EXPECT_TRUE(stale.empty()) << Lines(stale);
+    Select(s.ed, 5, 9);
+    PumpMessages();
+    EXPECT_GT(s.SelectPixelsAt(EditorModel::PaneB, 5, 4), 0);
+    EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), CountsText(4, 1, 3)) << "HWND is the word now";
+}
+
+// The text is fetched in pieces of 8,192 characters: a self-overlapping
+// word whose run crosses a piece's edge is found where one scan of the
+// whole text finds it, and so is an occurrence ending on the text's last byte.
+TEST(Jump, SelfOverlapAcrossAPieceEdgeAndTheLastByte)
+{
+    const struct {
+        const char* name;
+        std::string word;
+        LONG runAt;  // a run of five of the word's byte
+        std::vector<LONG> targets;
+    } rows[] = {
+        {"dashes over the first edge", "--", 8190, {8190, 8192}},
+        {"dashes over the edge by one", "--", 8191, {8191, 8193}},
+        {"letters over the second edge", "aa", 16383, {16383, 16385}},
+    };
+    for (const auto& row : rows) {
+        std::string text = row.word + " " + std::string(20000, ' ') + row.word;
+        for (int i = 0; i < 40; ++i)
+            text[(size_t)(i + 1) * 490] = '\r';
+        text.replace(row.runAt, 5, std::string(5, row.word[0]));
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord(0, 2);
+        std::vector<LONG> want = row.targets;
+        want.push_back((LONG)text.size() - 2);  // the last two bytes
+        want.push_back(0);
+        for (LONG target : want) {
+            JumpNext(s.pane);
+            EXPECT_EQ(Ed(s.ed).SelMin(), target) << row.name;
+        }
+        JumpBack(s.pane);
+        EXPECT_EQ(Ed(s.ed).SelMin(), (LONG)text.size() - 2) << row.name << ", back";
+    }
+}
+
+// One occurrence jumps to itself; a text that no longer holds the word
+// leaves the selection as it is. Either way nothing the user sees changes.
+TEST(Jump, OneOccurrenceStaysAndNoneLeavesTheSelection)
+{
+    for (bool gone : {false, true}) {
+        Scene s(Filler(200, {{150, "\tcall label"}}));
+        ASSERT_TRUE(s.f.Ready);
+        const LONG at = (LONG)Ed(s.ed).Text().find("label");
+        s.SelectWord(at, 5);
+        ScrollTo(s.ed, EditorModel::PaneB, 140);
+        if (gone) {
+            // The text edited since: what the editor holds has no label left.
+            Ed(s.ed).Intercept = [](UINT message, WPARAM, LPARAM lParam, LRESULT& answer) {
+                if (message != EM_GETTEXTRANGE)
+                    return false;
+                TEXTRANGEA* r = (TEXTRANGEA*)lParam;
+                const LONG end = r->chrg.cpMax < 5000 ? r->chrg.cpMax : 5000;
+                const LONG n = end > r->chrg.cpMin ? end - r->chrg.cpMin : 0;
+                memset(r->lpstrText, '.', n);
+                r->lpstrText[n] = 0;
+                answer = n;
+                return true;
+            };
+        }
+        const int top = Ed(s.ed).TopLine(EditorModel::PaneB);
+        s.f.ide.Rec().Clear();
+        JumpNext(s.pane);
+        JumpBack(s.pane);
+        Ed(s.ed).Intercept = nullptr;
+        EXPECT_EQ(Ed(s.ed).SelMin(), at) << (gone ? "none" : "one");
+        EXPECT_EQ(Ed(s.ed).SelMax(), at + 5) << (gone ? "none" : "one");
+        EXPECT_EQ(Ed(s.ed).TopLine(EditorModel::PaneB), top);
+        EXPECT_EQ(s.f.ide.Rec().Count(Channel::Editor, EM_EXSETSEL), gone ? 0u : 2u);
+        EXPECT_EQ(s.KeysReachingPane(VK_F3), 0u);
+        EXPECT_GT(s.SelectPixelsAt(EditorModel::PaneB, at, 5), 0);
+        const std::vector<std::string> stale = StaleScreen(s.f.ide);
+        EXPECT_TRUE(stale.empty()) << Lines(stale);
+    }
+}
+
+// Without a word (none selected yet, or a selection that is none), the keys
+// reach the editor, which does nothing with them, as without the add-in.
+TEST(Jump, WithoutAWordTheKeysReachTheEditor)
+{
+    Scene s("eax ebx eax\rmov eax, 1");
+    ASSERT_TRUE(s.f.Ready);
+    JumpNext(s.pane);
+    s.SelectWord(3, 2);  // " e": no word
+    JumpBack(s.pane);
+    EXPECT_EQ(s.KeysReachingPane(VK_F3), 2u);
+    EXPECT_EQ(Ed(s.ed).SelMin(), 3);
+    EXPECT_EQ(Ed(s.ed).SelMax(), 5);
+}
+
+// With a word held, every other key reaches the editor as without the
+// add-in, with the modifiers in the key state as a keyboard sets them.
+TEST(Jump, OtherKeysReachTheEditorUntouched)
+{
+    const struct {
+        const char* name;
+        UINT key;
+        Chord chord;
+        LONG selMin, selMax;  // the editor's selection afterwards
+    } rows[] = {
+        {"F3 alone", VK_F3, {false, false, false}, 4, 7},
+        {"Shift+F3", VK_F3, {false, true, false}, 4, 7},
+        {"Ctrl+Alt+F3", VK_F3, {true, false, true}, 4, 7},
+        {"Alt+F3", VK_F3, {false, false, true}, 4, 7},
+        {"Ctrl+F4", VK_F4, {true, false, false}, 4, 7},
+        {"Ctrl+Shift+F2", VK_F2, {true, true, false}, 4, 7},
+        {"Shift+Right", VK_RIGHT, {false, true, false}, 4, 8},
+        {"Ctrl+Alt+Shift+F3", VK_F3, {true, true, true}, 4, 7},
+    };
+    for (const auto& row : rows) {
+        Scene s("mov eax, eax\reax");
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord(4, 3);
+        s.f.ide.Rec().Clear();
+        Press(s.pane, row.key, row.chord);
+        const bool sys = row.chord.Alt && !row.chord.Ctrl;
+        size_t reached = 0;
+        for (const Entry& e : s.f.ide.Rec().Entries())
+            reached += e.Where == Channel::Pane && e.WParam == row.key &&
+                       e.Message == (sys ? WM_SYSKEYDOWN : WM_KEYDOWN);
+        EXPECT_EQ(reached, 1u) << row.name;
+        EXPECT_EQ(s.f.ide.Rec().Count(Channel::Editor, EM_EXSETSEL), 0u) << row.name;
+        EXPECT_EQ(Ed(s.ed).SelMin(), row.selMin) << row.name;
+        EXPECT_EQ(Ed(s.ed).SelMax(), row.selMax) << row.name;
+    }
+}
+
+// A target in a folded block: the control unfolds the whole block when the
+// selection is set there, and the view is scrolled to the target, which is
+// drawn in the Select style.
+TEST(Jump, AFoldedTargetIsUnfoldedAndScrolledTo)
+{
+    const std::string text = Filler(300, {{1, "\tpush edi"}, {205, "\tpop edi"}});
+    Scene s(text);
+    ASSERT_TRUE(s.f.Ready);
+    const LONG target = (LONG)text.find("edi", text.find("pop"));
+    Ed(s.ed).SetLinesHidden(200, 220, true);
+    Ed(s.ed).SetLinesHidden(150, 160, true);
+    s.SelectWord((LONG)text.find("edi"), 3);
+    JumpNext(s.pane);
+    EXPECT_EQ(Ed(s.ed).SelMin(), target);
+    for (int line = 200; line <= 220; ++line)
+        EXPECT_TRUE(Ed(s.ed).LineShown(line)) << "line " << line;
+    EXPECT_FALSE(Ed(s.ed).LineShown(155)) << "another block stays folded";
+    EXPECT_TRUE(s.InView(EditorModel::PaneB, target));
+    EXPECT_GT(s.SelectPixelsAt(EditorModel::PaneB, target, 3), 0);
+    const std::vector<std::string> stale = StaleScreen(s.f.ide);
+    EXPECT_TRUE(stale.empty()) << Lines(stale);
+}
+
+// In split view the jump goes through the active pane, the one with the
+// focus: it is scrolled to the target; the other keeps its view.
+TEST(Jump, SplitViewMovesTheActivePane)
+{
+    const std::string text = Filler(300, {{3, "\tlea esi, buf"}, {240, "\tmov esi, buf"}});
+    Scene s(text);
+    ASSERT_TRUE(s.f.Ready);
+    Ed(s.ed).SetSplit(true);
+    SetFocus(PaneA(s.ed));
+    PumpMessages();
+    s.SelectWord((LONG)text.find("buf"), 3);
+    const int topB = Ed(s.ed).TopLine(EditorModel::PaneB);
+    Press(PaneA(s.ed), VK_F3, Chord{true, false, false});
+    const LONG target = (LONG)text.rfind("buf");
+    EXPECT_EQ(Ed(s.ed).SelMin(), target);
+    EXPECT_EQ(Ed(s.ed).ActivePane(), EditorModel::PaneA);
+    EXPECT_TRUE(s.InView(EditorModel::PaneA, target));
+    EXPECT_EQ(Ed(s.ed).TopLine(EditorModel::PaneB), topB);
+    EXPECT_GT(s.SelectPixelsAt(EditorModel::PaneA, target, 3), 0);
+    const std::vector<std::string> stale = StaleScreen(s.f.ide);
+    EXPECT_TRUE(stale.empty()) << Lines(stale);
+}
+
+// A host whose accelerators take Ctrl+F3 and Ctrl+Shift+F3 turns them into
+// its own commands: the pane never sees them, so there is no jump.
+TEST(Jump, AHostAcceleratorTakesTheKeys)
+{
+    Scene s("eax eax eax");
+    ASSERT_TRUE(s.f.Ready);
+    s.f.ide.SetAccelerators(Ide::JumpKeys());
+    s.SelectWord(0, 3);
+    s.f.ide.Rec().Clear();
+    JumpNext(s.pane);
+    JumpBack(s.pane);
+    EXPECT_EQ(Ed(s.ed).SelMin(), 0);
+    EXPECT_EQ(s.KeysReachingPane(VK_F3), 0u);
+    std::vector<WPARAM> commands;
+    for (const Entry& e : s.f.ide.Rec().Select(Channel::Notice, nullptr, {ADDIN_COMMAND}))
+        commands.push_back(LOWORD(e.WParam));
+    EXPECT_EQ(commands, (std::vector<WPARAM>{CMD_FINDNEXT, CMD_FINDPREVIOUS}));
+    // Without the table, the same keys jump.
+    s.f.ide.SetAccelerators({});
+    JumpNext(s.pane);
+    EXPECT_EQ(Ed(s.ed).SelMin(), 4);
+}
+
+// However the host hands the jump's selection notice on (from inside the
+// selection message, inside the jump's scrolling, or late, after the key),
+// it keeps the word: the counts stay and the Select style moves to the
+// target. A paint pass run inside each of the jump's text fetches leaves the
+// jump's text alone.
+TEST(Jump, TheJumpsNoticeKeepsTheWordWheneverItIsTold)
+{
+    enum When { InsideSelection, InsideScroll, AfterTheKey };
+    const struct {
+        const char* name;
+        When when;
+    } rows[] = {
+        {"inside the selection message", InsideSelection},
+        {"inside the scroll message", InsideScroll},
+        {"after the key", AfterTheKey},
+    };
+    for (const auto& row : rows) {
+        const std::string text = "\tpush EBX\r\tmov ebx, Ebx\r\tpop EBX\r" + Filler(100, {});
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        const LONG first = (LONG)text.find("EBX"), second = (LONG)text.find("ebx"),
+                   third = (LONG)text.find("Ebx");
+        s.SelectWord(first, 3);
+        const std::string counts = CountsText(4, 2, 2);
+        EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), counts);
+        Ide& ide = s.f.ide;
+        ide.LateSelections = row.when != InsideSelection;
+        bool painting = false;
+        Ed(s.ed).AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            if (message == EM_SCROLLCARET && row.when == InsideScroll)
+                ide.TellLateSelections();
+            if (message == EM_GETTEXTRANGE && !painting) {
+                painting = true;
+                PaintNow(ide.Main());
+                painting = false;
+            }
+            return answer;
+        };
+        for (LONG target : {second, third}) {
+            JumpNext(s.pane);
+            ide.TellLateSelections();
+            EXPECT_EQ(Ed(s.ed).SelMin(), target) << row.name;
+            EXPECT_GT(s.SelectPixelsAt(EditorModel::PaneB, target, 3), 0) << row.name;
+            EXPECT_EQ(s.SelectPixelsAt(EditorModel::PaneB, first, 3), 0) << row.name;
+            EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), counts) << row.name;
+        }
+        ide.LateSelections = false;
+        Ed(s.ed).AnswerFilter = nullptr;
+        const std::vector<std::string> stale = StaleScreen(s.f.ide);
+        EXPECT_TRUE(stale.empty()) << row.name << Lines(stale);
+    }
+}
+
+}  // namespace
