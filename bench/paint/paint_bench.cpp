@@ -5,7 +5,11 @@
 // is repainted in rounds that alternate between its own procedure alone and
 // the add-in hooked in front of it. Prints the medians and 90th percentiles
 // of both and the add-in's share: per page as a ratio to the editor's own
-// repaint, per occurrence in microseconds and as a ratio too.
+// repaint, per occurrence in microseconds and as a ratio too. Then one jump
+// (Ctrl+F3) over a 1 MiB text whose only other occurrence is at its far end,
+// so the whole text is read and scanned: its cost to the add-in, less the
+// editor's own selection and scrolling, as a ratio to one repaint of the
+// page with the add-in, in the same run.
 #include "ide.h"
 #include <richedit.h>
 #include <algorithm>
@@ -58,6 +62,88 @@ std::string Lines(int count, const std::string& line)
     for (int i = 0; i < count; ++i)
         text += line + "\r";
     return text;
+}
+
+// The key as the keyboard gives it, Ctrl held (and Shift for back).
+double PressJump(HWND pane, bool back)
+{
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_CONTROL] = state[VK_LCONTROL] = 0x80;
+    state[VK_SHIFT] = state[VK_LSHIFT] = back ? 0x80 : 0;
+    SetKeyboardState(state);
+    const double start = Now();
+    SendMessageA(pane, WM_KEYDOWN, VK_F3, 1);
+    const double spent = Now() - start;
+    state[VK_CONTROL] = state[VK_LCONTROL] = state[VK_SHIFT] = state[VK_LSHIFT] = 0;
+    SetKeyboardState(state);
+    return spent;
+}
+
+// What the jump asks of the editor, asked by the host itself.
+double SelectAndScroll(HWND editor, LONG from, LONG to)
+{
+    const double start = Now();
+    CHARRANGE range = {from, to};
+    SendMessageA(editor, EM_EXSETSEL, 0, (LPARAM)&range);
+    SendMessageA(editor, EM_LINEFROMCHAR, (WPARAM)to, 0);
+    SendMessageA(editor, EM_SCROLLCARET, 0, 0);
+    return Now() - start;
+}
+
+void BenchJump(Ide& ide, int rounds)
+{
+    const std::string word = "hWndJumpTarget";
+    std::string text;
+    const std::string line = "    invoke SendMessage, hWnd, WM_SETTEXT, 0, eax   ; eax: the text\r";
+    while (text.size() < (1u << 20))
+        text += line;
+    text.resize(1u << 20);
+    text.replace(4, word.size(), word);
+    text.replace(text.size() - word.size() - 1, word.size(), word);
+    const LONG first = 4, last = (LONG)(text.size() - word.size() - 1), L = (LONG)word.size();
+    const HWND child = ide.OpenWindow("jump.asm", text, true);
+    PumpMessages();
+    const HWND editor = Ide::EditorOf(child);
+    Editor& e = *Editor::From(editor);
+    const HWND pane = e.Pane(1);
+    SetFocus(pane);
+    CHARRANGE range = {first, first + L};
+    SendMessageA(editor, EM_EXSETSEL, 0, (LPARAM)&range);
+    PumpMessages();
+    std::vector<double> jumps, alone, repaints;
+    int wrong = 0;
+    for (int r = 0; r < rounds + 5; ++r) {
+        // Forward from the first to the last, then back from the last: each
+        // reads the whole text before it settles.
+        const bool back = r % 2 == 1;
+        const LONG from = back ? last : first, to = back ? first : last;
+        const double jump = PressJump(pane, back);
+        wrong += e.SelMin() != to;
+        PumpMessages();
+        // The same change of selection and view, asked by the host.
+        SelectAndScroll(editor, from, from + L);
+        PumpMessages();
+        const double own = SelectAndScroll(editor, to, to + L);
+        PumpMessages();
+        const double repaint = Repaint(pane);
+        if (r < 5)
+            continue;  // warming up
+        jumps.push_back(jump);
+        alone.push_back(own);
+        repaints.push_back(repaint);
+    }
+    const double j50 = Percentile(jumps, 0.5), a50 = Percentile(alone, 0.5),
+                 p50 = Percentile(repaints, 0.5);
+    printf("jump, 1 MiB, the other occurrence at the far end, %d rounds, microseconds, median / "
+           "p90: the key %8.0f / %8.0f  the editor's selection and scroll alone %8.0f / %8.0f  "
+           "a repaint of the page %8.0f / %8.0f  add-in %.0f = %.2f repaints%s\n",
+           rounds, j50, Percentile(jumps, 0.9), a50, Percentile(alone, 0.9), p50,
+           Percentile(repaints, 0.9), j50 - a50, (j50 - a50) / p50,
+           wrong ? " (SOME JUMPS WENT ELSEWHERE)" : "");
+    printf("  (the stand-in's text fetch copies from its own string, not the real control's)\n");
+    ide.CloseWindow(child);
+    PumpMessages();
 }
 
 }  // namespace
@@ -156,6 +242,7 @@ int main(int argc, char** argv)
         ide.CloseWindow(child);
         PumpMessages();
     }
+    BenchJump(ide, rounds / 4 > 20 ? rounds / 4 : 20);
     ide.Close();
     DeleteFileA(ini.c_str());
     return 0;

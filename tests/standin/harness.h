@@ -37,7 +37,7 @@ struct RunSettings {
     // pages, a file of steps to replay in place of generated ones, and how
     // long a failure may be shrunk.
     uint32_t Seed = 0;
-    int Steps = 0, Pages = 0;
+    int Steps = 0, Pages = 0, Jumps = 0;
     std::string Script;
     int ShrinkSeconds = 300;
     // The protocol generator's groups of operations kept on (names joined by

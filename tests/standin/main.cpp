@@ -26,7 +26,8 @@ using namespace standin;
 
 static const char Usage[] =
     "usage: WordglintScenarios.exe [DLL] [--gtest_filter=PATTERNS] [--scenario-seconds S] "
-    "[--seed N] [--steps N] [--pages N] [--script FILE] [--shrink-seconds S] [--ops GROUPS] "
+    "[--seed N] [--steps N] [--pages N] [--jumps N] [--script FILE] [--shrink-seconds S] [--ops "
+    "GROUPS] "
     "[--keep-steps LIST] [--trace K] [--row N] [--run-name NAME] [--temp-dir DIR]\n";
 static std::string RunName = "scenarios";
 
@@ -50,6 +51,8 @@ static bool ParseSettings(int& argc, char** argv)
             s.Steps = atoi(argv[++i]);
         else if (a == "--pages" && more)
             s.Pages = atoi(argv[++i]);
+        else if (a == "--jumps" && more)
+            s.Jumps = atoi(argv[++i]);
         else if (a == "--script" && more)
             s.Script = argv[++i];
         else if (a == "--run-name" && more)

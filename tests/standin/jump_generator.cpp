@@ -1,0 +1,263 @@
+// The jump generator: random texts of up to 1 MiB, words that overlap
+// themselves and straddle the jump's pieces, folds, split views, host
+// accelerators, late selection notices and the user's own selections, with
+// random jumps either way. After each jump: the selection is the target a
+// reference search of the whole text gives (the generator's own scan, from
+// the rules), the view shows it, the key reached the editor exactly when no
+// jump was offered, the word is the model's (the page's counts), and the
+// screen is as a fresh repaint.
+#include "generator.h"
+#include "fresh_screen.h"
+#include "bar_reading.h"
+#include "pixels.h"
+#include "progress.h"
+
+using namespace standin;
+
+namespace {
+
+// Words the texts are made of; the jump's words among them overlap
+// themselves, differ in case, or hold bytes that match a line end in case.
+const char* const Vocabulary[] = {"mov", "eax", "hWnd", "HWND", "hwnd", "--",    "---",   "aa",
+                                  "aAa", "x",   "a-b",  "a\rb", "call", "[esi]", "label:"};
+const char* const Words[] = {"hWnd", "--", "aa", "eax", "a-b", "x"};
+const char* const Separators[] = {" ", "\t", ", ", ".", "(", ")", "+", "\r", "\r", " ; note\r"};
+enum { Piece = 8192 };
+
+struct JumpCase {
+    std::string Text;
+    std::string Word;
+};
+
+JumpCase RandomText(Random& r)
+{
+    JumpCase c;
+    c.Word = r.Pick(Words);
+    const int kind = r.Below(20);
+    const size_t size = kind == 0 ? 1 << 20 : kind < 5 ? 20000 + r.Below(200000) : r.Below(20000);
+    std::string& t = c.Text;
+    while (t.size() < size) {
+        t += r.OneIn(6) ? c.Word : std::string(r.Pick(Vocabulary));
+        t += r.Pick(Separators);
+        if (r.OneIn(50))  // a long line now and then
+            t += std::string(r.Below(300), r.OneIn(2) ? ' ' : c.Word[0]);
+    }
+    t.resize(size);
+    // Copies of the word, or runs of its first byte, over the pieces' edges.
+    for (size_t edge = Piece; edge + 70 < t.size(); edge += Piece) {
+        if (r.OneIn(2))
+            continue;
+        const size_t at = edge - (size_t)r.Below((int)c.Word.size() + 2);
+        const std::string put = r.OneIn(2) ? c.Word : std::string(5, c.Word[0]);
+        t.replace(at, put.size(), put);
+    }
+    if (r.OneIn(4) && t.size() > c.Word.size())  // the last bytes
+        t.replace(t.size() - c.Word.size(), c.Word.size(), c.Word);
+    return c;
+}
+
+// The occurrences of `word` in the whole text, by the generator's own scan.
+std::vector<LONG> Occurrences(const std::string& text, const std::string& word)
+{
+    std::vector<ModelOccurrence> found;
+    ModelScan(text, 0, (uint32_t)text.size(), word, -1, &found);
+    std::vector<LONG> at;
+    for (const ModelOccurrence& o : found)
+        at.push_back((LONG)o.Offset);
+    return at;
+}
+
+bool ReferenceTarget(const std::vector<LONG>& at, LONG from, bool backward, LONG& target)
+{
+    if (at.empty())
+        return false;
+    if (backward) {
+        auto it = std::lower_bound(at.begin(), at.end(), from);
+        target = it == at.begin() ? at.back() : *(it - 1);
+    } else {
+        auto it = std::upper_bound(at.begin(), at.end(), from);
+        target = it == at.end() ? at.front() : *it;
+    }
+    return true;
+}
+
+void SetModifiers(bool ctrl, bool shift)
+{
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_CONTROL] = state[VK_LCONTROL] = ctrl ? 0x80 : 0;
+    state[VK_SHIFT] = state[VK_LSHIFT] = shift ? 0x80 : 0;
+    state[VK_MENU] = state[VK_LMENU] = 0;
+    SetKeyboardState(state);
+}
+
+struct JumpRun {
+    Fixture& F;
+    HWND Win;
+    std::string Text, Word;  // the word the model says is held; empty: none
+    LONG SelStart = 0;
+    std::vector<LONG> At;  // the word's occurrences
+    std::string Problems;
+
+    void Fail(const std::string& what) { Problems += "\n    " + what; }
+
+    // The user selects an occurrence (any case) or an empty place; the word
+    // follows the selection's bytes as the add-in's rules say.
+    void UserSelects(LONG cpMin, LONG cpMax)
+    {
+        const Editor& e = Ed(Win);
+        if (std::min(cpMin, cpMax) == e.SelMin() && std::max(cpMin, cpMax) == e.SelMax())
+            return;  // no change, no notice
+        Select(Win, cpMin, cpMax);
+        PumpMessages();
+        const ModelSelection m = ModelNotice(Text, SELTYPE_TEXT, cpMin, cpMax);
+        if (m.Changed) {
+            Word = m.Word;
+            SelStart = m.SelStart;
+        }
+        At = Word.empty() ? std::vector<LONG>() : Occurrences(Text, Word);
+    }
+
+    void Jump(bool backward, bool taken, bool late)
+    {
+        const Editor& e = Ed(Win);
+        const LONG from = e.SelMin();
+        LONG target = from;
+        const bool offered = !Word.empty() && !taken;
+        const bool moves = offered && ReferenceTarget(At, from, backward, target);
+        const LONG wantMin = moves ? target : e.SelMin(),
+                   wantMax = moves ? target + (LONG)Word.size() : e.SelMax();
+        const HWND pane = e.Pane(e.ActivePane());
+        const size_t before = F.ide.Rec().Entries().size();
+        F.ide.LateSelections = late;
+        SetModifiers(true, backward);
+        PostMessageA(pane, WM_KEYDOWN, VK_F3, 1);
+        PostMessageA(pane, WM_KEYUP, VK_F3, 0xC0000001);
+        PumpMessages();
+        SetModifiers(false, false);
+        F.ide.LateSelections = false;
+        F.ide.TellLateSelections();
+        PumpMessages();
+        size_t reached = 0;
+        const auto& log = F.ide.Rec().Entries();
+        for (size_t i = before; i < log.size(); ++i)
+            reached += log[i].Where == Channel::Pane && log[i].Message == WM_KEYDOWN &&
+                       log[i].WParam == VK_F3;
+        const std::string what = std::string(backward ? "back" : "next") + " from " +
+                                 std::to_string(from) + " (" + Show(Word) + ")";
+        // A host's accelerator takes the key before any pane sees it.
+        if (reached != (offered || taken ? 0u : 1u))
+            Fail(what + ": the key reached the editor " + std::to_string(reached) + " times");
+        if (e.SelMin() != wantMin || e.SelMax() != wantMax)
+            Fail(what + ": selected " + std::to_string(e.SelMin()) + ".." +
+                 std::to_string(e.SelMax()) + ", the reference " + std::to_string(wantMin) + ".." +
+                 std::to_string(wantMax));
+        if (!moves)
+            return;
+        SelStart = target;
+        const int p = e.ActivePane(), line = e.LineFromChar(wantMax);
+        const int row = e.Model().RowOf(p, line);
+        if (!e.LineShown(line) || row < 0 || row >= e.Model().Rows(p))
+            Fail(what + ": line " + std::to_string(line) + " not in view (top " +
+                 std::to_string(e.TopLine(p)) + ")");
+    }
+
+    // The word the add-in holds, by the page's counts.
+    void CheckCounts()
+    {
+        PaintNow(F.ide.Main());
+        const ModelPage page = PageOf(Win);
+        if (Word.empty() || !page.Holdable())
+            return;
+        const std::string shown = Text.substr(page.First, page.Last - page.First);
+        const ModelCounts counts =
+            ModelScan(shown, page.First, (uint32_t)(page.Last - page.First), Word, SelStart);
+        const std::string bar = StatusText(F.ide.StatusBar(), 4);
+        if (bar != CountsText(counts))
+            Fail("the bar shows " + Show(bar) + ", the model " + Show(CountsText(counts)));
+    }
+};
+
+}  // namespace
+
+static void RunJumps();
+
+// Random texts up to 1 MiB and random jumps either way, each target against
+// a reference search of the whole text, the view, the key, the word and the
+// screen checked after every jump
+TEST(Jumps, RandomJumpsOverGeneratedTexts)
+{
+    const int jumps = Settings().Jumps ? Settings().Jumps : 200;
+    RunInChild(0, "the jumps", RunJumps, (DWORD)(600 + jumps) * 1000);
+}
+
+static void RunJumps()
+{
+    FixtureOptions small;
+    small.Width = 520;
+    small.Height = 360;
+    Fixture f(small);
+    ASSERT_TRUE(f.Ready);
+    const HWND ed = f.OpenCode("");
+    const uint32_t seed = Settings().Seed ? Settings().Seed : 0x3A3F3EEDu;
+    const int jumps = Settings().Jumps ? Settings().Jumps : 200;
+    Random r(seed);
+    const DWORD start = GetTickCount();
+    int done = 0, failures = 0, texts = 0, largest = 0;
+    while (done < jumps && failures < 3) {
+        const JumpCase c = RandomText(r);
+        ++texts;
+        largest = std::max(largest, (int)c.Text.size());
+        Editor& e = Ed(ed);
+        e.SetSplit(false);
+        SetText(ed, c.Text);
+        JumpRun run{f, ed, e.Text(), "", 0, {}, ""};
+        const bool split = r.OneIn(3);
+        if (split)
+            e.SetSplit(true);
+        SetFocus(e.Pane(split && r.OneIn(2) ? EditorModel::PaneA : EditorModel::PaneB));
+        PumpMessages();
+        for (int folds = r.Below(3); folds > 0; --folds) {
+            const int from = 1 + r.Below(std::max(1, (int)e.LineCount() - 1));
+            e.SetLinesHidden(from, from + r.Below(40), true);
+        }
+        const bool taken = r.OneIn(8);
+        f.ide.SetAccelerators(taken ? Ide::JumpKeys() : std::vector<ACCEL>());
+        // The word, from one of its occurrences (a case-only one included).
+        const std::vector<LONG> places = Occurrences(run.Text, c.Word);
+        if (!places.empty()) {
+            const LONG at = places[r.Below((int)places.size())];
+            run.UserSelects(at, at + (LONG)c.Word.size());
+        }
+        for (int j = r.Below(12) + 4; j > 0 && done < jumps; --j, ++done) {
+            Progress("jumps", "jumps", done + 1, jumps);
+            if (r.OneIn(12) && !run.At.empty()) {  // the user selects another occurrence
+                const LONG at = run.At[r.Below((int)run.At.size())];
+                run.UserSelects(at, at + (LONG)run.Word.size());
+            } else if (r.OneIn(25)) {  // or clicks: no word
+                const LONG at = r.Below(e.Model().Length() + 1);
+                run.UserSelects(at, at);
+            }
+            run.Jump(r.OneIn(2), taken, r.OneIn(4));
+            run.CheckCounts();
+            const std::vector<std::string> stale = StaleScreen(f.ide);
+            for (const std::string& s : stale)
+                run.Fail(s);
+            if (!run.Problems.empty())
+                break;
+        }
+        f.ide.SetAccelerators({});
+        if (run.Problems.empty())
+            continue;
+        ++failures;
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        ADD_FAILURE() << "text " << texts << " (" << c.Text.size() << " bytes, word "
+                      << Show(c.Word) << ") of seed " << seed << ", jump " << done << ":"
+                      << run.Problems
+                      << "\n    replay: bash tests/suites/standin.sh --gtest_filter="
+                      << test->test_suite_name() << "." << test->name() << " --seed " << seed
+                      << " --jumps " << done + 1;
+    }
+    printf("jumps: %d jumps over %d texts of seed %lu in %lu ms (the largest %d bytes)\n", done,
+           texts, (unsigned long)seed, (unsigned long)(GetTickCount() - start), largest);
+}
