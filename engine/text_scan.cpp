@@ -54,6 +54,8 @@ void ScanTextPiece(TextScanRecord& scan, char* piece, uint32_t n, bool last, Occ
                    void* context)
 {
     const uint32_t L = scan.Word.Length;
+    if (L == 0 || L >= WordCapacity)
+        scan.Ended = scan.Ended || last;  // no word finds nothing, but the text still ends
     if (scan.Ended || L == 0 || L >= WordCapacity)
         return;
     uint8_t* const window = (uint8_t*)piece - scan.Carried;

@@ -63,6 +63,19 @@ TEST_P(TextScanTest, AgreesWithTheReferenceOnGeneratedTexts)
     }
 }
 
+// A word the scan refuses finds nothing, and the text still ends, so a
+// caller reading pieces until then stops.
+TEST(TextScan, ARefusedWordStillEndsTheText)
+{
+    for (uint32_t length : {0u, 64u}) {
+        HighlightWordRecord word = MakeWord("ab");
+        word.Length = length;
+        const PiecewiseRun run = ScanInPieces("ab ab", word, {{2}}, true, 0, false);
+        EXPECT_FALSE(run.Jumped) << length;
+        EXPECT_EQ(run.Pieces, 3u) << length;
+    }
+}
+
 TEST(JumpTarget, NextAndPreviousWrapAtTheEnds)
 {
     // Occurrences of "ab" start at 0, 4 and 9.

@@ -136,6 +136,8 @@ std::string ChildArguments(int row, DWORD timeoutMs)
         arguments += " --steps " + std::to_string(s.Steps);
     if (s.Pages)
         arguments += " --pages " + std::to_string(s.Pages);
+    if (s.Jumps)
+        arguments += " --jumps " + std::to_string(s.Jumps);
     if (!s.Ops.empty())
         arguments += " --ops " + s.Ops;
     if (s.Trace)

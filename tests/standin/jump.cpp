@@ -194,6 +194,7 @@ TEST(Jump, SelfOverlapAcrossAPieceEdgeAndTheLastByte)
         LONG runAt;  // a run of five of the word's byte
         std::vector<LONG> targets;
     } rows[] = {
+        {"a match on the piece's last decided place", "--", 8189, {8189, 8191}},
         {"dashes over the first edge", "--", 8190, {8190, 8192}},
         {"dashes over the edge by one", "--", 8191, {8191, 8193}},
         {"letters over the second edge", "aa", 16383, {16383, 16385}},
@@ -330,6 +331,31 @@ TEST(Jump, AFoldedTargetIsUnfoldedAndScrolledTo)
     EXPECT_GT(s.SelectPixelsAt(EditorModel::PaneB, target, 3), 0);
     const std::vector<std::string> stale = StaleScreen(s.f.ide);
     EXPECT_TRUE(stale.empty()) << Lines(stale);
+}
+
+// The view goes to the target whatever the host asks between the selection
+// and the scrolling: a position message moves the control's current line,
+// which its scrolling to the caret goes by.
+TEST(Jump, TheViewFollowsTheTargetWhateverTheHostAsksBetween)
+{
+    const std::string text = Filler(300, {{2, "\tpush ebp"}, {260, "\tpop ebp"}});
+    Scene s(text);
+    ASSERT_TRUE(s.f.Ready);
+    s.SelectWord((LONG)text.find("ebp"), 3);
+    Ed(s.ed).AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+        if (message == EM_EXSETSEL) {
+            POINTL at;
+            SendMessageA(s.ed, EM_POSFROMCHAR, (WPARAM)&at, 0);  // the host's own question
+        }
+        return answer;
+    };
+    JumpNext(s.pane);
+    Ed(s.ed).AnswerFilter = nullptr;
+    const LONG target = (LONG)text.rfind("ebp");
+    EXPECT_EQ(Ed(s.ed).SelMin(), target);
+    EXPECT_TRUE(s.InView(EditorModel::PaneB, target))
+        << "top line " << Ed(s.ed).TopLine(EditorModel::PaneB);
+    EXPECT_EQ(Ed(s.ed).CurrentLine(), Ed(s.ed).LineFromChar(target));
 }
 
 // In split view the jump goes through the active pane, the one with the
