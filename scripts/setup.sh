@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Brings a Debian 12 machine (as root) to everything the project needs:
 # native and mingw-w64 compilers, test libraries, clang-format 14 (the one
-# version the tree is formatted with), Wine with its 32-bit half,
-# Xvfb, ImageMagick, and, where the kernel cannot run 32-bit programs,
-# qemu-user from backports registered through binfmt_misc.
+# version the tree is formatted with), Wine with its 32-bit half and its own
+# fonts (fonts-wine: the pictures in docs/ draw the window buttons with its
+# Marlett), Xvfb, ImageMagick, and, where the kernel cannot run 32-bit
+# programs, qemu-user from backports registered through binfmt_misc.
 # Idempotent: a machine already set up passes through in well under a second.
 #
 #   scripts/setup.sh        (as root; make demo and make test run it)
@@ -21,7 +22,7 @@ runs_i386() {
 NATIVE_PKGS="cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 xvfb xauth x11-utils imagemagick file python3
  clang-format-14"
-WINE_PKGS="wine wine32:i386 wine64 libc6:i386"
+WINE_PKGS="wine wine32:i386 wine64 libc6:i386 fonts-wine"
 
 have_tools() {
     for c in cmake g++ clang clang-format-14 i686-w64-mingw32-g++-posix i686-w64-mingw32-windres \
@@ -29,7 +30,7 @@ have_tools() {
         command -v "$c" >/dev/null 2>&1 || return 1
     done
     [ -f /usr/include/gtest/gtest.h ] && [ -f /usr/include/benchmark/benchmark.h ] || return 1
-    [ -x /usr/lib/wine/wine ]
+    [ -x /usr/lib/wine/wine ] && [ -f /usr/share/wine/fonts/marlett.ttf ]
 }
 have_all() { have_tools && runs_i386; }
 
