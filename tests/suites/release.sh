@@ -40,6 +40,8 @@ crlf_only() {
 install=$unpacked/INSTALL.txt
 for text in INSTALL.txt CHANGELOG.txt SHA256SUMS.txt; do
     check "$text ends every line in CR LF" 'crlf_only "$unpacked/$text"'
+    # Notepad reads a file without a byte-order mark in the system's code page.
+    check "$text is plain ASCII" '! LC_ALL=C grep -q "[^[:print:][:space:]]" "$unpacked/$text"'
 done
 check "INSTALL.txt names the version, the settings section and how to remove it" \
     'grep -q "Wordglint $version" "$install" && grep -q "\[WORDGLINT\]" "$install" && grep -q "^Remove" "$install"'
