@@ -62,6 +62,12 @@ failing_tests() {
             where[current] = place
             next
         }
+        /^\([0-9]+ (more )?failures? of this test not shown; the first at [^ ]+\)$/ && current != "" && !(current in where) {
+            place = $NF; sub(/\)$/, "", place)
+            if (index(place, root) == 1) place = substr(place, length(root) + 1)
+            where[current] = place
+            next
+        }
         /^\[  FAILED  \] [0-9]+ tests?, listed below/ { next }
         /^\[  FAILED  \] / { name = $4; sub(/,$/, "", name); note(name); next }
         match($0, /: [0-9]+\/[0-9]+ FAILED [^ ]+/) {

@@ -88,9 +88,9 @@ if [ ${#failed_suites[@]} -gt 0 ]; then
     echo "failing suites: ${failed_suites[*]} (whole logs in $logs/)"
     echo "failing tests, with where each first failed:"
     for name in "${failed_suites[@]}"; do
-        failing_tests "$logs/$name.log" | awk -v suite="$name" -v log="$logs/$name.log" '
+        failing_tests "$logs/$name.log" | awk -v suite="$name" -v logfile="$logs/$name.log" '
             NR <= 10 { print "  " suite ": " $0 }
-            END { if (NR > 10) print "  " suite ": and " NR - 10 " more (" log ")" }'
+            END { if (NR > 10) print "  " suite ": and " NR - 10 " more (" logfile ")" }'
     done
 fi
 if [ "$skipped" -gt 0 ]; then
