@@ -5,6 +5,7 @@
 # the archive works in the stand-in IDE.
 #
 #   tests/suites/release.sh
+#   (scripts/test.sh builds first: make dist scenarios)
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
