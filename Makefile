@@ -2,18 +2,25 @@
 SHELL := /bin/bash
 BUILD := build
 JOBS := $(shell nproc)
+# CMake's own makes, run from these rules, do not name each folder they enter.
+MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup dll standin scenarios format native native-asan fuzz-targets demo settings-shot test bench fuzz dist generators bench-paint clean
+.PHONY: all setup setup-toolchain dll standin scenarios format native native-asan fuzz-targets demo settings-shot test bench fuzz dist generators bench-paint clean
 
 all: dll
 
 setup:
 	@bash scripts/setup.sh
 
+# Only what the DLL and the stand-in IDE need to build: mingw-w64, CMake, make.
+setup-toolchain:
+	@bash scripts/setup.sh --toolchain
+
 # Each build folder is configured once; a changed CMakeLists.txt reconfigures
-# itself on the next build.
-$(BUILD)/win32/Makefile: | setup
-	cmake -S . -B $(BUILD)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+# itself on the next build. The cross build starts without its tests, which
+# need GoogleTest's sources: make scenarios turns them on.
+$(BUILD)/win32/Makefile: | setup-toolchain
+	cmake -S . -B $(BUILD)/win32 -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DBUILD_TESTING=OFF >/dev/null
 $(BUILD)/native/Makefile: | setup
 	cmake -S . -B $(BUILD)/native -DCMAKE_BUILD_TYPE=Release >/dev/null
 $(BUILD)/native-asan/Makefile: | setup
@@ -22,7 +29,7 @@ $(BUILD)/fuzz/Makefile: | setup
 	cmake -S . -B $(BUILD)/fuzz -DWORDGLINT_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 # Only the product, dist/Wordglint.dll.
-dll: setup $(BUILD)/win32/Makefile
+dll: setup-toolchain $(BUILD)/win32/Makefile
 	cmake --build $(BUILD)/win32 --target Wordglint -j $(JOBS)
 
 # The stand-in IDE (and the DLL it loads).
@@ -30,7 +37,8 @@ standin: dll
 	cmake --build $(BUILD)/win32 --target WordglintIde -j $(JOBS)
 
 # The scenarios, run in the stand-in IDE.
-scenarios: standin
+scenarios: setup standin
+	@grep -qx 'BUILD_TESTING:BOOL=ON' $(BUILD)/win32/CMakeCache.txt || cmake $(BUILD)/win32 -DBUILD_TESTING=ON >/dev/null
 	cmake --build $(BUILD)/win32 --target WordglintScenarios -j $(JOBS)
 
 native: setup $(BUILD)/native/Makefile
@@ -42,14 +50,15 @@ native-asan: setup $(BUILD)/native-asan/Makefile
 fuzz-targets: setup $(BUILD)/fuzz/Makefile
 	cmake --build $(BUILD)/fuzz -j $(JOBS)
 
-demo: standin
+demo: setup standin
 	@bash scripts/demo.sh $(ARGS)
 
 # The settings dialog's picture, docs/settings-dialog.png.
-settings-shot: standin
+settings-shot: setup standin
 	@bash scripts/settings-shot.sh
 
-test: scenarios native native-asan fuzz-targets dist
+# scripts/test.sh builds what the suites run first.
+test: setup
 	@bash scripts/test.sh
 
 bench: setup $(BUILD)/native/Makefile
@@ -57,10 +66,11 @@ bench: setup $(BUILD)/native/Makefile
 	@bash scripts/bench.sh
 
 # The paint pass's share of a repaint, in the stand-in under Wine on one
-# processor; DLL=path measures another build beside this one.
-bench-paint: standin
+# processor: CPU=N, or the first this make may run on; DLL=path measures
+# another build beside this one.
+bench-paint: setup standin
 	cmake --build $(BUILD)/win32 --target WordglintPaintBench -j $(JOBS)
-	@taskset -c 0 bash scripts/wine-run.sh build/win32/bench/WordglintPaintBench.exe $(if $(DLL),"$$(. scripts/lib.sh; winpath $(DLL))") $(ARGS)
+	@taskset -c $(or $(CPU),$$(. scripts/lib.sh; first_cpu)) bash scripts/wine-run.sh build/win32/bench/WordglintPaintBench.exe $(if $(DLL),"$$(. scripts/lib.sh; winpath $(DLL))") $(ARGS)
 
 # Differential fuzzing of every scan path, each input on every path, for
 # SECONDS_TO_RUN or RUNS=N executions; FAST=1 without AddressSanitizer.
@@ -73,7 +83,7 @@ generators: scenarios
 	@bash scripts/generators.sh $(if $(STEPS),--steps $(STEPS)) $(if $(PAGES),--pages $(PAGES)) $(if $(SEED),--seed $(SEED))
 
 # The release archive, dist/Wordglint-<version>.zip.
-dist: dll
+dist: setup dll
 	@bash scripts/dist.sh
 
 # The C++ files in the style of .clang-format, in place, by clang-format 14

@@ -27,8 +27,27 @@ args=(--benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 explained() {
     sed -u 's/^\*\*\*WARNING\*\*\* Library was built as DEBUG.*/bench: the benchmark library says it was built as DEBUG: Debian builds it without NDEBUG; the timed loops are built as Release here, so the figures hold (scripts\/bench.sh)/'
 }
-GLIBC_TUNABLES=glibc.cpu.hwcaps=$no512 \
-    "$bin" "${args[@]}" --benchmark_out=build/bench-avx2.json "$@" 2>&1 >/dev/null | explained
-GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-AVX,$no512 \
-    "$bin" "${args[@]}" --benchmark_out=build/bench-sse2.json --benchmark_filter='/(sse2|memchr)$' "$@" 2>&1 >/dev/null | explained
+# The library reports only once every repetition of every benchmark has run
+# (they are interleaved): a line every 10 s says how far a run is.
+run() {
+    local what=$1 tunables=$2; shift 2
+    local count started=$SECONDS ticker status=0
+    count=$(GLIBC_TUNABLES=$tunables "$bin" --benchmark_list_tests "$@" 2>/dev/null | wc -l)
+    # About 0.15 s for each repetition of a benchmark, its set-up included.
+    local estimate=$((count * 5 * 15 / 100))
+    echo "bench: $what: $count benchmarks, 5 repetitions each, about $estimate s" >&2
+    (while sleep 10; do
+        echo "bench: $what: $((SECONDS - started)) s of about $estimate s" >&2
+    done) &
+    ticker=$!
+    GLIBC_TUNABLES=$tunables "$bin" "${args[@]}" "$@" 2>&1 >/dev/null | explained || status=$?
+    kill "$ticker" 2>/dev/null
+    wait "$ticker" 2>/dev/null || true
+    echo "bench: $what: done in $((SECONDS - started)) s" >&2
+    return "$status"
+}
+run "run 1 of 2 (glibc's AVX2 memchr as the floor)" "glibc.cpu.hwcaps=$no512" \
+    --benchmark_out=build/bench-avx2.json "$@"
+run "run 2 of 2 (glibc held to SSE2)" "glibc.cpu.hwcaps=-AVX2,-AVX,$no512" \
+    --benchmark_out=build/bench-sse2.json --benchmark_filter='/(sse2|memchr)$' "$@"
 python3 bench/ratios.py build/bench-avx2.json build/bench-sse2.json build/bench.json

@@ -2,9 +2,11 @@
 # Writes the release archive dist/Wordglint-<version>.zip from the built
 # dist/Wordglint.dll (make dist builds it first). The version is read back
 # from the DLL's own version resource. The archive holds, in this order:
-#   Wordglint.dll   the add-in
-#   INSTALL.txt     release/INSTALL.txt for Windows users, CR LF line ends
-#   SHA256SUMS      the SHA-256 sums of the two, as sha256sum -c reads them
+#   Wordglint.dll    the add-in
+#   INSTALL.txt      release/INSTALL.txt for Windows users
+#   CHANGELOG.txt    CHANGELOG.md, what each version changed for the user
+#   SHA256SUMS.txt   the SHA-256 sums of the three, as sha256sum -c reads them
+# The three texts have CR LF line ends, so Notepad shows their lines.
 # Every entry has the same fixed time and attributes, so the same DLL always
 # gives the same archive, byte for byte.
 #
@@ -21,15 +23,17 @@ version=$(dll_version "$dll")
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 cp "$dll" "$stage/Wordglint.dll"
-sed -e "s/VERSION/$version/" -e 's/\r*$/\r/' release/INSTALL.txt >"$stage/INSTALL.txt"
-(cd "$stage" && sha256sum Wordglint.dll INSTALL.txt >SHA256SUMS)
+crlf() { sed -e 's/\r*$/\r/'; }
+sed -e "s/VERSION/$version/" release/INSTALL.txt | crlf >"$stage/INSTALL.txt"
+crlf <CHANGELOG.md >"$stage/CHANGELOG.txt"
+(cd "$stage" && sha256sum Wordglint.dll INSTALL.txt CHANGELOG.txt | crlf >SHA256SUMS.txt)
 
 archive=dist/Wordglint-$version.zip
 python3 - "$stage" "$archive" <<'PY'
 import os, sys, zipfile
 stage, archive = sys.argv[1], sys.argv[2]
 with zipfile.ZipFile(archive + ".tmp", "w", zipfile.ZIP_DEFLATED) as z:
-    for name in ["Wordglint.dll", "INSTALL.txt", "SHA256SUMS"]:
+    for name in ["Wordglint.dll", "INSTALL.txt", "CHANGELOG.txt", "SHA256SUMS.txt"]:
         info = zipfile.ZipInfo(name, date_time=(1980, 1, 1, 0, 0, 0))
         info.compress_type = zipfile.ZIP_DEFLATED
         info.create_system = 0          # MS-DOS: no Unix owner or mode bits

@@ -40,7 +40,12 @@ for path in "${paths[@]}"; do
         -artifact_prefix="$out/$path-" "$out/corpus" tests/fuzz/corpus >"$log" 2>&1 || run=$?
     grep -E '^(scan_fuzz: the|stat::number_of_executed_units|Done)' "$log" || true
     if [ "$run" -ne 0 ]; then
-        grep -E -A30 'scan differs|ERROR|runtime error|cannot run' "$log" | head -60
+        # What differed or broke, a few lines of each, and where the input
+        # went; the stack of the target's own abort says nothing more.
+        awk '/scan differs|runtime error|cannot run|ERROR: AddressSanitizer/ { show = 8 }
+             /Test unit written to/ { print; next }
+             /ERROR: libFuzzer: deadly signal/ { show = 0 }
+             show > 0 { print; show-- }' "$log" | head -n 30
         echo "fuzz: finding on path $path (log: $log)"
         status=1
     fi

@@ -49,6 +49,38 @@ terminal_lines() {
     done
 }
 
+# The tests that failed in a suite's log, one a line, in the order they
+# ended: a GoogleTest test by its full name with the file and line of its
+# first failure, or a shell check by its label.
+failing_tests() {
+    awk -v root="$PWD/" '
+        function note(name) { if (!(name in seen)) { seen[name] = 1; order[++n] = name } }
+        /^\[ RUN      \] / { current = $4; next }
+        /^[^ ]+:[0-9]+: Failure$/ && current != "" && !(current in where) {
+            place = $1; sub(/: Failure$/, "", place); sub(/:$/, "", place)
+            if (index(place, root) == 1) place = substr(place, length(root) + 1)
+            where[current] = place
+            next
+        }
+        /^\([0-9]+ (more )?failures? of this test not shown; the first at [^ ]+\)$/ && current != "" && !(current in where) {
+            place = $NF; sub(/\)$/, "", place)
+            if (index(place, root) == 1) place = substr(place, length(root) + 1)
+            where[current] = place
+            next
+        }
+        /^\[  FAILED  \] [0-9]+ tests?, listed below/ { next }
+        /^\[  FAILED  \] / { name = $4; sub(/,$/, "", name); note(name); next }
+        match($0, /: [0-9]+\/[0-9]+ FAILED [^ ]+/) {
+            name = substr($0, RSTART, RLENGTH); sub(/.* FAILED /, "", name); note(name); next
+        }
+        /^FAIL \[[^]]+\]/ { name = $2; gsub(/[][]/, "", name); note(name); next }
+        /^FAIL: / && !/: [0-9]+ of its tests failed \(above\)$/ { note(substr($0, 7)) }
+        END {
+            for (i = 1; i <= n; ++i)
+                print order[i] (order[i] in where ? " (" where[order[i]] ")" : "")
+        }' "$1"
+}
+
 # The entries of a Wine prefix's temporary folders (C:\users\NAME\Temp, and
 # where newer Wine keeps it), one full path a line, sorted.
 wine_temp_entries() {
@@ -57,6 +89,17 @@ wine_temp_entries() {
     for d in "$prefix/drive_c/users/$user/Temp" "$prefix/drive_c/users/$user/AppData/Local/Temp"; do
         [ -d "$d" ] && [ ! -L "$d" ] && find "$d" -mindepth 1 -maxdepth 1 -printf "$d/%f\n"
     done | sort
+}
+
+# The first processor this shell may run on (the first of its affinity list).
+first_cpu() { taskset -pc $$ | sed -E 's/.*: *//; s/[-,].*//'; }
+
+# The tree as it is now, committed or not, without what the build made,
+# copied into the folder DEST.
+copy_tree() {
+    git ls-files -z --cached --others --exclude-standard |
+        while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+        tar --null -T - -cf - | tar -C "$1" -xf -
 }
 
 # A Unix path as Wine's Z: drive sees it.

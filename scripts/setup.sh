@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Brings a Debian 12 machine (as root) to everything the project needs:
 # native and mingw-w64 compilers, test libraries, clang-format 14 (the one
-# version the tree is formatted with), Wine with its 32-bit half,
-# Xvfb, ImageMagick, and, where the kernel cannot run 32-bit programs,
-# qemu-user from backports registered through binfmt_misc.
+# version the tree is formatted with), Wine with its 32-bit half and its own
+# fonts (fonts-wine: the pictures in docs/ draw the window buttons with its
+# Marlett), Xvfb, ImageMagick, and, where the kernel cannot run 32-bit
+# programs, qemu-user from backports registered through binfmt_misc.
+# With --toolchain, only what the DLL needs: CMake, make and the mingw-w64
+# i686 compiler and binutils (make dll runs that alone).
 # Idempotent: a machine already set up passes through in well under a second.
 #
-#   scripts/setup.sh        (as root; make demo and make test run it)
-case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
+#   scripts/setup.sh [--toolchain]   (as root; make dll, make demo and make test run it)
+case ${1:-} in
+    -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    --toolchain) only_toolchain=1 ;;
+    "") only_toolchain=0 ;;
+    *) echo "usage: setup.sh [--toolchain]" >&2; exit 2 ;;
+esac
 set -uo pipefail
 
 step() { echo "setup: $*" >&2; }
@@ -18,10 +26,11 @@ runs_i386() {
     [ -x /lib/ld-linux.so.2 ] && /lib/ld-linux.so.2 --version >/dev/null 2>&1
 }
 
+TOOLCHAIN_PKGS="cmake make g++-mingw-w64-i686-posix binutils-mingw-w64-i686"
 NATIVE_PKGS="cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
  g++-mingw-w64-i686-posix binutils-mingw-w64-i686 xvfb xauth x11-utils imagemagick file python3
  clang-format-14"
-WINE_PKGS="wine wine32:i386 wine64 libc6:i386"
+WINE_PKGS="wine wine32:i386 wine64 libc6:i386 fonts-wine"
 
 have_tools() {
     for c in cmake g++ clang clang-format-14 i686-w64-mingw32-g++-posix i686-w64-mingw32-windres \
@@ -29,31 +38,26 @@ have_tools() {
         command -v "$c" >/dev/null 2>&1 || return 1
     done
     [ -f /usr/include/gtest/gtest.h ] && [ -f /usr/include/benchmark/benchmark.h ] || return 1
-    [ -x /usr/lib/wine/wine ]
+    [ -x /usr/lib/wine/wine ] && [ -f /usr/share/wine/fonts/marlett.ttf ]
 }
 have_all() { have_tools && runs_i386; }
+# The compiler of either thread model will do (cmake/mingw-i686.cmake finds either).
+have_toolchain() {
+    for c in cmake make i686-w64-mingw32-windres; do
+        command -v "$c" >/dev/null 2>&1 || return 1
+    done
+    command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 ||
+        command -v i686-w64-mingw32-g++-win32 >/dev/null 2>&1 ||
+        command -v i686-w64-mingw32-g++ >/dev/null 2>&1
+}
 
-if have_all; then exit 0; fi
+if [ "$only_toolchain" = 1 ]; then
+    have_toolchain && exit 0
+elif have_all; then
+    exit 0
+fi
 [ "$(id -u)" = 0 ] || fail "privileges: run as root (apt-get and binfmt_misc need it)"
 export DEBIAN_FRONTEND=noninteractive
-
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    step "adding the i386 architecture"
-    dpkg --add-architecture i386 || fail "dpkg --add-architecture i386"
-fi
-
-# Backports from the mirror the machine already uses (qemu 10 honours
-# MAP_FIXED_NOREPLACE; bookworm's qemu 7.2 runs Wine about 25 times slower).
-codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
-bp=/etc/apt/sources.list.d/project-backports.sources
-if [ ! -f "$bp" ]; then
-    mirror=$(grep -hE '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}' | grep -v security | head -n1)
-    [ -n "$mirror" ] || mirror=$(grep -hE '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}' | grep -v security | head -n1)
-    [ -n "$mirror" ] || fail "backports: no Debian mirror found in the apt sources"
-    step "adding ${codename}-backports from the configured mirror"
-    printf 'Types: deb\nURIs: %s\nSuites: %s-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-        "$mirror" "$codename" > "$bp" || fail "backports: writing $bp"
-fi
 
 updated=no
 apt_update() {
@@ -62,6 +66,21 @@ apt_update() {
     apt-get update -q >/dev/null || fail "apt-get update"
     updated=yes
 }
+
+if [ "$only_toolchain" = 1 ]; then
+    apt_update
+    step "installing the cross toolchain"
+    # shellcheck disable=SC2086
+    apt-get install -y -q --no-install-recommends $TOOLCHAIN_PKGS >/dev/null || fail "apt-get install (toolchain)"
+    have_toolchain || fail "final check: the toolchain is still missing"
+    step "done"
+    exit 0
+fi
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    step "adding the i386 architecture"
+    dpkg --add-architecture i386 || fail "dpkg --add-architecture i386"
+fi
 
 if ! have_tools; then
     apt_update
@@ -72,10 +91,26 @@ if ! have_tools; then
     apt-get install -y -q --install-recommends $WINE_PKGS >/dev/null || fail "apt-get install (wine)"
 fi
 
+# Backports from the mirror the machine already uses (qemu 10 honours
+# MAP_FIXED_NOREPLACE; bookworm's qemu 7.2 runs Wine about 25 times slower).
+codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+add_backports() {
+    local bp=/etc/apt/sources.list.d/project-backports.sources mirror
+    [ -f "$bp" ] && return 0
+    mirror=$(grep -hE '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}' | grep -v security | head -n1)
+    [ -n "$mirror" ] || mirror=$(grep -hE '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}' | grep -v security | head -n1)
+    [ -n "$mirror" ] || fail "backports: no Debian mirror found in the apt sources"
+    step "adding ${codename}-backports from the configured mirror"
+    printf 'Types: deb\nURIs: %s\nSuites: %s-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$mirror" "$codename" > "$bp" || fail "backports: writing $bp"
+    updated=no
+}
+
 if ! runs_i386; then
     step "kernel runs no 32-bit program: qemu-user from backports through binfmt_misc"
     handler=/usr/libexec/qemu-binfmt/i386-binfmt-P
     if [ ! -x "$handler" ]; then
+        add_backports
         apt_update
         apt-get install -y -q -t "${codename}-backports" qemu-user-static >/dev/null \
             || fail "apt-get install qemu-user-static from ${codename}-backports"

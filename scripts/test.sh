@@ -5,19 +5,23 @@
 #
 #   scripts/test.sh [SUITE...]     e.g. scripts/test.sh engine pe_check
 #
+# First it builds what the suites run (each suite's header names its make
+# targets), in one make whose output goes to build/test-logs/build.log; a
+# build that fails ends the run there, so no suite runs a stale build.
 # Each suite's whole output is kept in build/test-logs/SUITE.log; the
 # terminal gets all of it but the lines that report a pass, so every
 # failure's own line shows, then one line per suite with its counts and time.
 # Every count is of tests (scripts/lib.sh says what one is).
-# Above the last line: the suites that failed, and the parts skipped here.
+# Above the last line: the suites that failed, each failing test by name with
+# the place of its first failure, and the parts skipped here.
 if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
     sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"
     echo
     echo "The suites (tests/suites/NAME.sh; each answers --help too):"
     for s in "$(dirname "$0")"/../tests/suites/*.sh; do
-        # The first sentence of its header.
-        printf '  %-17s %s\n' "$(basename "$s" .sh)" \
-            "$(sed -n '2,/^[^#]/s/^# *//p' "$s" | tr '\n' ' ' | sed -E 's/([.:;]) .*/\1/')"
+        # The first sentence of its header, whole, wrapped under its name.
+        sed -n '2,/^#$/s/^# *//p' "$s" | tr '\n' ' ' | sed -E 's/\. .*/./' | fold -s -w 78 |
+            awk -v name="$(basename "$s" .sh)" '{ sub(/ +$/, ""); printf "  %-17s %s\n", NR == 1 ? name : "", $0 }'
     done
     exit 0
 fi
@@ -41,6 +45,26 @@ else
     done
 fi
 started=$SECONDS
+# What the suites run, built first: each suite's header names it in a line
+# "#   (scripts/test.sh builds first: make TARGET...)".
+targets=()
+for s in "${suites[@]}"; do
+    read -ra needs <<<"$(sed -nE 's/^#   \(scripts\/test\.sh builds first: make (.*)\)$/\1/p' "$s")"
+    targets+=("${needs[@]}")
+done
+if [ ${#targets[@]} -gt 0 ]; then
+    mapfile -t targets < <(printf '%s\n' "${targets[@]}" | awk '!seen[$0]++')
+    echo "build: make ${targets[*]} (its output in $logs/build.log)"
+    if ! make "${targets[@]}" </dev/null >"$logs/build.log" 2>&1; then
+        grep -E ': (fatal )?error|\*\*\*|FAILED' "$logs/build.log" | head -n 20
+        echo "FAIL: the build (make ${targets[*]}) failed, so no suite ran; its whole output is in $logs/build.log"
+        add_counts 0 1 1
+        finish
+        exit
+    fi
+    warnings=$(grep -c ': warning: ' "$logs/build.log")
+    echo "build: done in $((SECONDS - started)) s$([ "$warnings" = 0 ] || echo ", with $warnings compiler warnings (in $logs/build.log)")"
+fi
 for s in "${suites[@]}"; do
     name=$(basename "$s" .sh)
     log=$logs/$name.log
@@ -62,6 +86,12 @@ done
 echo "all suites took $((SECONDS - started)) s; every count is of tests (a GoogleTest test, or one shell check)"
 if [ ${#failed_suites[@]} -gt 0 ]; then
     echo "failing suites: ${failed_suites[*]} (whole logs in $logs/)"
+    echo "failing tests, with where each first failed:"
+    for name in "${failed_suites[@]}"; do
+        failing_tests "$logs/$name.log" | awk -v suite="$name" -v logfile="$logs/$name.log" '
+            NR <= 10 { print "  " suite ": " $0 }
+            END { if (NR > 10) print "  " suite ": and " NR - 10 " more (" logfile ")" }'
+    done
 fi
 if [ "$skipped" -gt 0 ]; then
     echo "skipped here:"

@@ -34,6 +34,12 @@ inline StylePair StyleColors(const ColorRef (&colors)[ColorSlotCount], Occurrenc
     return StylePair{colors[2 * k], colors[2 * k + 1]};
 }
 
+// A settings-file value as a colour: a decimal number with an optional sign and blanks
+// around it, 0 to 4294967295, or -2147483648 to -1 for the signed form SaveColors writes of a
+// colour above 0x7FFFFFFF. Anything else (hexadecimal, text after the number, a number out of
+// range, nothing) is no colour: false, and `color` is left alone.
+bool ParseColorValue(const char* text, ColorRef* color);
+
 // The settings file (platform private-profile calls): `colors` read from its
 // section, or written to it.
 void LoadColors(const char* path, ColorRef (&colors)[ColorSlotCount]);

@@ -5,6 +5,7 @@
 // the plain reference scan, on every path.
 #include <gtest/gtest.h>
 #include <string>
+#include "tests/shared/first_mismatches.h"
 #include "scan_fixture.h"
 #include "scan_paths.h"
 
@@ -12,14 +13,18 @@ namespace {
 
 class ScanPageVector : public EveryScanPath {};
 
-void ExpectSameAsReference(const std::string& page, const std::string& word, int32_t selStart = -1,
-                           int skew = -1)
+void ExpectSameAsReference(FirstMismatches& shown, const std::string& page, const std::string& word,
+                           int32_t selStart = -1, int skew = -1)
 {
     std::string withNul = page;
     withNul.push_back('\0');
     const uint32_t n = (uint32_t)page.size();
     const ReferenceResult want = ReferenceScan(withNul, n, 0, n, word, selStart);
     const ReferenceResult got = ProductScan(page, n, 0, n, MakeWord(word, selStart), 0, skew);
+    if (Describe(got) == Describe(want) && got.Occurrences == want.Occurrences)
+        return;
+    if (!shown.Report())
+        return;
     EXPECT_EQ(Describe(got), Describe(want));
     EXPECT_TRUE(got.Occurrences == want.Occurrences);
 }
@@ -46,6 +51,7 @@ const std::string Words[] = {"q",
 
 TEST_P(ScanPageVector, MatchAtEveryPositionAroundTheBlocks)
 {
+    FirstMismatches shown;
     for (const std::string& word : Words)
         for (uint32_t n : {15u, 16u, 17u, 24u, 31u, 32u,  33u,  40u,  63u,  64u,  65u,  79u,
                            80u, 81u, 95u, 96u, 97u, 100u, 127u, 128u, 129u, 143u, 161u, 190u}) {
@@ -56,13 +62,14 @@ TEST_P(ScanPageVector, MatchAtEveryPositionAroundTheBlocks)
                              std::to_string(q));
                 std::string page(n, '.');
                 page.replace(q, word.size(), q % 2 ? Flip(word) : word);
-                ExpectSameAsReference(page, word, (int32_t)q);
+                ExpectSameAsReference(shown, page, word, (int32_t)q);
             }
         }
 }
 
 TEST_P(ScanPageVector, WordCutShortByTheEndOfTheText)
 {
+    FirstMismatches shown;
     for (const std::string& word : Words) {
         if (word.size() < 2)
             continue;
@@ -74,11 +81,11 @@ TEST_P(ScanPageVector, WordCutShortByTheEndOfTheText)
             if (head.size() > n)
                 continue;
             page.replace(n - head.size(), head.size(), head);
-            ExpectSameAsReference(page, word);
+            ExpectSameAsReference(shown, page, word);
             // And a full copy just before it, so the tail scan starts mid-match.
             if (n >= head.size() + word.size()) {
                 page.replace(n - head.size() - word.size(), word.size(), word);
-                ExpectSameAsReference(page, word);
+                ExpectSameAsReference(shown, page, word);
             }
         }
     }
@@ -88,6 +95,7 @@ TEST_P(ScanPageVector, WordCutShortByTheEndOfTheText)
 // must still find exactly the leftmost, non-overlapping matches.
 TEST_P(ScanPageVector, HostilePages)
 {
+    FirstMismatches shown;
     struct Case {
         const char* name;
         std::string page, word;
@@ -112,7 +120,7 @@ TEST_P(ScanPageVector, HostilePages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectSameAsReference(c.page, c.word);
+        ExpectSameAsReference(shown, c.page, c.word);
     }
 }
 
@@ -121,6 +129,7 @@ TEST_P(ScanPageVector, HostilePages)
 // vector code of their own): only the 21 delimiters make whole words.
 TEST_P(ScanPageVector, EveryByteAsABoundary)
 {
+    FirstMismatches shown;
     for (const std::string& word : {std::string("q"), std::string("Ab"), std::string("eax")})
         for (int b = 0; b < 256; ++b) {
             SCOPED_TRACE("word " + word + ", byte " + std::to_string(b));
@@ -128,8 +137,8 @@ TEST_P(ScanPageVector, EveryByteAsABoundary)
             std::string page;
             for (int i = 0; i < 30; ++i)
                 page += sep + (i % 2 ? Flip(word) : word);
-            ExpectSameAsReference(page + sep, word);
-            ExpectSameAsReference(page, word);  // the last word ends the range
+            ExpectSameAsReference(shown, page + sep, word);
+            ExpectSameAsReference(shown, page, word);  // the last word ends the range
         }
 }
 
@@ -162,6 +171,7 @@ SCAN_PATHS_INSTANTIATE(ScanPageVector);
 // where such a look begins or ends, on a page at every alignment.
 TEST_P(ScanPageVector, QuietStretchesAtEveryAlignmentOfTheText)
 {
+    FirstMismatches shown;
     for (const std::string& word : {std::string("q"), std::string("eax"), Words[3], Words[9]})
         for (uint32_t at : {0u, 1u, 130u, 255u, 256u, 257u, 300u, 511u, 700u, 1000u})
             for (int skew = 0; skew < 32; ++skew) {
@@ -170,7 +180,7 @@ TEST_P(ScanPageVector, QuietStretchesAtEveryAlignmentOfTheText)
                 std::string page(1400, '.');
                 page.replace(at, word.size(), skew % 2 ? Flip(word) : word);
                 page.replace(at + 2 * word.size() + 97, word.size(), word);
-                ExpectSameAsReference(page, word, -1, skew);
+                ExpectSameAsReference(shown, page, word, -1, skew);
             }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/pe/dll_under_test.h"
+#include "tests/shared/first_mismatches.h"
 #include "tests/pe/expected_dialog.h"
 #include "tests/pe/pe_image.h"
 #include "tests/pe/resource_formats.h"
@@ -123,12 +124,14 @@ TEST(PeReader, SurvivesTruncationAndSingleByteDamage)
 {
     const std::vector<uint8_t>& good = BuiltDllBytes();
     ASSERT_FALSE(good.empty()) << BuiltDllError();
-    auto attempt = [](const std::vector<uint8_t>& bytes, const std::string& label) {
+    FirstMismatches shown;
+    auto attempt = [&shown](const std::vector<uint8_t>& bytes, const std::string& label) {
         try {
             ReadEverything(bytes);
         } catch (const PeError&) {
         } catch (const std::exception& e) {
-            ADD_FAILURE() << label << ": unexpected " << e.what();
+            if (shown.Report())
+                ADD_FAILURE() << label << ": unexpected " << e.what();
         }
     };
     for (size_t n = 0; n < good.size(); ++n)

@@ -345,8 +345,9 @@ TEST(SettingsDialog, NoSampleBrushOutlivesTheDialog)
             EXPECT_EQ(others, 0) << c.Name;
         }
         const GdiLedger ledger = spy.Live();
-        if (c.BrushCalls >= 0)
+        if (c.BrushCalls >= 0) {
             EXPECT_EQ(ledger.BrushCalls, c.BrushCalls) << c.Name;
+        }
         EXPECT_EQ(ledger.Brushes, 0) << c.Name;
     }
 }

@@ -3,7 +3,7 @@
 //   WordglintScenarios.exe [DLL] [--gtest_filter=...] [other --gtest_ flags]
 //       [--scenario-seconds S] [--seed N] [--steps N] [--pages N] [--script FILE]
 //       [--shrink-seconds S] [--ops GROUPS] [--keep-steps LIST] [--row N] [--run-name NAME]
-//       [--temp-dir DIR]
+//       [--temp-dir DIR] [--checks-after N]
 // Each test's result is a line as it ends, opened by NAME ("scenarios"
 // unless told; tests/suites/standin.sh gives the suite's). The seed, steps,
 // pages, script, shrink time, the protocol generator's groups of operations
@@ -12,6 +12,8 @@
 // DLL and DIR are Windows paths (Wine maps Z:\ to the Unix root). DIR, an
 // existing folder, holds the run's own files in place of the system's
 // temporary folder (tests/suites/standin.sh gives each run one of its own).
+// N: the checks the caller runs once the program ends, counted in each
+// line's total so that it is the suite's.
 #include "harness.h"
 #include "ide.h"
 #include "progress.h"
@@ -26,10 +28,11 @@ using namespace standin;
 
 static const char Usage[] =
     "usage: WordglintScenarios.exe [DLL] [--gtest_filter=PATTERNS] [--scenario-seconds S] "
-    "[--seed N] [--steps N] [--pages N] [--jumps N] [--script FILE] [--shrink-seconds S] [--ops "
-    "GROUPS] "
-    "[--keep-steps LIST] [--trace K] [--row N] [--run-name NAME] [--temp-dir DIR]\n";
+    "[--seed N] [--steps N] [--pages N] [--jumps N] [--script FILE] [--shrink-seconds S] "
+    "[--ops GROUPS] [--keep-steps LIST] [--trace K] [--row N] [--run-name NAME] [--temp-dir DIR] "
+    "[--checks-after N]\n";
 static std::string RunName = "scenarios";
+static int ChecksAfter = 0;
 
 // Takes the run's own settings out of the command line, leaving GoogleTest's
 // flags for InitGoogleTest. False on a setting it does not know.
@@ -59,6 +62,8 @@ static bool ParseSettings(int& argc, char** argv)
             RunName = argv[++i];
         else if (a == "--temp-dir" && more)
             s.TempDir = argv[++i];
+        else if (a == "--checks-after" && more)
+            ChecksAfter = atoi(argv[++i]);
         else if (a == "--ops" && more)
             s.Ops = argv[++i];
         else if (a == "--keep-steps" && more)
@@ -100,7 +105,8 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     // A child's output is read by its parent, in GoogleTest's own form.
     if (Settings().Row < 0)
-        StreamResults(::testing::UnitTest::GetInstance()->listeners(), RunName.c_str());
+        StreamResults(::testing::UnitTest::GetInstance()->listeners(), RunName.c_str(),
+                      ChecksAfter);
     Ide::Register(GetModuleHandleA(nullptr));
     InstallRunGuards();
     return RUN_ALL_TESTS();

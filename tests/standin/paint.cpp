@@ -192,11 +192,13 @@ TEST(Paint, FourStylesInThePaneThePositionsBelongTo)
         EXPECT_EQ(passes, (size_t)(v.Split ? 2 : 1)) << v.Name;  // pane A has no area unsplit
         EXPECT_EQ(positions, occurrences) << v.Name;
         std::sort(asked.begin(), asked.end());
-        if (v.Split && asked.size() == 2)
+        if (v.Split && asked.size() == 2) {
             EXPECT_EQ(asked[0], (size_t)1) << v.Name << ": the other pane's pass";
-        if (!asked.empty())
+        }
+        if (!asked.empty()) {
             EXPECT_LE(asked.back(), 8 + 2 * occurrences)
                 << v.Name << ": messages of the drawing pass";
+        }
     }
 }
 
@@ -1091,8 +1093,9 @@ TEST(Paint, PassLeavesTheEditorsCurrentLine)
         for (int notch = 0; notch < 4; ++notch)
             SendMessageA(e.Pane(1), WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)-WHEEL_DELTA), 0);
         PaintNow(ed);
-        if (addin)
+        if (addin) {
             ASSERT_GT(HighlightPixels(ed), 0) << "the word is on show";
+        }
         seen.LineIndex = (LONG)SendMessageA(ed, EM_LINEINDEX, (WPARAM)-1, 0);
         seen.Top = e.TopLine(1);
         seen.Left = e.LeftCol(1);

@@ -641,17 +641,19 @@ void RunRow(const Row& row)
             Other(k).Loops = 0;
             Other(k).Strays = 0;
         }
-        if (inChain)
+        if (inChain) {
             EXPECT_GT(HighlightPixels(ed), 0) << note(i, "highlight drawn");
-        else if (GetModuleHandleA(base.c_str()))
+        } else if (GetModuleHandleA(base.c_str())) {
             EXPECT_EQ(HighlightPixels(ed), 0) << note(i, "nothing drawn out of the active chain");
+        }
     };
     // After a release with nothing above a pane, the pane's own procedure heads it.
     auto checkGivenBack = [&](size_t i) {
         for (int p = 0; p < 2; ++p)
-            if (!AnyOtherHolds(panes[p]))
+            if (!AnyOtherHolds(panes[p])) {
                 EXPECT_EQ(ProcOf(panes[p]), own)
                     << note(i, std::string("pane ") + "AB"[p] + " given back");
+            }
     };
 
     for (size_t i = 0; i < row.Steps.size(); ++i) {
@@ -995,15 +997,17 @@ void UnrecordedPane(UnrecordedCase row)
         for (HWND p : eds[k].Panes)
             OtherUnhook(f.ide, 0, p);
     lose(eds[0]);
-    if (row == HookedPairsRoomLeft)
+    if (row == HookedPairsRoomLeft) {
         EXPECT_EQ(ProcOf(beneathPane), (WNDPROC)BeneathProc) << "pair 7, pane A given back";
+    }
 
     // Closed and unloaded: no chain may still hold a procedure of the module
     // if it is gone, and every pane's own procedure still gets its messages.
     f.ide.UnloadAddin();
     // Given back everywhere, the add-in does not keep its module loaded.
-    if (row != BeneathOtherTableFull)
+    if (row != BeneathOtherTableFull) {
         EXPECT_FALSE(GetModuleHandleA(base.c_str())) << "nothing holds PaneProc: unloaded";
+    }
     for (int k = 0; k < Count; ++k)
         for (int i = 0; i < 2; ++i) {
             const HWND p = eds[k].Panes[i];
@@ -1164,10 +1168,11 @@ TEST(Hooks, NoticeWhileHookingEveryPaneGetsEachMessageOnce)
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(log.Count(Channel::Pane, probe, panes[i]), (size_t)1)
                 << row.Name << ", pane " << i;
-        if (row.Close)
+        if (row.Close) {
             for (int i = 1; i < 4; ++i)
                 EXPECT_EQ(ProcOf(panes[i]), Ed(i < 2 ? ed1 : ed2).OwnPaneProc())
                     << row.Name << ", pane " << i;
+        }
         SetWindowLongPtrA(PaneA(ed1), GWLP_WNDPROC, (LONG_PTR)NestedBelow);
     }
 }

@@ -10,6 +10,12 @@ namespace {
 
 const char* RunName = nullptr;
 int Ended = 0;
+int ChecksAfter = 0;
+
+int RunTotal()
+{
+    return ::testing::UnitTest::GetInstance()->test_to_run_count() + ChecksAfter;
+}
 
 std::string Seconds(long long ms)
 {
@@ -30,8 +36,7 @@ private:
     {
         const ::testing::TestResult& r = *test.result();
         const char* result = r.Skipped() ? "skipped" : r.Failed() ? "FAILED" : "passed";
-        printf("%s: %d/%d %s %s.%s (%s)\n", RunName, ++Ended,
-               ::testing::UnitTest::GetInstance()->test_to_run_count(), result,
+        printf("%s: %d/%d %s %s.%s (%s)\n", RunName, ++Ended, RunTotal(), result,
                test.test_suite_name(), test.name(), Seconds(r.elapsed_time()).c_str());
         fflush(stdout);
     }
@@ -78,17 +83,17 @@ private:
 
 }  // namespace
 
-void StreamResults(::testing::TestEventListeners& listeners, const char* runName)
+void StreamResults(::testing::TestEventListeners& listeners, const char* runName, int checksAfter)
 {
     RunName = runName;
+    ChecksAfter = checksAfter;
     listeners.Append(new ResultStream(listeners.Release(listeners.default_result_printer())));
 }
 
 void PrintRunEndingTest(const char* name, const char* why)
 {
     if (RunName)
-        printf("%s: %d/%d FAILED %s (%s)\n", RunName, Ended + 1,
-               ::testing::UnitTest::GetInstance()->test_to_run_count(), name, why);
+        printf("%s: %d/%d FAILED %s (%s)\n", RunName, Ended + 1, RunTotal(), name, why);
     else
         printf("[  FAILED  ] %s (%s)\n", name, why);
     fflush(stdout);

@@ -11,8 +11,9 @@ namespace standin {
 // run goes):
 //     standin: 12/N passed Paint.FourStylesInThePaneThePositionsBelongTo (1.2 s)
 // Everything else GoogleTest prints (a failure's lines, the summary) is as
-// it was. `runName` names the run (the suite, or which DLL it is against).
-void StreamResults(::testing::TestEventListeners& listeners, const char* runName);
+// it was. `runName` names the run (the suite, or which DLL it is against);
+// N counts `checksAfter` more, the checks its caller adds once it ends.
+void StreamResults(::testing::TestEventListeners& listeners, const char* runName, int checksAfter);
 
 // The line for a test that ended the run (a crash, a hang), in the same form
 // when results are streamed, else GoogleTest's.

@@ -59,36 +59,63 @@ TEST(SettingsFile, InstallationWritesTheEightColourKeys)
     }
 }
 
-// Each stored value is read as the profile reads integers and written back as a signed decimal
-TEST(SettingsFile, StoredValueReadAsProfileIntegerWrittenSigned)
+// A stored value is read as a decimal colour, the signed form the add-in writes included, and
+// written back as a signed decimal; any other text gives the key's default
+TEST(SettingsFile, StoredValueReadAsDecimalColourOtherTextGivesTheDefault)
 {
     struct Case {
-        const char* Key;
-        const char* Stored;
-        const char* Written;
-    } cases[] = {
-        {"WordText", "4294967295", "-1"},
-        {"WordBack", "-1", "-1"},
-        {"StringText", "2147483648", "-2147483648"},
-        {"StringBack", "abc", "0"},
-        {"CaseText", "12abc", "12"},
-        {"CaseBack", "16777215", "16777215"},
-        {"SelectText", "", "0"},  // an empty value gives the default, 0 here
-        {"SelectBack", "  077  ", "77"},
+        std::string Stored;
+        std::string Written;  // empty: the key's default
     };
-    std::string ini = "[WORDGLINT]\r\n";
-    for (const Case& c : cases)
-        ini += std::string(c.Key) + "=" + c.Stored + "\r\n";
-    FixtureOptions o;
-    o.IniContent = ini;
-    Fixture f(o);
-    ASSERT_TRUE(f.Ready);
-    const auto keys = IniSection(f.SettingsFile, "WORDGLINT");
-    ASSERT_TRUE(keys.size() == 8);
-    for (size_t i = 0; i < 8; ++i) {
-        EXPECT_EQ(keys[i].first, std::string(cases[i].Key)) << cases[i].Stored;
-        EXPECT_EQ(keys[i].second, std::string(cases[i].Written))
-            << cases[i].Key << "=" << cases[i].Stored;
+    const std::string zeros59(59, '0'), zeros70(70, '0');
+    const std::vector<std::vector<Case>> files = {
+        {
+            {"4294967295", "-1"},
+            {"-1", "-1"},
+            {"2147483648", "-2147483648"},
+            {"-2147483648", "-2147483648"},
+            {"+5", "5"},
+            {"16777215", "16777215"},
+            {"  077  ", "77"},  // leading zeros are decimal
+            {"-0", "0"},
+        },
+        {
+            {"0xFE0000", ""},  // hexadecimal: which byte is red would be a guess
+            {"0XFF", ""},
+            {"1e3", ""},
+            {"12abc", ""},
+            {"red", ""},
+            {"4294967296", ""},  // out of range, not wrapped
+            {"", ""},
+            {"255 ; red", ""},
+        },
+        {
+            {"-2147483649", ""},
+            {"#00FF00", ""},
+            {"1.5", ""},
+            {"+-5", ""},
+            {"   ", ""},
+            {"99999999999999999999", ""},
+            {zeros59 + "255", "255"},  // 62 characters, read whole
+            {zeros70 + "255", ""},     // longer than the add-in reads: no colour
+        },
+    };
+    for (const std::vector<Case>& cases : files) {
+        std::string ini = "[WORDGLINT]\r\n";
+        for (size_t i = 0; i < 8; ++i)
+            ini += std::string(ColorKeys[i]) + "=" + cases[i].Stored + "\r\n";
+        FixtureOptions o;
+        o.IniContent = ini;
+        Fixture f(o);
+        ASSERT_TRUE(f.Ready);
+        const auto keys = IniSection(f.SettingsFile, "WORDGLINT");
+        ASSERT_TRUE(keys.size() == 8);
+        for (size_t i = 0; i < 8; ++i) {
+            const std::string want =
+                cases[i].Written.empty() ? std::to_string(DefaultColors[i]) : cases[i].Written;
+            EXPECT_EQ(keys[i].first, std::string(ColorKeys[i])) << cases[i].Stored;
+            EXPECT_EQ(keys[i].second, want) << ColorKeys[i] << "=" << cases[i].Stored;
+        }
     }
 }
 

@@ -667,8 +667,9 @@ TEST(StandinEditor, OwnDcPanesKeepWhatIsLeftInTheirDc)
         DeleteObject(half);
         ReleaseDC(pane, first);
         const HDC second = GetDC(pane);
-        if (c.OwnDc)
+        if (c.OwnDc) {
             EXPECT_EQ(second, first) << at << ": the pane's one DC";
+        }
         ReleaseDC(pane, second);
 
         InvalidateRect(pane, nullptr, TRUE);

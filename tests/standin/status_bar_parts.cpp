@@ -546,8 +546,9 @@ TEST(StatusBar, MorePartsThanTheAddinsPartCovers)
         // Beyond the sixth too, a part keeps its drawing type and an owner-drawn value.
         EXPECT_EQ(StatusType(bar, 6), SBT_OWNERDRAW | SBT_NOBORDERS) << row.Name;
         EXPECT_EQ(StatusValue(bar, 6), 0xC0DE0006u) << row.Name;
-        if (row.Parts > 7)
+        if (row.Parts > 7) {
             EXPECT_EQ(StatusType(bar, 7), SBT_POPOUT) << row.Name;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 # and the suite is skipped.
 #
 #   tests/suites/cpu_models.sh
+#   (scripts/test.sh builds first: make scenarios)
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh

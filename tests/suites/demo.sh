@@ -7,6 +7,7 @@
 # settings dialog's picture is taken and shows the default samples.
 #
 #   tests/suites/demo.sh
+#   (scripts/test.sh builds first: make standin)
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
@@ -59,7 +60,9 @@ check "the settings dialog's picture shows the four samples on the default backg
 before=$(sha256sum demo.png 2>/dev/null)
 out=$(bash scripts/demo.sh --file "$files/braces.asm" --word NoSuchWord 2>&1)
 status=$?
-echo "$out"
+# Quoted: these lines are meant to tell of a failure, and are no failure here.
+echo "demo.sh with a word not in the file, meant to end with status 1, said:"
+sed 's/^/  | /' <<<"$out"
 check "demo.sh with a word not in the file ends with status 1 (got $status) and says why" \
     '[ "$status" = 1 ] && grep -q "'"'"'NoSuchWord'"'"' does not occur in braces.asm" <<<"$out"'
 check "demo.sh with a word not in the file leaves demo.png as it was" \

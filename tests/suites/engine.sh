@@ -4,6 +4,7 @@
 # Arguments go to both runs, e.g. --gtest_filter='Scan*'.
 #
 #   tests/suites/engine.sh [GTEST FLAGS...]
+#   (scripts/test.sh builds first: make native native-asan)
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh

@@ -5,6 +5,7 @@
 # formats them in place.
 #
 #   tests/suites/format.sh
+#   (scripts/test.sh builds first: make setup)
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh

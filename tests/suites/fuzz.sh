@@ -4,6 +4,7 @@
 # input. One check per path (skipped where the processor lacks it).
 #
 #   tests/suites/fuzz.sh        (FUZZ_SECONDS=15 a path unless set)
+#   (scripts/test.sh builds first: make fuzz-targets)
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh

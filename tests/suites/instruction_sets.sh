@@ -5,6 +5,7 @@
 # The vector paths' own objects are the detector's proof that it sees them.
 #
 #   tests/suites/instruction_sets.sh
+#   (scripts/test.sh builds first: make dll)
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh

@@ -5,6 +5,7 @@
 # settings dialog template field by field and the version resource.
 #
 #   tests/suites/pe_check.sh
+#   (scripts/test.sh builds first: make dll native native-asan)
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 set -u
 cd "$(dirname "$0")/../.."

@@ -4,6 +4,7 @@
 # own build folder, and compares both with dist/.
 #
 #   tests/suites/reproducible.sh
+#   (scripts/test.sh builds first: make dist)
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
@@ -13,10 +14,7 @@ check "dist/ holds the DLL and an archive (make dist)" '[ -f "$dll" ] && [ -n "$
 
 copy=$(mktemp -d "${TMPDIR:-/tmp}/wordglint-second-build.XXXXXX")
 trap 'rm -rf "$copy"' EXIT
-# The tree as it is now, committed or not, without what the build made.
-git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
-    tar --null -T - -cf - | tar -C "$copy" -xf -
+copy_tree "$copy"
 (
     cd "$copy" &&
         cmake -S . -B out/cross -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null &&

@@ -4,7 +4,8 @@
 # status 0, and runs nothing on it: with the commands that build, run or
 # install (make, cmake, the compilers, wine, Xvfb, apt-get, ...) replaced by
 # stand-ins that note each call, no --help calls one, and nothing in build/
-# or dist/ changes; scripts/test.sh --help lists every suite.
+# or dist/ changes; each is executable, as its usage runs it by its path;
+# scripts/test.sh --help lists every suite.
 #
 #   tests/suites/scripts.sh
 case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
@@ -30,6 +31,9 @@ for s in scripts/*.sh tests/suites/*.sh; do
     name=$(basename "$s")
     check "$s --help prints its usage and exits 0 (status $status)" \
         '[ "$status" = 0 ] && grep -qE "(^|[ /])$name( |$)" <<<"$out"'
+    # Its usage runs it by its path; only the sourced helpers are not run so.
+    [ "$s" = scripts/lib.sh ] ||
+        check "$s is executable, as its usage runs it" '[ -x "$s" ]'
     calls=$(head -n 3 "$shims/called" 2>/dev/null | tr '\n' ';')
     touched=$(changed)
     check "$s --help runs and changes nothing${calls:+ (it ran: $calls)}${touched:+ (it changed: $touched)}" \

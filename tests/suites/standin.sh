@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # The stand-in IDE's scenarios under Wine, in one Wine start: the editor's own
 # geometry and answers, the host's records and notices, and the add-in as the
-# host sees it. Builds nothing (make test builds first). Relays GoogleTest's
+# host sees it. Builds nothing (scripts/test.sh builds first). Relays GoogleTest's
 # output and counts its tests.
 #
 #   tests/suites/standin.sh [--dll DLL] [--name NAME] [--gtest_filter=PATTERNS] [other flags of the program]
 #   e.g. tests/suites/standin.sh --gtest_filter='Hooks.*:Menu.*'
+#   (scripts/test.sh builds first: make scenarios)
 #
 # DLL defaults to dist/Wordglint.dll. Each test's result is a line as it
-# ends, "NAME: 12/N passed Suite.Test (1.2 s)"; NAME ("standin" unless
+# ends, "NAME: 12/N passed Suite.Test (1.2 s)", N counting this suite's own
+# check after the run as well (its line is the last); NAME ("standin" unless
 # told) tells a run of other suites (against the archive's DLL, under an
 # emulated processor) from this one's. Set QEMU_CPU to run under another
 # processor model where qemu runs the 32-bit programs. Afterwards it checks
@@ -52,11 +54,15 @@ files=build/scenario-files/run-$(date +%Y%m%d-%H%M%S)-$$
 mkdir -p "$files"
 temp=$(wine_temp_entries)
 gtest_counted "$label" bash scripts/wine-run.sh --timeout "${STANDIN_TIMEOUT:-2400}" "$exe" \
-    "$(winpath "$dll")" --run-name "$name" --temp-dir "$(winpath "$files")" "${args[@]}"
+    "$(winpath "$dll")" --run-name "$name" --temp-dir "$(winpath "$files")" --checks-after 1 "${args[@]}"
 run_failed=$last_fail
+ran=$((last_pass + last_fail + last_skipped))
 left=$(comm -13 <(echo "$temp") <(wine_temp_entries) | sed 's|.*/||' | head -n 5 | tr '\n' ' ')
 check "$label left the Wine prefix's temporary folder as it found it${left:+ (left there: $left)}" \
     '[ -z "$left" ]'
+# The check's line as the program's counter would give it, its last (a
+# failure has its FAIL line above).
+[ "$last_fail" = 0 ] && echo "$name: $((ran + 1))/$((ran + 1)) passed: the Wine prefix's temporary folder is as the run found it"
 if [ "$run_failed" -eq 0 ]; then
     rm -rf "$files"
     rmdir build/scenario-files 2>/dev/null

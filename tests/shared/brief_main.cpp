@@ -1,0 +1,98 @@
+// The native tests' main: GoogleTest's own, but a run that fails in many
+// places stays short. The run's first failures are printed in full, at most
+// three of one test; past them a failing test gets a line saying how many
+// of its failures were not shown and where the first was.
+// WORDGLINT_ALL_FAILURES=1 prints every failure.
+#include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace {
+
+const int ShownInRun = 6;
+const int ShownInTest = 3;
+
+class BriefFailures : public ::testing::TestEventListener {
+public:
+    explicit BriefFailures(::testing::TestEventListener* printer) : Printer(printer) {}
+
+private:
+    std::unique_ptr<::testing::TestEventListener> Printer;
+    int ShownSoFar = 0;
+    int InTest = 0;
+    int Hidden = 0;
+    std::string FirstHidden;
+
+    void OnTestStart(const ::testing::TestInfo& t) override
+    {
+        InTest = Hidden = 0;
+        FirstHidden.clear();
+        Printer->OnTestStart(t);
+    }
+    void OnTestPartResult(const ::testing::TestPartResult& r) override
+    {
+        if (!r.failed() || (++InTest <= ShownInTest && ShownSoFar < ShownInRun)) {
+            ShownSoFar += r.failed();
+            Printer->OnTestPartResult(r);
+            return;
+        }
+        if (Hidden++ == 0)
+            FirstHidden = std::string(r.file_name() ? r.file_name() : "?") + ":" +
+                          std::to_string(r.line_number());
+    }
+    void OnTestEnd(const ::testing::TestInfo& t) override
+    {
+        if (Hidden)
+            printf("(%d %sfailure%s of this test not shown; the first at %s)\n", Hidden,
+                   InTest > Hidden ? "more " : "", Hidden == 1 ? "" : "s", FirstHidden.c_str());
+        Printer->OnTestEnd(t);
+    }
+    // The rest as GoogleTest prints it.
+    void OnTestProgramStart(const ::testing::UnitTest& u) override
+    {
+        Printer->OnTestProgramStart(u);
+    }
+    void OnTestIterationStart(const ::testing::UnitTest& u, int i) override
+    {
+        Printer->OnTestIterationStart(u, i);
+    }
+    void OnEnvironmentsSetUpStart(const ::testing::UnitTest& u) override
+    {
+        Printer->OnEnvironmentsSetUpStart(u);
+    }
+    void OnEnvironmentsSetUpEnd(const ::testing::UnitTest& u) override
+    {
+        Printer->OnEnvironmentsSetUpEnd(u);
+    }
+    void OnTestSuiteStart(const ::testing::TestSuite& s) override { Printer->OnTestSuiteStart(s); }
+    void OnTestDisabled(const ::testing::TestInfo& t) override { Printer->OnTestDisabled(t); }
+    void OnTestSuiteEnd(const ::testing::TestSuite& s) override { Printer->OnTestSuiteEnd(s); }
+    void OnEnvironmentsTearDownStart(const ::testing::UnitTest& u) override
+    {
+        Printer->OnEnvironmentsTearDownStart(u);
+    }
+    void OnEnvironmentsTearDownEnd(const ::testing::UnitTest& u) override
+    {
+        Printer->OnEnvironmentsTearDownEnd(u);
+    }
+    void OnTestIterationEnd(const ::testing::UnitTest& u, int i) override
+    {
+        Printer->OnTestIterationEnd(u, i);
+    }
+    void OnTestProgramEnd(const ::testing::UnitTest& u) override { Printer->OnTestProgramEnd(u); }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    const char* all = getenv("WORDGLINT_ALL_FAILURES");
+    if (!(all && *all && *all != '0')) {
+        ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+        listeners.Append(new BriefFailures(listeners.Release(listeners.default_result_printer())));
+    }
+    return RUN_ALL_TESTS();
+}
