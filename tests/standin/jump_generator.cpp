@@ -96,6 +96,7 @@ struct JumpRun {
     HWND Win;
     std::string Text, Word;  // the word the model says is held; empty: none
     LONG SelStart = 0;
+    LONG Target = -1;      // where the last jump went; -1: nowhere
     std::vector<LONG> At;  // the word's occurrences
     std::string Problems;
 
@@ -152,6 +153,7 @@ struct JumpRun {
             Fail(what + ": selected " + std::to_string(e.SelMin()) + ".." +
                  std::to_string(e.SelMax()) + ", the reference " + std::to_string(wantMin) + ".." +
                  std::to_string(wantMax));
+        Target = moves ? target : -1;
         if (!moves)
             return;
         SelStart = target;
@@ -175,6 +177,17 @@ struct JumpRun {
         const std::string bar = StatusText(F.ide.StatusBar(), 4);
         if (bar != CountsText(counts))
             Fail("the bar shows " + Show(bar) + ", the model " + Show(CountsText(counts)));
+        // The target in the Select style, where the pane shows its first cell.
+        const Editor& e = Ed(Win);
+        if (Target < page.First || Target >= page.Last || !e.LineShown(e.LineFromChar(Target)))
+            return;
+        const POINT at = e.PosFromChar(page.Pane, Target);
+        const RECT cell = {at.x, at.y, at.x + e.CharWidth(), at.y + e.LineHeight()};
+        const RECT text = e.TextRect(page.Pane);
+        if (cell.left < text.left || cell.right > text.right || cell.bottom > text.bottom)
+            return;
+        if (Highlighted(Capture(e.Pane(page.Pane)), cell).ByStyle[3] == 0)
+            Fail("the target at " + std::to_string(Target) + " is not in the Select style");
     }
 };
 
@@ -211,7 +224,7 @@ static void RunJumps()
         Editor& e = Ed(ed);
         e.SetSplit(false);
         SetText(ed, c.Text);
-        JumpRun run{f, ed, e.Text(), "", 0, {}, ""};
+        JumpRun run{f, ed, e.Text(), "", 0, -1, {}, ""};
         const bool split = r.OneIn(3);
         if (split)
             e.SetSplit(true);
