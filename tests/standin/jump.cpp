@@ -381,6 +381,29 @@ TEST(Jump, SplitViewMovesTheActivePane)
     EXPECT_TRUE(stale.empty()) << Lines(stale);
 }
 
+// A jump's key that reaches the pane while a jump runs (sent from inside
+// the jump's own text fetch) is passed on to the editor, which does nothing
+// with it; the running jump goes where it would have gone.
+TEST(Jump, AKeyInsideAJumpIsPassedOn)
+{
+    const std::string text = Filler(400, {{1, "\tinc edx"}, {390, "\tdec edx"}});
+    Scene s(text);
+    ASSERT_TRUE(s.f.Ready);
+    s.SelectWord((LONG)text.find("edx"), 3);
+    int fetches = 0;
+    Ed(s.ed).AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+        if (message == EM_GETTEXTRANGE && ++fetches == 1)
+            SendMessageA(s.pane, WM_KEYDOWN, VK_F3, 1);  // Ctrl still held
+        return answer;
+    };
+    s.f.ide.Rec().Clear();
+    JumpNext(s.pane);
+    Ed(s.ed).AnswerFilter = nullptr;
+    EXPECT_EQ(Ed(s.ed).SelMin(), (LONG)text.rfind("edx"));
+    EXPECT_EQ(s.KeysReachingPane(VK_F3), 1u);
+    EXPECT_EQ(s.f.ide.Rec().Count(Channel::Editor, EM_EXSETSEL), 1u);
+}
+
 // A host whose accelerators take Ctrl+F3 and Ctrl+Shift+F3 turns them into
 // its own commands: the pane never sees them, so there is no jump.
 TEST(Jump, AHostAcceleratorTakesTheKeys)
