@@ -177,9 +177,11 @@ struct JumpRun {
         const std::string bar = StatusText(F.ide.StatusBar(), 4);
         if (bar != CountsText(counts))
             Fail("the bar shows " + Show(bar) + ", the model " + Show(CountsText(counts)));
-        // The target in the Select style, where the pane shows its first cell.
+        // The target in the Select style, where the pane shows its first
+        // cell: a line end (a case-only match of a dash) has none.
         const Editor& e = Ed(Win);
-        if (Target < page.First || Target >= page.Last || !e.LineShown(e.LineFromChar(Target)))
+        if (Target < page.First || Target >= page.Last || !e.LineShown(e.LineFromChar(Target)) ||
+            Text[Target] == '\r')
             return;
         const POINT at = e.PosFromChar(page.Pane, Target);
         const RECT cell = {at.x, at.y, at.x + e.CharWidth(), at.y + e.LineHeight()};
@@ -187,7 +189,8 @@ struct JumpRun {
         if (cell.left < text.left || cell.right > text.right || cell.bottom > text.bottom)
             return;
         if (Highlighted(Capture(e.Pane(page.Pane)), cell).ByStyle[3] == 0)
-            Fail("the target at " + std::to_string(Target) + " is not in the Select style");
+            Fail("the target at " + std::to_string(Target) + " (" + Show(Text.substr(Target, 8)) +
+                 ") is not in the Select style");
     }
 };
 
