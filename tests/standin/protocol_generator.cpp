@@ -17,11 +17,13 @@
 #include "pixels.h"
 #include "progress.h"
 #include "bar_reading.h"
+#include "fresh_screen.h"
 #include <commctrl.h>
 #include <cstdio>
 #include <memory>
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 
 using namespace standin;
@@ -83,6 +85,7 @@ enum Group : unsigned {
                               // reversed; positions left unset
     EditorNotices = 1u << 8,  // notices inside any message the add-in sends the editor;
                               // an editor that repaints at once on EDITOR_REFRESH
+    BarSimple = 1u << 9,      // the host shows its bar in simple mode, and leaves it
 };
 struct GroupName {
     const char* Name;
@@ -92,6 +95,7 @@ const GroupName GroupNames[] = {
     {"bar-long", BarLong},     {"bar-types", BarTypes},           {"bar-many", BarMany},
     {"bar-refuse", BarRefuse}, {"bar-nested", BarNested},         {"menu-ids", MenuIds},
     {"dialog", DialogHost},    {"editor-answers", EditorAnswers}, {"editor-notices", EditorNotices},
+    {"bar-simple", BarSimple},
 };
 
 unsigned EnabledGroups()
@@ -166,7 +170,9 @@ struct EditorAnswersMode {
     int K = 0;       // characters short, fewer or more
     LONG Above = 0;  // only fetches of more characters than this answer so
     RectAnswer Rect = RectPolite;
-    int PosUnsetOneIn = 0;     // every n-th position left unset; 0: none
+    // A position left unset for one character index in n (the same ones at
+    // every pass, so that two passes over one state draw alike); 0: none.
+    int PosUnsetOneIn = 0;
     bool SyncRefresh = false;  // EDITOR_REFRESH repaints before it returns
     // What a fetch of `count` characters of the text (asked `asked`) yields
     // as far as both the answer and the bytes written go.
@@ -187,7 +193,7 @@ struct EditorAnswersMode {
         if (Rect != RectPolite)
             line += Rect == RectEmpty ? ", its rectangle empty" : ", its rectangle reversed";
         if (PosUnsetOneIn)
-            line += ", a position unset every " + std::to_string(PosUnsetOneIn) + " asked";
+            line += ", a position unset for one index in " + std::to_string(PosUnsetOneIn);
         if (SyncRefresh)
             line += ", repainting inside EDITOR_REFRESH";
         return line.empty() ? line : "; the editor" + line.substr(1);
@@ -305,6 +311,21 @@ struct World {
     bool ClearedUnasked = false;
     bool InDialogStep = false;
     DWORD ActedAt = 0;  // when the host closed the add-in under its dialog
+
+    // The screen against a fresh repaint, after every step.
+    bool Quiet = false;      // the comparison's repaint: no plan fires, no notice is told
+    bool BarUntold = false;  // the host changed its bar and told the add-in nothing
+    bool Simple = false;     // the bar in simple mode: it shows the simple text only
+    // What the step leaves on screen as intended (compared after the next
+    // repaint), and how many steps left each.
+    std::string Leftover;
+    std::map<std::string, int> Leftovers;
+    int Compared = 0;
+    // Stale screens that --stale-only lets pass: the first step of each
+    // (by operation and what it left) and how many steps left one.
+    std::string StepName;
+    int StepIndex = 0;
+    std::map<std::string, std::pair<int, int>> Passed;
 
     explicit World(Fixture& f) : F(f) {}
     HWND Current() const { return F.ide.Handles().EditWindow; }
@@ -427,6 +448,9 @@ struct World {
             const SelChangeRecord* sel = (const SelChangeRecord*)lParam;
             if (sel->SelType == SELTYPE_TEXT)
                 ClearedUnasked = std::abs((long long)sel->CpMax - sel->CpMin) >= 64;
+            // It asks for no repaint: the old highlights stay until one.
+            if (ClearedUnasked && sel->SelType == SELTYPE_TEXT && !M.Word.empty() && !M.Closed)
+                Leftover = "a selection of 64 characters or more clearing the word";
             const ModelSelection m =
                 ModelNotice(TextOf(source->Editor), sel->SelType, sel->CpMin, sel->CpMax);
             if (m.Changed) {
@@ -508,7 +532,8 @@ struct World {
                 return 0;
             }
         }
-        const bool act = BarPlan.Armed && m == BarPlan.Message && ++BarPlan.Seen == BarPlan.Nth;
+        const bool act =
+            !Quiet && BarPlan.Armed && m == BarPlan.Message && ++BarPlan.Seen == BarPlan.Nth;
         if (act && BarPlan.Before)
             Tell(BarPlan);
         LRESULT result = FALSE;
@@ -565,6 +590,7 @@ struct World {
     }
     void HostWrite(int k, const HostPart& p)
     {
+        BarUntold = true;
         HostWriting = true;
         SendMessageA(BarWindow(), SB_SETTEXTA, (WPARAM)(k | p.Type),
                      p.Type & SBT_OWNERDRAW ? p.Value : (LPARAM)p.Text.c_str());
@@ -581,6 +607,7 @@ struct World {
             edges.push_back(i + 1 < n ? (n > 6 ? 8 + 9 * i : 60 + 70 * i + r.Below(40)) : -1);
         if (n > 6 && r.OneIn(5))
             edges.back() = 8 + 9 * n;  // the last part short of the bar's end
+        BarUntold = true;
         HostWriting = true;
         SendMessageA(BarWindow(), SB_SETPARTS, n, (LPARAM)edges.data());
         HostWriting = false;
@@ -679,7 +706,6 @@ struct World {
         }
     }
 
-    int PositionsAsked = 0;
     bool OnEditorFirst(HWND editor, UINT m, WPARAM wp, LPARAM lp, LRESULT& answer)
     {
         if (!ImportSpy::HandlingOwn(editor, m))
@@ -693,7 +719,7 @@ struct World {
             Answers.TextFor(range->chrg.cpMax - range->chrg.cpMin) == TextShortWrite)
             Ed(editor).TextRangeWrites = Answers.K;
         if (m == EM_POSFROMCHAR && Answers.PosUnsetOneIn &&
-            ++PositionsAsked % Answers.PosUnsetOneIn == 0) {
+            ((uint32_t)lp * 2654435761u >> 16) % Answers.PosUnsetOneIn == 0) {
             answer = 0;  // the point left as the add-in gave it
             return true;
         }
@@ -708,12 +734,12 @@ struct World {
 
     LRESULT OnEditorAnswer(HWND editor, UINT m, WPARAM wp, LPARAM lp, LRESULT answer)
     {
-        if (Extra && editor == ExtraEditor)
+        if (Extra && editor == ExtraEditor && !Quiet)
             answer = Extra(m, wp, lp, answer);
         if (!ImportSpy::HandlingOwn(editor, m))
             return answer;
         Ed(editor).TextRangeWrites = -1;
-        if (EditorPlan.Armed && m == EditorPlan.Message && editor == EditorPlan.Target &&
+        if (!Quiet && EditorPlan.Armed && m == EditorPlan.Message && editor == EditorPlan.Target &&
             ++EditorPlan.Seen == EditorPlan.Nth) {
             // Told, then the editor writes what it was asked for.
             std::string kept;
@@ -752,7 +778,7 @@ struct World {
             break;
         }
         case EDITOR_REFRESH:
-            if (Answers.SyncRefresh && wp == 1)
+            if (Answers.SyncRefresh && wp == 1 && !Quiet)
                 for (int p = 0; p < 2; ++p)
                     UpdateWindow(Ed(editor).Pane(p));
             break;
@@ -859,8 +885,12 @@ struct World {
 
     void Unload(bool close)
     {
+        // The close is one of the add-in's calls like any other: the editor
+        // answers its messages in it as it answers them elsewhere.
+        if (close)
+            F.ide.Notify(F.ide.Main(), ADDIN_CLOSE, 0, 0);
         Spy.reset();
-        F.ide.UnloadAddin(close);
+        F.ide.UnloadAddin(false);
         M.Loaded = false;
         M.Release();
         // Whatever is held is held no more once the module is gone; a pinned
@@ -990,15 +1020,55 @@ struct World {
 
     // ---- after every step ------------------------------------------------------------
 
+    // Every pane on screen of every window, and the bar, as a fresh repaint
+    // leaves them, with the add-in's state as it is. The bar is not judged
+    // where the host changed it and told the add-in nothing, nor in simple
+    // mode (it shows only the simple text); what the step leaves on screen
+    // as intended is compared after the next repaint.
+    void CompareWithFresh()
+    {
+        FreshCheck check;
+        for (const Window& w : Windows)
+            check.Editors.push_back({w.Editor, Name(w.Editor)});
+        check.Bar = !BarUntold && !Simple;
+        check.Quiet = [this](bool quiet) { Quiet = quiet; };
+        const std::vector<std::string> stale = StaleAgainstFresh(F.ide, check);
+        if (!Leftover.empty()) {
+            ++Leftovers[Leftover];
+            return;
+        }
+        ++Compared;
+        const std::string bar = "the status bar: ";
+        for (const std::string& line : stale) {
+            const bool ofBar = line.compare(0, bar.size(), bar) == 0;
+            const std::string what =
+                ofBar ? "a stale status bar: " + line.substr(bar.size()) : "stale pixels: " + line;
+            const std::string& only = Settings().StaleOnly;
+            if (only.empty() || (StepName + ": " + what).find(only) != std::string::npos) {
+                Fail(what);
+                continue;
+            }
+            const std::string kind = StepName + (ofBar ? ": the status bar" : ": pixels");
+            auto seen = Passed.insert({kind, {StepIndex, 0}}).first;
+            ++seen->second.second;
+        }
+    }
+
     void PaintAndCheck()
     {
         if (!Problem.empty())
             return;
+        if (StaleChecked())
+            CompareWithFresh();
+        BarUntold = false;
+        Leftover.clear();
         const HWND current = Current();
-        // With nothing left to paint, a repaint must change nothing in the bar.
+        // With nothing left to paint, a repaint must change nothing in the
+        // bar; the comparison with a fresh repaint, when on, holds it whole.
         std::string settledBar;
-        const bool settled = ExpectSettled && !ClearedUnasked && WindowOfEditor(current) &&
-                             M.Loaded && !M.Closed && M.Hooked == current &&
+        const bool settled = !StaleChecked() && ExpectSettled && !ClearedUnasked && !Simple &&
+                             WindowOfEditor(current) && M.Loaded && !M.Closed &&
+                             M.Hooked == current &&
                              !GetUpdateRect(Ed(current).Pane(0), nullptr, FALSE) &&
                              !GetUpdateRect(Ed(current).Pane(1), nullptr, FALSE);
         ExpectSettled = false;
@@ -1082,7 +1152,7 @@ struct World {
             M.StatusShown = false;
             return;
         }
-        M.StatusKnown = true;
+        M.StatusKnown = !Simple;  // in simple mode every part reads as the simple text
         if (M.Word.empty()) {
             M.StatusShown = false;
             return;
@@ -1166,7 +1236,7 @@ struct World {
                      " holds " + Show(shown[i].Text) +
                      ", in a part the add-in did not add (the host's " + ShowEdges(Bar.Edges) +
                      ")");
-        if (!M.StatusKnown)
+        if (!M.StatusKnown || Simple)
             return;
         const auto sameAsHost = [&](size_t i) {
             const HostPart& want = Bar.Parts[i];
@@ -1370,6 +1440,21 @@ const Op Ops[] = {
      [](World& w, Random& r) {
          w.F.ide.Activate(w.Windows[r.Below((int)w.Windows.size())].Child);
      }},
+    {"switch windows from the host's tool window", 12, 0,
+     [](World& w, Random& r) {
+         // The focus stays in the tool window: no selection is told.
+         w.F.ide.FocusToolWindow();
+         w.F.ide.Activate(w.Windows[r.Below((int)w.Windows.size())].Child);
+     }},
+    {"the host tiles its windows, or maximizes one", 8, 0,
+     [](World& w, Random&) { w.F.ide.SetTiled(!w.F.ide.Tiled()); }},
+    {"the host shows its bar in simple mode, or leaves it", 10, BarSimple,
+     [](World& w, Random& r) {
+         w.Simple = !w.Simple;
+         w.F.ide.HostSimple(w.Simple, "Opens a file " + std::to_string(r.Below(100)));
+         if (!w.Simple)
+             w.M.StatusKnown = false;  // what the bar holds is judged after the next pass
+     }},
     {"activation notices in any order", 300, 0,
      [](World& w, Random& r) {
          // The host tells of a switch from `from` to `to`: the loss, the gain,
@@ -1482,9 +1567,13 @@ const Op Ops[] = {
      [](World& w, Random& r) {
          const UINT id = w.LastMenuAnswer;
          const WPARAM commands[] = {id, id, MAKEWPARAM(id, 1), 0, CMD_ABOUT, MAKEWPARAM(0, 1)};
-         DialogDriver cancel("Wordglint settings", [&w](HWND dialog) {
+         const bool ok = r.OneIn(3);
+         DialogDriver cancel("Wordglint settings", [&w, ok](HWND dialog) {
              w.DialogSeen = true;
-             SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+             // OK asks the editor for no repaint: its colours show at the next.
+             if (ok)
+                 w.Leftover = "the dialog's OK";
+             SendMessageA(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
          });
          w.F.ide.Notify(w.F.ide.Main(), ADDIN_COMMAND, r.Pick(commands), 0);
      }},
@@ -1899,6 +1988,7 @@ int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out =
         Progress("protocol", "steps", (long)i + 1, (long)steps.size());
         Random r(steps[i].Seed);
         w.Doing.clear(), w.Where.clear();
+        w.StepName = op.Name, w.StepIndex = steps[i].Index;
         const DWORD t0 = GetTickCount();
         op.Run(w, r);
         const DWORD t1 = GetTickCount();
@@ -1924,6 +2014,17 @@ int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out =
         printf("%s %s %d/%lu/%lu", op ? "," : "", Ops[op].Name, done[op], (unsigned long)spent[op],
                (unsigned long)checking[op]);
     printf("\n");
+    if (StaleChecked()) {
+        printf("protocol: %d steps compared with a fresh repaint; intended leftovers, compared "
+               "after the next repaint:",
+               w.Compared);
+        for (const auto& l : w.Leftovers)
+            printf(" %s %d times;", l.first.c_str(), l.second);
+        printf("\n");
+        for (const auto& p : w.Passed)
+            printf("protocol: stale, let pass: %s, first at step %d, %d steps\n", p.first.c_str(),
+                   p.second.first, p.second.second);
+    }
     // The others leave; a close then gives every pane its own procedure back.
     for (int k = 0; k < OtherAddinCount; ++k)
         for (const Window& win : w.Windows)
@@ -1959,6 +2060,10 @@ std::string FailureKind(const std::string& line)
     if (at == std::string::npos)
         return line;
     std::string kind;
+    // A stale screen is told apart by the operation that left it too.
+    const size_t op = line.rfind(": ", at - 1);
+    if (line.compare(at + 2, 5, "stale") == 0 || line.compare(at + 2, 7, "a stale") == 0)
+        kind = line.substr(op + 2, at - op - 2) + ": ";
     for (size_t i = at + 2;
          i < line.size() && (isalpha((unsigned char)line[i]) || line[i] == ' ' || line[i] == '\'');
          ++i)
