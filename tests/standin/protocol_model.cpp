@@ -124,9 +124,12 @@ void World::Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
         const SelChangeRecord* sel = (const SelChangeRecord*)lParam;
         if (sel->SelType == SELTYPE_TEXT)
             ClearedUnasked = std::abs((long long)sel->CpMax - sel->CpMin) >= 64;
-        // It asks for no repaint: the old highlights stay until one.
-        if (ClearedUnasked && sel->SelType == SELTYPE_TEXT && !M.Word.empty() && !M.Closed)
+        // It asks for no repaint: the old highlights stay until one, unless
+        // one asked for before it is still to come.
+        if (ClearedUnasked && sel->SelType == SELTYPE_TEXT && !M.Word.empty() && !M.Closed &&
+            !RepaintAsked)
             Leftover = "a selection of 64 characters or more clearing the word";
+        RepaintAsked = RepaintAsked || (sel->SelType == SELTYPE_TEXT && !ClearedUnasked);
         const ModelSelection m =
             ModelNotice(TextOf(source->Editor), sel->SelType, sel->CpMin, sel->CpMax);
         if (m.Changed) {
@@ -320,7 +323,8 @@ void World::CompareWithFresh()
         const std::string what =
             ofBar ? "a stale status bar: " + line.substr(bar.size()) : "stale pixels: " + line;
         const std::string& only = Settings().StaleOnly;
-        if (only.empty() || (StepName + ": " + what).find(only) != std::string::npos) {
+        if (only.empty() ||
+            (StepName + ": " + what + "; " + Doing).find(only) != std::string::npos) {
             Fail(what);
             continue;
         }
@@ -336,7 +340,7 @@ void World::PaintAndCheck()
         return;
     if (StaleChecked())
         CompareWithFresh();
-    BarUntold = Untold = false;
+    BarUntold = Untold = RepaintAsked = false;
     Leftover.clear();
     const HWND current = Current();
     // With nothing left to paint, a repaint must change nothing in the
