@@ -7,6 +7,7 @@ namespace standin {
 static const char* FrameClass = "WordglintStandinIde";
 static const char* ChildClass = "WordglintStandinDoc";
 static Ide* CurrentIde = nullptr;
+static const char* ToolClass = "WordglintStandinTool";
 static const char* BarOwner = "WordglintStandinBarOwner";
 enum { StatusId = 100, ClientId = 101, FirstChildId = 50000 };
 
@@ -68,6 +69,14 @@ void Ide::Register(HINSTANCE instance)
     cc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
     cc.lpszClassName = ChildClass;
     RegisterClassA(&cc);
+
+    WNDCLASSA tc = {};
+    tc.lpfnWndProc = DefWindowProcA;
+    tc.hInstance = instance;
+    tc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    tc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    tc.lpszClassName = ToolClass;
+    RegisterClassA(&tc);
 }
 
 Ide* Ide::Current()
@@ -182,7 +191,7 @@ void Ide::Close()
     closing_ = true;
     UnloadAddin();
     DestroyWindow(main_);
-    main_ = client_ = status_ = nullptr;
+    main_ = client_ = status_ = tool_ = nullptr;
     if (font_)
         DeleteObject(font_);
     font_ = nullptr;
@@ -290,9 +299,47 @@ HWND Ide::OpenWindow(const std::string& title, const std::string& text, bool cod
     mcs.szTitle = title.c_str();
     mcs.hOwner = GetModuleHandleA(nullptr);
     mcs.x = mcs.y = mcs.cx = mcs.cy = CW_USEDEFAULT;
-    mcs.style = WS_MAXIMIZE;
+    mcs.style = tiled_ ? 0 : WS_MAXIMIZE;
     mcs.lParam = (LPARAM)&args;
-    return (HWND)SendMessageA(client_, WM_MDICREATE, 0, (LPARAM)&mcs);
+    const HWND child = (HWND)SendMessageA(client_, WM_MDICREATE, 0, (LPARAM)&mcs);
+    if (tiled_)
+        SendMessageA(client_, WM_MDITILE, MDITILE_VERTICAL, 0);
+    return child;
+}
+
+void Ide::SetTiled(bool tiled)
+{
+    tiled_ = tiled;
+    const HWND active = ActiveChild();
+    if (!active)
+        return;
+    if (tiled) {
+        SendMessageA(client_, WM_MDIRESTORE, (WPARAM)active, 0);
+        SendMessageA(client_, WM_MDITILE, MDITILE_VERTICAL, 0);
+    } else {
+        SendMessageA(client_, WM_MDIMAXIMIZE, (WPARAM)active, 0);
+    }
+    UpdateWindow(client_);
+}
+
+HWND Ide::ToolWindow()
+{
+    if (!tool_ && main_) {
+        RECT frame;
+        GetWindowRect(main_, &frame);
+        tool_ = CreateWindowExA(WS_EX_TOOLWINDOW, ToolClass, "Output",
+                                WS_POPUP | WS_CAPTION | WS_VISIBLE, frame.right + 8, frame.top, 150,
+                                100, main_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    return tool_;
+}
+
+void Ide::FocusToolWindow()
+{
+    if (const HWND tool = ToolWindow()) {
+        SetActiveWindow(tool);
+        SetFocus(tool);
+    }
 }
 
 void Ide::CloseWindow(HWND child)
@@ -444,6 +491,18 @@ LRESULT Ide::HostSetText(int part, const std::string& text, int type)
 LRESULT Ide::HostSetOwnerDrawn(int part, DWORD value, int type)
 {
     return ToBar(SB_SETTEXTA, (WPARAM)(part | type | SBT_OWNERDRAW), (LPARAM)value);
+}
+
+void Ide::HostSimple(bool on, const std::string& text)
+{
+    ToBar(SB_SIMPLE, on, 0);
+    if (on)
+        ToBar(SB_SETTEXTA, SB_SIMPLEID, (LPARAM)text.c_str());
+}
+
+bool Ide::Simple() const
+{
+    return status_ && barProc_ && CallWindowProcA(barProc_, status_, SB_ISSIMPLE, 0, 0);
 }
 
 LRESULT Ide::BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)

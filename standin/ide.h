@@ -75,6 +75,17 @@ public:
     void Activate(HWND child);  // as the user switching windows
     HWND ActiveChild() const;
     static HWND EditorOf(HWND child) { return (HWND)GetWindowLongPtrA(child, GWLP_USERDATA); }
+    // Windows side by side: every window restored and tiled, and so are
+    // those opened from then on, so that a window left behind stays on
+    // screen. false: each window maximized again, one on show.
+    void SetTiled(bool tiled);
+    bool Tiled() const { return tiled_; }
+    // A tool window of the host's own (a floating panel owned by the main
+    // window), made on first use. While it holds the keyboard focus
+    // (FocusToolWindow), a switch (Activate) tells the loss and the gain and
+    // moves the focus into no editor, so that no selection is told.
+    HWND ToolWindow();
+    void FocusToolWindow();
 
     // The menu: RebuildMenu makes a new one and tells the add-in; SendMenuBuild
     // only tells it again.
@@ -107,6 +118,13 @@ public:
     LRESULT HostSetParts(const std::vector<int>& edges);
     LRESULT HostSetText(int part, const std::string& text, int type = 0);
     LRESULT HostSetOwnerDrawn(int part, DWORD value, int type = 0);
+    // The bar's simple mode (a menu's help text), entered with its text or
+    // left by the host, past hooks. As Wine's bar: in simple mode SB_SETPARTS
+    // and a part's SB_SETTEXTA take effect (both answer TRUE) and SB_GETPARTS
+    // answers the parts, while a part's text and length are the simple
+    // text's; what was written shows once simple mode ends.
+    void HostSimple(bool on, const std::string& text = std::string());
+    bool Simple() const;
     // A message straight to a stand-in host's bar, past refusals and hooks
     // (a checker reading what the bar holds); to any other window, sent.
     static LRESULT BarMessage(HWND bar, UINT message, WPARAM wParam, LPARAM lParam);
@@ -154,6 +172,8 @@ private:
     Recorder recorder_;
     bool closing_ = false;
     HWND activeChild_ = nullptr;  // as last told to the add-in
+    bool tiled_ = false;
+    HWND tool_ = nullptr;
 };
 
 }  // namespace standin

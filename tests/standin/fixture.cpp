@@ -37,6 +37,7 @@ Fixture::Fixture(const FixtureOptions& options)
         field[MAX_PATH - 1] = 'X';
         ide.SetSettingsField(field);
     }
+    ide.SetTiled(options.Tiled);
     const std::string dll = options.DllPath.empty() ? Settings().DllPath : options.DllPath;
     if (options.LoadAddin && !ide.LoadAddin(dll)) {
         ADD_FAILURE() << "add-in not loaded: " << ide.Error();

@@ -24,6 +24,8 @@ struct FixtureOptions {
     // first 259 bytes are the settings file's path (SettingsFile), the last
     // is one more character, and junk follows the record.
     bool UnterminatedSettingsPath = false;
+    // Windows side by side (Ide::SetTiled) from the start.
+    bool Tiled = false;
 };
 
 // A copy of the add-in under test, under a name of its own, for scenarios

@@ -5,6 +5,7 @@
 #include "bar_reading.h"
 #include "test_data.h"
 #include "sequence.h"
+#include "fresh_screen.h"
 #include <commctrl.h>
 #include <ostream>
 
@@ -354,4 +355,107 @@ TEST(StandinHost, ChosenMenuIdAndUnterminatedSettingsPath)
     EXPECT_EQ(f.SettingsFile.size(), (size_t)MAX_PATH - 1);
     EXPECT_EQ(std::string(data.SettingsFile, MAX_PATH - 1), f.SettingsFile);
     EXPECT_EQ(data.SettingsFile[MAX_PATH - 1], 'X');
+}
+
+// The bar in simple mode, entered and left by the host, as Wine's bar answers: the add-in's layout
+// and a part's text take effect (TRUE) and SB_GETPARTS answers the parts, while every part's text
+// and length are the simple text's; what was written shows once simple mode ends
+TEST(StandinHost, BarInSimpleModeTakesWritesAndAnswersTheSimpleText)
+{
+    Fixture f(NoAddin());
+    ASSERT_TRUE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    const std::vector<int> four(Ide::HostParts, Ide::HostParts + 4);
+    const std::vector<int> five = {80, 160, 240, 320, -1};
+    f.ide.HostSimple(true, "Opens a file");
+    EXPECT_TRUE(f.ide.Simple());
+    EXPECT_EQ(StatusParts(bar), four);
+    EXPECT_EQ(SendMessageA(bar, SB_SETPARTS, 5, (LPARAM)five.data()), (LRESULT)TRUE);
+    EXPECT_EQ(SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM) "On Page: Words 1"), (LRESULT)TRUE);
+    EXPECT_EQ(StatusParts(bar), five);
+    for (int part : {1, 4}) {
+        EXPECT_EQ(StatusText(bar, part), "Opens a file") << "part " << part;
+        EXPECT_EQ(LOWORD(SendMessageA(bar, SB_GETTEXTLENGTHA, part, 0)), 12) << "part " << part;
+    }
+    f.ide.HostSimple(false);
+    EXPECT_FALSE(f.ide.Simple());
+    EXPECT_EQ(StatusParts(bar), five);
+    EXPECT_EQ(StatusText(bar, 1), "INS");
+    EXPECT_EQ(StatusText(bar, 4), "On Page: Words 1");
+}
+
+// Tiled windows are on screen side by side; from the host's tool window, which keeps the keyboard
+// focus, a switch tells the loss and the gain and no selection
+TEST(StandinHost, TiledWindowsAndASwitchFromTheToolWindowTellNoSelection)
+{
+    Fixture f(NoAddin());
+    InstallProbe(f.ide, (1u << 19) | (1u << 18));
+    const HWND e1 = f.OpenCode("one\r\n", "one.asm");
+    const HWND e2 = f.OpenCode("two\r\n", "two.asm");
+    f.ide.SetTiled(true);
+    PumpMessages();
+    for (HWND ed : {e1, e2}) {
+        const HDC dc = GetDC(PaneB(ed));
+        RECT seen;
+        EXPECT_NE(GetClipBox(dc, &seen), NULLREGION) << "pane B of " << (ed == e1 ? "one" : "two");
+        ReleaseDC(PaneB(ed), dc);
+    }
+    const HWND opened = f.OpenCode("three\r\n", "three.asm");  // tiled with the others
+    EXPECT_FALSE(IsZoomed(Fixture::ChildOf(opened)));
+    f.ide.CloseWindow(Fixture::ChildOf(opened));
+    f.ide.FocusToolWindow();
+    const HWND tool = f.ide.ToolWindow();
+    ASSERT_EQ(GetFocus(), tool);
+    Recorder& rec = f.ide.Rec();
+    for (HWND ed : {e1, e2}) {
+        rec.Clear();
+        f.ide.Activate(Fixture::ChildOf(ed));
+        PumpMessages();
+        EXPECT_EQ(rec.Count(Channel::Notice, ADDIN_ACTIVATE), (size_t)2);
+        EXPECT_EQ(rec.Count(Channel::Notice, ADDIN_SELCHANGE), (size_t)0);
+        EXPECT_EQ(f.ide.Handles().EditWindow, ed);
+        EXPECT_EQ(GetFocus(), tool);
+    }
+    f.ide.SetTiled(false);
+    EXPECT_TRUE(IsZoomed(f.ide.ActiveChild()));
+}
+
+// The comparison with a fresh repaint names the window, the pane, the pixel count and the colours
+// of what a repaint changes, and the bar's part; a screen as fresh gives nothing
+TEST(StandinHost, StaleScreenNamesWhatAFreshRepaintChanges)
+{
+    FixtureOptions tiled = NoAddin();
+    tiled.Tiled = true;
+    Fixture f(tiled);
+    ASSERT_TRUE(f.Ready);
+    const HWND e1 = f.OpenCode("one\r\n", "one.asm");
+    f.OpenCode("two\r\n", "two.asm");
+    PumpMessages();
+    EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
+    // Pixels left on the window behind, with nothing in its update region.
+    const HWND pane = PaneB(e1);
+    const HDC dc = GetDC(pane);
+    const int x = Ed(e1).TextLeft() + 20, y = Ed(e1).LineHeight() + 2;  // on the empty line
+    const RECT blot = {x, y, x + 4, y + 5};
+    const HBRUSH brush = CreateSolidBrush(WordStyle.Back);
+    FillRect(dc, &blot, brush);
+    DeleteObject(brush);
+    ReleaseDC(pane, dc);
+    FreshCheck check;
+    check.Editors = {{e1, "one"}};
+    check.Quiet = [&f](bool quiet) {
+        if (quiet)
+            f.ide.HostSetText(2, "written during the repaint");
+    };
+    const std::vector<std::string> stale = StaleAgainstFresh(f.ide, check);
+    ASSERT_EQ(stale.size(), (size_t)2) << Show(stale);
+    const std::string first = "one, pane B: 20 pixels differ from a fresh repaint, the first at (" +
+                              std::to_string(x) + ", " + std::to_string(y) +
+                              "): Word background 0x";
+    EXPECT_EQ(stale[0].find(first), (size_t)0) << stale[0];
+    EXPECT_NE(stale[0].find("0xFFFFFF after it"), std::string::npos) << stale[0];
+    EXPECT_EQ(stale[1],
+              "the status bar: part 2 \"stand-in\" (8 bytes, type 0x0000) shown, "
+              "\"written during the repaint\" (26 bytes, type 0x0000) after a fresh repaint");
+    EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
 }
