@@ -1,13 +1,14 @@
 // WordglintScenarios.exe: the scenarios, run in the stand-in IDE against the
 // add-in DLL, on GoogleTest.
 //   WordglintScenarios.exe [DLL] [--gtest_filter=...] [other --gtest_ flags]
-//       [--scenario-seconds S] [--seed N] [--steps N] [--pages N] [--script FILE]
-//       [--shrink-seconds S] [--ops GROUPS] [--keep-steps LIST] [--row N] [--run-name NAME]
-//       [--temp-dir DIR] [--checks-after N]
+//       [--scenario-seconds S] [--seed N] [--steps N] [--pages N] [--jumps N] [--script FILE]
+//       [--shrink-seconds S] [--ops GROUPS] [--keep-steps LIST] [--trace K] [--stale-check]
+//       [--stale-only TEXT] [--row N] [--run-name NAME] [--temp-dir DIR] [--checks-after N]
 // Each test's result is a line as it ends, opened by NAME ("scenarios"
 // unless told; tests/suites/standin.sh gives the suite's). The seed, steps,
 // pages, script, shrink time, the protocol generator's groups of operations
-// and the steps of its run kept size the generators' runs; --row is how a
+// and the steps of its run kept size the generators' runs, and the stale
+// switches turn on their comparison with a fresh repaint; --row is how a
 // test runs one of its rows in a child process of its own.
 // DLL and DIR are Windows paths (Wine maps Z:\ to the Unix root). DIR, an
 // existing folder, holds the run's own files in place of the system's
@@ -29,8 +30,8 @@ using namespace standin;
 static const char Usage[] =
     "usage: WordglintScenarios.exe [DLL] [--gtest_filter=PATTERNS] [--scenario-seconds S] "
     "[--seed N] [--steps N] [--pages N] [--jumps N] [--script FILE] [--shrink-seconds S] "
-    "[--ops GROUPS] [--keep-steps LIST] [--trace K] [--row N] [--run-name NAME] [--temp-dir DIR] "
-    "[--checks-after N]\n";
+    "[--ops GROUPS] [--keep-steps LIST] [--trace K] [--stale-check] [--stale-only TEXT] [--row N] "
+    "[--run-name NAME] [--temp-dir DIR] [--checks-after N]\n";
 static std::string RunName = "scenarios";
 static int ChecksAfter = 0;
 
@@ -72,6 +73,10 @@ static bool ParseSettings(int& argc, char** argv)
             s.ShrinkSeconds = atoi(argv[++i]);
         else if (a == "--trace" && more)
             s.Trace = atoi(argv[++i]);
+        else if (a == "--stale-check")
+            s.StaleCheck = true;
+        else if (a == "--stale-only" && more)
+            s.StaleOnly = argv[++i], s.StaleCheck = true;
         else if (a.compare(0, 8, "--gtest_") == 0 || a == "--help" || a == "-h")
             rest.push_back(argv[i]);
         else if (a.compare(0, 2, "--") == 0) {

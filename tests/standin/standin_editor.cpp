@@ -4,6 +4,8 @@
 #include "bar_reading.h"
 #include "test_data.h"
 #include "editor_texts.h"
+#include "fresh_screen.h"
+#include <functional>
 #include <richedit.h>
 
 using namespace standin;
@@ -685,4 +687,56 @@ TEST(StandinEditor, OwnDcPanesKeepWhatIsLeftInTheirDc)
             ReleaseDC(pane, dc);
         }
     }
+}
+
+// A split, an unsplit and a resize draw the panes anew: nothing the old layout showed is left on
+// screen (what the comparison with a fresh repaint would report)
+TEST(StandinEditor, PanesMovedOrResizedAreDrawnAnew)
+{
+    Fixture f(NoAddin());
+    ASSERT_TRUE(f.Ready);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "mov eax, " + std::to_string(i) + " ; a comment\r";
+    const HWND ed = f.OpenCode(text);
+    f.OpenCode("second\r", "second.asm");
+    f.ide.Activate(Fixture::ChildOf(ed));
+    PumpMessages();
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+    } changes[] = {
+        {"split", [&] { Ed(ed).SetSplit(true, 60); }},
+        {"split elsewhere", [&] { Ed(ed).SetSplit(true, 90); }},
+        {"unsplit", [&] { Ed(ed).SetSplit(false); }},
+        {"tiled", [&] { f.ide.SetTiled(true); }},
+        {"maximized again", [&] { f.ide.SetTiled(false); }},
+    };
+    for (const auto& c : changes) {
+        c.Change();
+        EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>()) << c.Name;
+    }
+}
+
+// A selection moved from one word to another by EM_EXSETSEL leaves the pane's whole client area in
+// its update region, as the real control was seen to
+TEST(StandinEditor, SelectionFromWordToWordLeavesTheWholePaneToRepaint)
+{
+    Fixture f(NoAddin());
+    ASSERT_TRUE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, ebx\rpush ecx\r");
+    Select(ed, 4, 7);
+    PaintNow(ed);
+    Select(ed, 9, 12);
+    const HWND pane = PaneB(ed);
+    RECT client, update = {};
+    GetClientRect(pane, &client);
+    ASSERT_TRUE(GetUpdateRect(pane, &update, FALSE));
+    EXPECT_TRUE(EqualRect(&update, &client))
+        << update.left << "," << update.top << "," << update.right << "," << update.bottom;
+    const HRGN region = CreateRectRgn(0, 0, 0, 0), whole = CreateRectRgnIndirect(&client);
+    GetUpdateRgn(pane, region, FALSE);
+    EXPECT_TRUE(EqualRgn(region, whole));
+    DeleteObject(region);
+    DeleteObject(whole);
 }
