@@ -77,10 +77,10 @@ bench-paint: setup standin
 fuzz: fuzz-targets
 	@bash scripts/fuzz.sh $(if $(FAST),--fast) $(if $(RUNS),--runs $(RUNS),$(SECONDS_TO_RUN))
 
-# The generators' long runs: STEPS protocol steps and PAGES pages (0 skips
-# one), of SEED; make test runs them bounded.
+# The generators' long runs: STEPS protocol steps, PAGES pages and JUMPS
+# jumps (0 skips one), of SEED; make test runs them bounded.
 generators: scenarios
-	@bash scripts/generators.sh $(if $(STEPS),--steps $(STEPS)) $(if $(PAGES),--pages $(PAGES)) $(if $(SEED),--seed $(SEED))
+	@bash scripts/generators.sh $(if $(STEPS),--steps $(STEPS)) $(if $(PAGES),--pages $(PAGES)) $(if $(JUMPS),--jumps $(JUMPS)) $(if $(SEED),--seed $(SEED))
 
 # The release archive, dist/Wordglint-<version>.zip.
 dist: setup dll
