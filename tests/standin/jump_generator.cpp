@@ -97,6 +97,7 @@ struct JumpRun {
     std::string Text, Word;  // the word the model says is held; empty: none
     LONG SelStart = 0;
     LONG Target = -1;      // where the last jump went; -1: nowhere
+    bool Late = false;     // its notice was told late
     std::vector<LONG> At;  // the word's occurrences
     std::string Problems;
 
@@ -154,6 +155,7 @@ struct JumpRun {
                  std::to_string(e.SelMax()) + ", the reference " + std::to_string(wantMin) + ".." +
                  std::to_string(wantMax));
         Target = moves ? target : -1;
+        Late = late;
         if (!moves)
             return;
         SelStart = target;
@@ -172,16 +174,21 @@ struct JumpRun {
         if (Word.empty() || !page.Holdable())
             return;
         const std::string shown = Text.substr(page.First, page.Last - page.First);
-        const ModelCounts counts =
-            ModelScan(shown, page.First, (uint32_t)(page.Last - page.First), Word, SelStart);
+        std::vector<ModelOccurrence> found;
+        const ModelCounts counts = ModelScan(shown, page.First, (uint32_t)(page.Last - page.First),
+                                             Word, SelStart, &found);
         const std::string bar = StatusText(F.ide.StatusBar(), 4);
         if (bar != CountsText(counts))
             Fail("the bar shows " + Show(bar) + ", the model " + Show(CountsText(counts)));
         // The target in the Select style, where the pane shows its first
-        // cell: a line end (a case-only match of a dash) has none.
+        // cell (a line end, a dash's case-only match, has none), when the
+        // page's own scan finds it: a page that starts inside a run of a
+        // self-overlapping word may pair its bytes otherwise.
         const Editor& e = Ed(Win);
-        if (Target < page.First || Target >= page.Last || !e.LineShown(e.LineFromChar(Target)) ||
-            Text[Target] == '\r')
+        bool paged = false;
+        for (const ModelOccurrence& o : found)
+            paged = paged || (o.Style == StyleSelect && page.First + (LONG)o.Offset == Target);
+        if (!paged || !e.LineShown(e.LineFromChar(Target)) || Text[Target] == '\r')
             return;
         const POINT at = e.PosFromChar(page.Pane, Target);
         const RECT cell = {at.x, at.y, at.x + e.CharWidth(), at.y + e.LineHeight()};
@@ -190,7 +197,10 @@ struct JumpRun {
             return;
         if (Highlighted(Capture(e.Pane(page.Pane)), cell).ByStyle[3] == 0)
             Fail("the target at " + std::to_string(Target) + " (" + Show(Text.substr(Target, 8)) +
-                 ") is not in the Select style");
+                 ") is not in the Select style: pane " + std::to_string(page.Pane) + " cell (" +
+                 std::to_string(cell.left) + ", " + std::to_string(cell.top) + "), page " +
+                 std::to_string(page.First) + ".." + std::to_string(page.Last) +
+                 (Late ? ", told late" : ""));
     }
 };
 
@@ -227,7 +237,7 @@ static void RunJumps()
         Editor& e = Ed(ed);
         e.SetSplit(false);
         SetText(ed, c.Text);
-        JumpRun run{f, ed, e.Text(), "", 0, -1, {}, ""};
+        JumpRun run{f, ed, e.Text(), "", 0, -1, false, {}, ""};
         const bool split = r.OneIn(3);
         if (split)
             e.SetSplit(true);
