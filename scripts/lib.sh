@@ -112,6 +112,10 @@ dll_version() {
         sed -nE 's/^ *FILEVERSION ([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+) *$/\1.\2.\3.\4/p'
 }
 
+# The release archive of a built DLL, named from its version as
+# scripts/dist.sh names it (an older release's archive in dist/ is not it).
+release_archive() { echo "dist/Wordglint-$(dll_version "$1").zip"; }
+
 # Adds one run's counts; a run that failed without counting a failure (it
 # crashed, or never got to its summary) counts as one failure.
 add_counts() {
