@@ -66,10 +66,18 @@ failing_tests() {
             seen[key] = 1; order[++n] = key; shown[n] = name; of[n] = run
             if (key in where) shown[n] = name " (" where[key] ")"
         }
+        # A place in the scenarios harness (a child that failed, a crash it
+        # caught) gives way to the first place its lines name below it.
+        function open_place() {
+            return current != "" && (!((run SUBSEP current) in where) || where[run, current] ~ /^tests\/standin\/harness\.cpp:/)
+        }
         /^\[==========\] Running [0-9]+ tests? from / { ++run; current = ""; next }
         /^\[ RUN      \] / { current = $4; next }
-        /^[^ ]+:[0-9]+: Failure$/ && current != "" && !((run SUBSEP current) in where) {
+        /^[^ ]+:[0-9]+: Failure$/ && open_place() {
             where[run, current] = here($1); next
+        }
+        /^the add-in crashed: .* at [^ ;]+/ && open_place() {
+            match($0, / at [^ ;]+/); where[run, current] = substr($0, RSTART + 4, RLENGTH - 4); next
         }
         /^\([0-9]+ .*; the first at [^ ]+\)$/ && current != "" && !((run SUBSEP current) in where) {
             place = $NF; sub(/\)$/, "", place); where[run, current] = here(place); next
