@@ -171,7 +171,9 @@ skip() {
 run_gtest() {
     local label=$1 bin=$2; shift 2
     if [ ! -x "$bin" ]; then
-        echo "FAIL: $label: $bin is missing (make native builds it)"
+        local target=native
+        [[ $bin == build/native-asan/* ]] && target=native-asan
+        echo "FAIL: $label: $bin is missing (make $target builds it)"
         add_counts 0 1 1
         return
     fi

@@ -77,6 +77,19 @@ for model in posix win32; do
         'cmp -s "$dll" "$work/installed-$model/Wordglint.dll" && [ -s "$work/INSTALL.txt" ] && cmp "$work/INSTALL.txt" "$work/installed-$model/INSTALL.txt"'
 done
 
+# No compiler named: the one the toolchain file finds itself gives the same bytes.
+src=$work/src-found
+mkdir "$src"
+copy_tree "$src"
+(
+    cd "$src" &&
+        alone "$work/tools" cmake -S . -B out -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+            -DBUILD_TESTING=OFF -DWORDGLINT_GOOGLETEST_SOURCE="$work/no-googletest" &&
+        alone "$work/tools" cmake --build out --target Wordglint -j 4
+) >"$work/found.log" 2>&1 || { echo "the build with the compiler the toolchain file found failed:"; tail -n 20 "$work/found.log"; }
+check "with the compiler the toolchain file finds itself, the DLL is byte for byte the release's" \
+    'cmp "$dll" "$src/dist/Wordglint.dll"'
+
 # No compiler at all: the toolchain file's own words, before any compiler check.
 out=$(cd "$work/src-posix" 2>/dev/null &&
     alone "$work/bare" cmake -S . -B "$work/bare-out" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DBUILD_TESTING=OFF 2>&1)
