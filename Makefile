@@ -1,7 +1,7 @@
 # Wordglint: `make demo` and `make test` do all the set-up on a fresh Debian machine.
 SHELL := /bin/bash
 BUILD := build
-JOBS := $(shell nproc)
+JOBS ?= $(shell nproc)
 # CMake's own makes, run from these rules, do not name each folder they enter.
 MAKEFLAGS += --no-print-directory
 

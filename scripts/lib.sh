@@ -51,33 +51,56 @@ terminal_lines() {
 
 # The tests that failed in a suite's log, one a line, in the order they
 # ended: a GoogleTest test by its full name with the file and line of its
-# first failure, or a shell check by its label.
+# first failure, or a shell check by its label. Where the suite runs more
+# than one GoogleTest program (a plain and a sanitized build), each test says
+# whose it was.
 failing_tests() {
     awk -v root="$PWD/" '
-        function note(name) { if (!(name in seen)) { seen[name] = 1; order[++n] = name } }
-        /^\[ RUN      \] / { current = $4; next }
-        /^[^ ]+:[0-9]+: Failure$/ && current != "" && !(current in where) {
-            place = $1; sub(/: Failure$/, "", place); sub(/:$/, "", place)
-            if (index(place, root) == 1) place = substr(place, length(root) + 1)
-            where[current] = place
-            next
+        function here(place) {
+            sub(/: Failure$/, "", place); sub(/:$/, "", place)
+            return index(place, root) == 1 ? substr(place, length(root) + 1) : place
         }
-        /^\([0-9]+ (more )?failures? of this test not shown; the first at [^ ]+\)$/ && current != "" && !(current in where) {
-            place = $NF; sub(/\)$/, "", place)
-            if (index(place, root) == 1) place = substr(place, length(root) + 1)
-            where[current] = place
-            next
+        function note(name,   key) {
+            key = run SUBSEP name
+            if (key in seen) return
+            seen[key] = 1; order[++n] = key; shown[n] = name; of[n] = run
+            if (key in where) shown[n] = name " (" where[key] ")"
+        }
+        # A place in the scenarios harness (a child that failed, a crash it
+        # caught) gives way to the first place its lines name below it.
+        function open_place() {
+            return current != "" && (!((run SUBSEP current) in where) || where[run, current] ~ /^tests\/standin\/harness\.cpp:/)
+        }
+        /^\[==========\] Running [0-9]+ tests? from / { ++run; current = ""; next }
+        /^\[ RUN      \] / { current = $4; next }
+        /^[^ ]+:[0-9]+: Failure$/ && open_place() {
+            where[run, current] = here($1); next
+        }
+        /^the add-in crashed: .* at [^ ;]+/ && open_place() {
+            match($0, / at [^ ;]+/); where[run, current] = substr($0, RSTART + 4, RLENGTH - 4); next
+        }
+        /^\([0-9]+ .*; the first at [^ ]+\)$/ && current != "" && !((run SUBSEP current) in where) {
+            place = $NF; sub(/\)$/, "", place); where[run, current] = here(place); next
         }
         /^\[  FAILED  \] [0-9]+ tests?, listed below/ { next }
         /^\[  FAILED  \] / { name = $4; sub(/,$/, "", name); note(name); next }
         match($0, /: [0-9]+\/[0-9]+ FAILED [^ ]+/) {
             name = substr($0, RSTART, RLENGTH); sub(/.* FAILED /, "", name); note(name); next
         }
-        /^FAIL \[[^]]+\]/ { name = $2; gsub(/[][]/, "", name); note(name); next }
-        /^FAIL: / && !/: [0-9]+ of its tests failed \(above\)$/ { note(substr($0, 7)) }
+        /^FAIL \[[^]]+\]/ {
+            name = $2; gsub(/[][]/, "", name)
+            if (match($0, / at [^ ;]+:[0-9]+;/) && !((run SUBSEP name) in where))
+                where[run, name] = here(substr($0, RSTART + 4, RLENGTH - 5))
+            note(name); next
+        }
+        match($0, /^FAIL: .*: [0-9]+ of its tests failed \(above\)$/) {
+            label = $0; sub(/^FAIL: /, "", label); sub(/: [0-9]+ of its tests failed \(above\)$/, "", label)
+            label_of[run] = label; next
+        }
+        /^FAIL: / { note(substr($0, 7)) }
         END {
             for (i = 1; i <= n; ++i)
-                print order[i] (order[i] in where ? " (" where[order[i]] ")" : "")
+                print shown[i] (run > 1 && of[i] in label_of && index(shown[i], label_of[of[i]]) != 1 ? " in " label_of[of[i]] : "")
         }' "$1"
 }
 
@@ -112,6 +135,10 @@ dll_version() {
         sed -nE 's/^ *FILEVERSION ([0-9]+), *([0-9]+), *([0-9]+), *([0-9]+) *$/\1.\2.\3.\4/p'
 }
 
+# The release archive of a built DLL, named from its version as
+# scripts/dist.sh names it (an older release's archive in dist/ is not it).
+release_archive() { echo "dist/Wordglint-$(dll_version "$1").zip"; }
+
 # Adds one run's counts; a run that failed without counting a failure (it
 # crashed, or never got to its summary) counts as one failure.
 add_counts() {
@@ -144,7 +171,9 @@ skip() {
 run_gtest() {
     local label=$1 bin=$2; shift 2
     if [ ! -x "$bin" ]; then
-        echo "FAIL: $label: $bin is missing (make native builds it)"
+        local target=native
+        [[ $bin == build/native-asan/* ]] && target=native-asan
+        echo "FAIL: $label: $bin is missing (make $target builds it)"
         add_counts 0 1 1
         return
     fi
@@ -153,10 +182,12 @@ run_gtest() {
 
 # As run_gtest, for any command that runs a GoogleTest program (under Wine,
 # say): its whole output, carriage returns dropped, and the counts of
-# GoogleTest's summary.
+# GoogleTest's summary. A run that ended early (a sanitizer's abort, a crash)
+# names the test it ended in and where, and its tests that never ran count
+# as failed.
 gtest_counted() {
     local label=$1; shift
-    local log status p f s
+    local log status p f s total ran
     log=$(mktemp)
     "$@" 2>&1 | drop_cr | tee "$log"
     status=${PIPESTATUS[0]}
@@ -170,10 +201,19 @@ gtest_counted() {
         return
     fi
     if [ -z "$p$f$s" ]; then
-        echo "FAIL: $label: ended (status $status) without GoogleTest's summary"
-        add_counts 0 1 1
-        rm -f "$log"
-        return
+        # No summary: the tests that ended, and the one the run ended in.
+        read -r p f s <<<"$(ended_tests "$log")"
+        ended_in "$label" "$log" "$status"
+        f=$((f + 1))
+    fi
+    if [ "$status" -ne 0 ]; then
+        total=$(sed -nE 's/^\[==========\] Running ([0-9]+) tests? from .*/\1/p' "$log" | head -n1)
+        [ -n "$total" ] || total=$("$@" --gtest_list_tests 2>/dev/null | drop_cr | grep -c '^  ')
+        ran=$((${p:-0} + ${f:-0} + ${s:-0}))
+        if [ "$total" -gt "$ran" ]; then
+            echo "FAIL: $label: $((total - ran)) of its $total tests did not run (counted as failed)"
+            f=$((${f:-0} + total - ran))
+        fi
     fi
     add_counts "${p:-0}" "${f:-0}" "$status" "${s:-0}"
     [ "$last_fail" -eq 0 ] || echo "FAIL: $label: $last_fail of its tests failed (above)"
@@ -183,6 +223,48 @@ gtest_counted() {
         listing && /^\[  SKIPPED \] / { sub(/^\[  SKIPPED \] /, ""); print "SKIP: " label ": " $0 " (the test skipped itself; why is above)"; next }
         { listing = 0 }' "$log"
     rm -f "$log"
+}
+
+# "P F S": the tests of a GoogleTest run's output that ended passed, failed
+# and skipped, from their own lines (for a run that never got to its summary).
+ended_tests() {
+    awk '/^\[       OK \] / { ++p } /^\[  FAILED  \] [^ ]+ \(/ { ++f } /^\[  SKIPPED \] [^ ]+ \(/ { ++s }
+        END { print p + 0, f + 0, s + 0 }' "$1"
+}
+
+# For a GoogleTest run that ended without its summary: a line naming the
+# test it ended in, what ended it (a sanitizer's report) and where, the first
+# place of the report in the tree outside build/.
+ended_in() {
+    awk -v label="$1" -v status="$3" -v root="$PWD/" '
+        function inside(path) { return index(path, root) == 1 && index(path, root "build/") != 1 }
+        /^\[ RUN      \] / { current = $4; next }
+        /^\[ +(OK|FAILED|SKIPPED) +\] / { if ($4 == current) current = ""; next }
+        why == "" && match($0, /==[0-9]+==ERROR: [A-Za-z]+: [^ ]+/) {
+            why = substr($0, RSTART, RLENGTH); sub(/^==[0-9]+==ERROR: /, "", why); next
+        }
+        why == "" && match($0, /^[^ ]+:[0-9]+:[0-9]+: runtime error: /) {
+            why = "runtime error:" substr($0, RSTART + RLENGTH - 1)
+            place = $1; sub(/:[0-9]+:$/, "", place)
+            if (inside(place)) place = substr(place, length(root) + 1); else place = ""
+            next
+        }
+        why != "" && place == "" && /^ +#[0-9]+ 0x[0-9a-f]+ in / {
+            for (i = 4; i <= NF; ++i)
+                if ($i ~ /:[0-9]+(:[0-9]+)?$/ && inside($i)) {
+                    place = $i; sub(/:[0-9]+$/, "", place)
+                    if (place !~ /:[0-9]+$/) place = $i
+                    place = substr(place, length(root) + 1)
+                    break
+                }
+        }
+        END {
+            test = current == "" ? "between tests" : current
+            printf "FAIL [%s] %s%s; the run ended there (status %s)\n", test,
+                why == "" ? "ended without GoogleTest'"'"'s summary" : why,
+                place == "" ? "" : " at " place, status
+            if (current == "") print "FAIL: " label ": ended (status " status ") without GoogleTest'"'"'s summary"
+        }' "$2"
 }
 
 # Prints "P F S" from the last "N passed, N failed[, N skipped]" line of a

@@ -131,7 +131,11 @@ wine_temp_entries "$WINEPREFIX" >"$work/temp-before"
 temp_listed=1
 wine_started=1
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    say "creating the Wine prefix $WINEPREFIX (once; slow under emulation)"
+    if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
+        say "creating the Wine prefix $WINEPREFIX (once; slow under emulation)"
+    else
+        say "creating the Wine prefix $WINEPREFIX (once)"
+    fi
     bounded timeout -k 10 600 wineboot -i >"$work/wineboot.log" 2>&1
     if [ "$status" != 0 ]; then
         say "wineboot failed or took over 600 s:"; tail -n 20 "$work/wineboot.log" >&2; exit 1

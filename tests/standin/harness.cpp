@@ -2,6 +2,7 @@
 #include "ide.h"
 #include "progress.h"
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace standin {
@@ -206,6 +207,25 @@ std::string FirstFailure(const std::string& output)
     return "";
 }
 
+// The file and line of the first "FILE:LINE: Failure" in a child's output.
+static void FirstFailurePlace(const std::string& output, std::string& file, int& line)
+{
+    const std::string header = ": Failure";
+    for (const std::string& text : Lines(output)) {
+        if (text.size() <= header.size() ||
+            text.compare(text.size() - header.size(), header.size(), header) != 0)
+            continue;
+        const std::string place = text.substr(0, text.size() - header.size());
+        const size_t colon = place.rfind(':');
+        if (colon == std::string::npos || colon == 0 || colon + 1 == place.size() ||
+            place.find_first_not_of("0123456789", colon + 1) != std::string::npos)
+            continue;
+        file = place.substr(0, colon);
+        line = atoi(place.c_str() + colon + 1);
+        return;
+    }
+}
+
 void RunInChild(int row, const std::string& note, const std::function<void()>& body,
                 DWORD timeoutMs)
 {
@@ -235,8 +255,13 @@ void RunInChild(int row, const std::string& note, const std::function<void()>& b
         }
     }
     if (!passed) {
-        ADD_FAILURE() << note << ": the child failed (exit code " << child.ExitCode << ")\n"
-                      << said;
+        // Reported at the child's first failure, so that the place named is the fault's.
+        std::string file = __FILE__;
+        int line = __LINE__;
+        FirstFailurePlace(child.Text, file, line);
+        ADD_FAILURE_AT(file.c_str(), line)
+            << note << ": the child failed (exit code " << child.ExitCode << ")\n"
+            << said;
         return;
     }
     printf("%s", said.c_str());
@@ -265,12 +290,79 @@ static void PrintSummaryAfter(const char* why)
     fflush(stdout);
 }
 
+// The add-in's image holding an address (a copy of the DLL too: whatever
+// module exports its entry points), or none.
+static HMODULE AddinAt(const void* address)
+{
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            (LPCSTR)address, &module) ||
+        module == GetModuleHandleA(nullptr))
+        return nullptr;
+    return GetProcAddress(module, "InstallAddin") && GetProcAddress(module, "AddinProc") ? module
+                                                                                         : nullptr;
+}
+
+// An address as "Wordglint.dll+0x1a2b" inside the add-in (an offset to look
+// up in its map), else as it is.
+static std::string Where(const void* address)
+{
+    char text[MAX_PATH + 32];
+    HMODULE module = AddinAt(address);
+    char path[MAX_PATH] = "";
+    if (!module || !GetModuleFileNameA(module, path, MAX_PATH)) {
+        snprintf(text, sizeof text, "%p", address);
+        return text;
+    }
+    const char* name = strrchr(path, '\\');
+    snprintf(text, sizeof text, "%s+0x%lx", name ? name + 1 : path,
+             (unsigned long)((const char*)address - (const char*)module));
+    return text;
+}
+
+// A fault inside the add-in fails the test that ran it as it happens, also
+// where the caller of a window procedure swallows it and the run goes on.
+// Only the add-in's own image counts: Wine and the stand-in raise and
+// handle exceptions of their own (probes of memory, say).
+static volatile int FaultsInTest = 0;
+static LONG WINAPI OnFaultInAddin(EXCEPTION_POINTERS* info)
+{
+    const EXCEPTION_RECORD& e = *info->ExceptionRecord;
+    switch (e.ExceptionCode) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_IN_PAGE_ERROR: break;
+    default: return EXCEPTION_CONTINUE_SEARCH;
+    }
+    if (!AddinAt(e.ExceptionAddress) || ++FaultsInTest > 3)
+        return EXCEPTION_CONTINUE_SEARCH;
+    char what[96];
+    snprintf(what, sizeof what, "0x%08lX", (unsigned long)e.ExceptionCode);
+    if (e.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && e.NumberParameters >= 2)
+        snprintf(what + strlen(what), sizeof what - strlen(what), " (%s address %p)",
+                 e.ExceptionInformation[0] == 1   ? "writing"
+                 : e.ExceptionInformation[0] == 8 ? "executing"
+                                                  : "reading",
+                 (void*)e.ExceptionInformation[1]);
+    ADD_FAILURE() << "the add-in crashed: exception " << what << " at " << Where(e.ExceptionAddress)
+                  << (FaultsInTest == 3 ? "; further faults of this test not reported" : "");
+    fflush(stdout);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 // A crash inside a test (in the add-in, say) ends the run with its counts.
 static LONG WINAPI OnCrash(EXCEPTION_POINTERS* info)
 {
-    printf("FAIL [%s] crashed: exception 0x%08lX at %p%s%s; the run ends here\n", CurrentName,
+    printf("FAIL [%s] crashed: exception 0x%08lX at %s%s%s; the run ends here\n", CurrentName,
            (unsigned long)info->ExceptionRecord->ExceptionCode,
-           info->ExceptionRecord->ExceptionAddress, CrashNote[0] ? " " : "", CrashNote);
+           Where(info->ExceptionRecord->ExceptionAddress).c_str(), CrashNote[0] ? " " : "",
+           CrashNote);
     PrintSummaryAfter("crashed");
     ExitProcess(3);
     return EXCEPTION_EXECUTE_HANDLER;
@@ -304,6 +396,7 @@ class Guard : public ::testing::EmptyTestEventListener {
         lstrcpynA(CurrentName, (std::string(test.test_suite_name()) + "." + test.name()).c_str(),
                   sizeof CurrentName);
         CrashNote[0] = 0;
+        FaultsInTest = 0;
         TestStart = GetTickCount();
         TestRunning = true;
     }
@@ -324,6 +417,7 @@ class Guard : public ::testing::EmptyTestEventListener {
 
 void InstallRunGuards()
 {
+    AddVectoredExceptionHandler(1, OnFaultInAddin);
     SetUnhandledExceptionFilter(OnCrash);
     CreateThread(nullptr, 0, Watchdog, nullptr, 0, nullptr);
     ::testing::UnitTest::GetInstance()->listeners().Append(new Guard);

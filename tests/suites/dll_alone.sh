@@ -15,8 +15,8 @@ case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 dll=$PWD/dist/Wordglint.dll
-archive=$(ls dist/Wordglint-*.zip 2>/dev/null | head -n1)
-check "dist/ holds the release's DLL and archive (make dist)" '[ -f "$dll" ] && [ -n "$archive" ]'
+archive=$(release_archive "$dll")
+check "dist/ holds the release's DLL and archive (make dist)" '[ -f "$dll" ] && [ -f "$archive" ]'
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/wordglint-dll-alone.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -76,6 +76,19 @@ for model in posix win32; do
     check "with $cxx, cmake --install puts the DLL and the archive's INSTALL.txt into the prefix" \
         'cmp -s "$dll" "$work/installed-$model/Wordglint.dll" && [ -s "$work/INSTALL.txt" ] && cmp "$work/INSTALL.txt" "$work/installed-$model/INSTALL.txt"'
 done
+
+# No compiler named: the one the toolchain file finds itself gives the same bytes.
+src=$work/src-found
+mkdir "$src"
+copy_tree "$src"
+(
+    cd "$src" &&
+        alone "$work/tools" cmake -S . -B out -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake \
+            -DBUILD_TESTING=OFF -DWORDGLINT_GOOGLETEST_SOURCE="$work/no-googletest" &&
+        alone "$work/tools" cmake --build out --target Wordglint -j 4
+) >"$work/found.log" 2>&1 || { echo "the build with the compiler the toolchain file found failed:"; tail -n 20 "$work/found.log"; }
+check "with the compiler the toolchain file finds itself, the DLL is byte for byte the release's" \
+    'cmp "$dll" "$src/dist/Wordglint.dll"'
 
 # No compiler at all: the toolchain file's own words, before any compiler check.
 out=$(cd "$work/src-posix" 2>/dev/null &&

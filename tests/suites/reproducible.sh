@@ -9,8 +9,8 @@ case ${1:-} in -h|--help) sed -n '2,/^[^#]/s/^# \{0,1\}//p' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/../.."
 . scripts/lib.sh
 dll=dist/Wordglint.dll
-archive=$(ls dist/Wordglint-*.zip 2>/dev/null | head -n1)
-check "dist/ holds the DLL and an archive (make dist)" '[ -f "$dll" ] && [ -n "$archive" ]'
+archive=$(release_archive "$dll")
+check "dist/ holds the DLL and an archive (make dist)" '[ -f "$dll" ] && [ -f "$archive" ]'
 
 copy=$(mktemp -d "${TMPDIR:-/tmp}/wordglint-second-build.XXXXXX")
 trap 'rm -rf "$copy"' EXIT
