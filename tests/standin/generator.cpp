@@ -1,5 +1,6 @@
 #include "generator.h"
 #include <cstdio>
+#include <algorithm>
 
 namespace standin {
 
@@ -100,6 +101,35 @@ ModelPage PageOf(HWND editor)
     page.First = e.LineStart(e.LineFromChar(corner));
     page.Last = CharFromPos(editor, page.Rect.right, page.Rect.bottom);
     return page;
+}
+
+// Single quotes for bash: each quote inside closes, escapes and reopens.
+static std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+std::string ReplayArguments()
+{
+    const RunSettings& s = Settings();
+    std::string arguments;
+    if (lstrcmpiA(s.DllPath.c_str(), DefaultDll().c_str()) != 0) {
+        // The suite takes the DLL as a path of this machine's; Wine's Z: is its root.
+        std::string dll = s.DllPath;
+        if (dll.size() > 3 && (dll.compare(0, 3, "Z:\\") == 0 || dll.compare(0, 3, "z:\\") == 0)) {
+            dll = dll.substr(2);
+            std::replace(dll.begin(), dll.end(), '\\', '/');
+        }
+        arguments += " --dll " + Quoted(dll);
+    }
+    if (!s.StaleOnly.empty())
+        arguments += " --stale-only " + Quoted(s.StaleOnly);
+    else if (s.StaleCheck)
+        arguments += " --stale-check";
+    return arguments;
 }
 
 }  // namespace standin

@@ -68,6 +68,11 @@ struct ModelPage {
 };
 ModelPage PageOf(HWND editor);
 
+// What a replay line adds to the generator's own arguments so that the run
+// printed is the run that failed: the DLL when it is not the build's, the
+// stale-screen switches when given.
+std::string ReplayArguments();
+
 // ---- shrinking ------------------------------------------------------------------
 
 // The shortest sub-sequence of `items` (order kept) for which `fails` still

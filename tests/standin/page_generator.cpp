@@ -824,7 +824,7 @@ static void RunPages()
                       << Describe(small)
                       << "    replay: bash tests/suites/standin.sh --gtest_filter="
                       << test->test_suite_name() << "." << test->name() << " --seed " << seed
-                      << " --pages " << i + 1;
+                      << " --pages " << i + 1 << ReplayArguments();
     }
     printf("pages: %d pages of seed %lu in %lu ms (%d past what a pass holds)\n", run,
            (unsigned long)seed, (unsigned long)(GetTickCount() - start), bigPages);

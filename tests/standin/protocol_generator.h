@@ -290,15 +290,21 @@ struct World {
     // The screen against a fresh repaint, after every step.
     bool Quiet = false;      // the comparison's repaint: no plan fires, no notice is told
     bool BarUntold = false;  // the host changed its bar and told the add-in nothing
-    bool Untold = false;     // the editor changed its answers and told the add-in nothing
+    bool Untold = false;     // the add-in was told nothing of a change: no pane is judged
     bool Simple = false;     // the bar in simple mode: it shows the simple text only
-    // What the step leaves on screen as intended (compared after the next
-    // repaint), and how many steps left each.
+    // What the step leaves on screen as intended, and how many steps left
+    // each: the panes of LeftOn (and the bar, with LeftBar) are left out of
+    // the step's comparison, repainted after it and judged at the next step.
     std::string Leftover;
-    // A selection of the step asked for a repaint that has not run yet: a
-    // later one that clears the word leaves nothing on screen as intended.
-    bool RepaintAsked = false;
+    HWND LeftOn = nullptr;
+    bool LeftBar = false;
+    // The editors a selection of the step asked to repaint, the repaint not
+    // run yet: a later selection that clears the word leaves nothing there.
+    std::set<HWND> RepaintAsked;
     std::map<std::string, int> Leftovers;
+    // The editor's answers changed under what the add-in drew: the panes it
+    // draws on and the bar are judged after the next pass.
+    bool AnswersChanged = false;
     int Compared = 0;
     // Stale screens that --stale-only lets pass: the first step of each
     // (by operation and what it left) and how many steps left one.

@@ -124,12 +124,19 @@ void World::Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
         const SelChangeRecord* sel = (const SelChangeRecord*)lParam;
         if (sel->SelType == SELTYPE_TEXT)
             ClearedUnasked = std::abs((long long)sel->CpMax - sel->CpMin) >= 64;
-        // It asks for no repaint: the old highlights stay until one, unless
-        // one asked for before it is still to come.
+        // It asks for no repaint: the old highlights and counts stay until
+        // one, unless one asked of the hooked editor is still to come. The
+        // add-in asks only the editor told of to repaint.
         if (ClearedUnasked && sel->SelType == SELTYPE_TEXT && !M.Word.empty() && !M.Closed &&
-            !RepaintAsked)
+            M.Hooked && !RepaintAsked.count(M.Hooked)) {
             Leftover = "a selection of 64 characters or more clearing the word";
-        RepaintAsked = RepaintAsked || (sel->SelType == SELTYPE_TEXT && !ClearedUnasked);
+            LeftOn = M.Hooked, LeftBar = true;
+        }
+        if (sel->SelType == SELTYPE_TEXT && !ClearedUnasked) {
+            RepaintAsked.insert(source->Editor);
+            if (source->Editor == LeftOn)
+                Leftover.clear(), LeftOn = nullptr, LeftBar = false;
+        }
         const ModelSelection m =
             ModelNotice(TextOf(source->Editor), sel->SelType, sel->CpMin, sel->CpMax);
         if (m.Changed) {
@@ -304,18 +311,28 @@ bool World::AnyChainHoldsAddin() const
 
 void World::CompareWithFresh()
 {
-    FreshCheck check;
-    for (const Window& w : Windows)
-        check.Editors.push_back({w.Editor, Name(w.Editor)});
-    check.Bar = !BarUntold && !Simple;
-    check.Quiet = [this](bool quiet) { Quiet = quiet; };
-    const std::vector<std::string> stale = StaleAgainstFresh(F.ide, check);
-    if (!Leftover.empty()) {
-        ++Leftovers[Leftover];
-        return;
-    }
     if (Untold)
         return;
+    // Only where the add-in draws: the current code editor it holds.
+    const HWND changed = AnswersChanged && Drawable(Current()) ? Current() : nullptr;
+    FreshCheck check;
+    for (const Window& w : Windows)
+        if (w.Editor != LeftOn && w.Editor != changed)
+            check.Editors.push_back({w.Editor, Name(w.Editor)});
+    check.Bar = !BarUntold && !Simple && !LeftBar && !changed;
+    check.Quiet = [this](bool quiet) { Quiet = quiet; };
+    const std::vector<std::string> stale = StaleAgainstFresh(F.ide, check);
+    if (!Leftover.empty())
+        ++Leftovers[Leftover];
+    // What was left out shows the step's leftover until the editor repaints:
+    // the model's repaint after the step does it for the current editor,
+    // this one for another, and the next step judges it.
+    for (HWND left : {LeftOn, changed})
+        if (left && left != Current() && WindowOfEditor(left))
+            for (int p = 0; p < 2; ++p) {
+                InvalidateRect(Ed(left).Pane(p), nullptr, FALSE);
+                UpdateWindow(Ed(left).Pane(p));
+            }
     ++Compared;
     const std::string bar = "the status bar: ";
     for (const std::string& line : stale) {
@@ -340,8 +357,10 @@ void World::PaintAndCheck()
         return;
     if (StaleChecked())
         CompareWithFresh();
-    BarUntold = Untold = RepaintAsked = false;
+    BarUntold = Untold = AnswersChanged = LeftBar = false;
+    RepaintAsked.clear();
     Leftover.clear();
+    LeftOn = nullptr;
     const HWND current = Current();
     // With nothing left to paint, a repaint must change nothing in the
     // bar; the comparison with a fresh repaint, when on, holds it whole.

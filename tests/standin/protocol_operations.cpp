@@ -326,7 +326,7 @@ LRESULT World::OnEditorAnswer(HWND editor, UINT m, WPARAM wp, LPARAM lp, LRESULT
         if (Answers.SyncRefresh && wp == 1 && !Quiet) {
             for (int p = 0; p < 2; ++p)
                 UpdateWindow(Ed(editor).Pane(p));
-            RepaintAsked = false;
+            RepaintAsked.erase(editor);
         }
         break;
     default: break;
@@ -661,7 +661,7 @@ extern const Op Ops[] = {
              w.DialogSeen = true;
              // OK asks the editor for no repaint: its colours show at the next.
              if (ok)
-                 w.Leftover = "the dialog's OK";
+                 w.Leftover = "the dialog's OK", w.LeftOn = w.M.Hooked;
              SendMessageA(dialog, WM_COMMAND, ok ? IDOK : IDCANCEL, 0);
          });
          w.F.ide.Notify(w.F.ide.Main(), ADDIN_COMMAND, r.Pick(commands), 0);
@@ -893,7 +893,7 @@ extern const Op Ops[] = {
     {"the editor changes how it answers the add-in", 30, EditorAnswers,
      [](World& w, Random& r) {
          // What was drawn under the answers before is judged after the next pass.
-         w.Untold = true;
+         w.AnswersChanged = true;
          EditorAnswersMode& a = w.Answers;
          const bool sync = a.SyncRefresh;
          a = EditorAnswersMode();

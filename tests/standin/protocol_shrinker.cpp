@@ -197,19 +197,12 @@ void ShrinkAndReport(const std::vector<Step>& steps, const std::string& line, in
         printf("    %d. %s (seed %lu)\n", step.Index, Ops[step.Op].Name, (unsigned long)step.Seed);
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     const std::string ops = Settings().Ops.empty() ? "" : " --ops " + Settings().Ops;
-    // The suite takes the DLL as a path of this machine's; Wine's Z: is its root.
-    std::string dll = Settings().DllPath;
-    if (dll.size() > 3 && (dll.compare(0, 3, "Z:\\") == 0 || dll.compare(0, 3, "z:\\") == 0)) {
-        dll = dll.substr(2);
-        std::replace(dll.begin(), dll.end(), '\\', '/');
-    }
-    const std::string other = Settings().DllPath == DefaultDll() ? "" : " --dll '" + dll + "'";
     const std::string kept =
         replay || shortest.size() < failing ? " --keep-steps " + KeptList(shortest) : "";
-    printf("    replay: bash tests/suites/standin.sh%s --gtest_filter=%s.%s --seed %lu --steps "
-           "%d%s%s\n",
-           other.c_str(), test->test_suite_name(), test->name(), (unsigned long)seed,
-           shortest.back().Index + 1, ops.c_str(), kept.c_str());
+    printf("    replay: bash tests/suites/standin.sh --gtest_filter=%s.%s --seed %lu --steps "
+           "%d%s%s%s\n",
+           test->test_suite_name(), test->name(), (unsigned long)seed, shortest.back().Index + 1,
+           ops.c_str(), kept.c_str(), ReplayArguments().c_str());
 }
 
 }  // namespace protocol
