@@ -9,7 +9,7 @@ namespace {
 
 struct DrawContext {
     HDC Dc;
-    int Style;  // the style whose colours the device context holds; -1: none yet
+    int Style;  // the style whose colours the device context holds; -1: none yet; set: drawn
     HWND Editor;
     uint32_t WordLength;
     LONG BlankHeight;  // a text cell's height in the font; 0: not asked yet
@@ -151,7 +151,7 @@ static void RestoreCurrentLine(HWND editor, const VisibleRange& visible)
 // back as it was found: a pane whose class keeps its own keeps what is left
 // selected in it.
 static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
-                            const HighlightWordRecord& word)
+                            const HighlightWordRecord& word, bool& drew)
 {
     DrawContext draw;
     draw.Style = -1;
@@ -183,11 +183,13 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
         RestoreDC(draw.Dc, saved);
     DeleteObject(clip);
     ReleaseDC(pane, draw.Dc);
+    drew = draw.Style >= 0;
     return counts;
 }
 
-LRESULT PaintPane(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
+LRESULT PaintPane(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam, bool& drew)
 {
+    drew = false;
     // Only the current editor's own panes are drawn on, and only a code
     // editor's: a gain told while another editor was current can have hooked
     // a text editor, or one that is no longer the current one.
@@ -198,20 +200,20 @@ LRESULT PaintPane(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
     const LRESULT result = CallWindowProcA(saved, pane, WM_PAINT, wParam, lParam);
     const HighlightWordRecord& word = Globals.HighlightWord;
     if (word.Length == 0) {
-        RestoreStatusParts(Globals.AddinState.StatusBar);
+        AskHostParts();
     } else {
         VisibleRange visible;
         switch (FindVisibleRange(pane, editor, visible)) {
         case Holdable: {
-            const PageCounts counts = DrawRange(pane, editor, visible, word);
+            const PageCounts counts = DrawRange(pane, editor, visible, word, drew);
             RestoreCurrentLine(editor, visible);
-            ReportPageCounts(Globals.AddinState.StatusBar, counts);
+            AskPageCounts(counts);
             break;
         }
         case NoPage:
             RestoreCurrentLine(editor, visible);
             // The counts on show would be another page's.
-            RestoreStatusParts(Globals.AddinState.StatusBar);
+            AskHostParts();
             break;
         case OtherPane: break;
         }

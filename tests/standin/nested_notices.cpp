@@ -464,7 +464,8 @@ TEST(Nested, CommandToldInsideAPass)
             }
         EXPECT_TRUE(told) << row.Name;
         EXPECT_EQ(opened, row.Opens ? 1 : 0) << row.Name;
-        EXPECT_EQ(answer, 1) << row.Name;
+        // Answered as running it in order would: after the close it is no command of the add-in's.
+        EXPECT_EQ(answer, row.Told == CloseThenCommand ? 0 : 1) << row.Name;
         EXPECT_EQ(FindWindowA(nullptr, DialogTitle), nullptr) << row.Name;
         if (row.Told != CommandAlone) {
             f.ide.UnloadAddin(false);
