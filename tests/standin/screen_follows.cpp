@@ -35,8 +35,7 @@ struct TwoTiled {
     Fixture& F;
     HWND One, Two;
     TwoTiled(Fixture& f, const std::string& second)
-        : F(f),
-          One(f.OpenCode("mov eax, ebx\rxor eax, eax\r", "one.asm")),
+        : F(f), One(f.OpenCode("mov eax, ebx\rxor eax, eax\r", "one.asm")),
           Two(f.OpenCode(second, "two.asm"))
     {
         f.ide.Activate(Fixture::ChildOf(One));
