@@ -182,6 +182,9 @@ void Editor::Layout()
         TakePaneArea(p);
         UpdateScrollBars(p);
     }
+    // Moved and resized, a pane is drawn anew, as the control does: bits
+    // copied along with a move would keep what the old size showed.
+    Repaint();
 }
 
 // The model learns a pane's client area from its window, scroll bars taken off.

@@ -1,4 +1,5 @@
 #include "recorder.h"
+#include <commctrl.h>
 #include "host_records.h"
 #include <cstdio>
 
@@ -55,38 +56,52 @@ size_t Recorder::Count(Channel where, UINT message, HWND window) const
     return Select(where, window, {message}).size();
 }
 
+// The names failure lines give the messages of the host, the editor, its
+// panes and the status bar; any other by its number.
+static const struct {
+    UINT Message;
+    const char* Name;
+} MessageNames[] = {
+    {HOST_GETHANDLES, "HOST_GETHANDLES"},
+    {HOST_GETDATA, "HOST_GETDATA"},
+    {HOST_GETMENUID, "HOST_GETMENUID"},
+    {ADDIN_COMMAND, "ADDIN_COMMAND"},
+    {ADDIN_CLOSE, "ADDIN_CLOSE"},
+    {ADDIN_MENUBUILD, "ADDIN_MENUBUILD"},
+    {ADDIN_SELCHANGE, "ADDIN_SELCHANGE"},
+    {ADDIN_ACTIVATE, "ADDIN_ACTIVATE"},
+    {ADDIN_PROCCHANGE, "ADDIN_PROCCHANGE"},
+    {EDITOR_REFRESH, "EDITOR_REFRESH"},
+    {PANE_SETTYPOGRAPHY, "0x04CA"},
+    {PANE_GETTYPOGRAPHY, "0x04CB"},
+    {PANE_SETEDITSTYLE, "0x04CC"},
+    {0x00B2, "EM_GETRECT"},
+    {0x00D7, "EM_CHARFROMPOS"},
+    {0x00C9, "EM_LINEFROMCHAR"},
+    {0x00BB, "EM_LINEINDEX"},
+    {0x00B7, "EM_SCROLLCARET"},
+    {0x044B, "EM_GETTEXTRANGE"},
+    {0x00D6, "EM_POSFROMCHAR"},
+    {0x043E, "EM_GETSELTEXT"},
+    {0x0437, "EM_EXSETSEL"},
+    {0x00B0, "EM_GETSEL"},
+    {0x00B1, "EM_SETSEL"},
+    {SB_SETTEXTA, "SB_SETTEXTA"},
+    {SB_GETTEXTA, "SB_GETTEXTA"},
+    {SB_GETTEXTLENGTHA, "SB_GETTEXTLENGTHA"},
+    {SB_SETPARTS, "SB_SETPARTS"},
+    {SB_GETPARTS, "SB_GETPARTS"},
+    {WM_SETTEXT, "WM_SETTEXT"},
+    {WM_NOTIFY, "WM_NOTIFY"},
+    {WM_PAINT, "WM_PAINT"},
+    {WM_CLOSE, "WM_CLOSE"},
+};
+
 std::string MessageName(UINT message)
 {
-    switch (message) {
-    case HOST_GETHANDLES: return "HOST_GETHANDLES";
-    case HOST_GETDATA: return "HOST_GETDATA";
-    case HOST_GETMENUID: return "HOST_GETMENUID";
-    case ADDIN_COMMAND: return "ADDIN_COMMAND";
-    case ADDIN_CLOSE: return "ADDIN_CLOSE";
-    case ADDIN_MENUBUILD: return "ADDIN_MENUBUILD";
-    case ADDIN_SELCHANGE: return "ADDIN_SELCHANGE";
-    case ADDIN_ACTIVATE: return "ADDIN_ACTIVATE";
-    case ADDIN_PROCCHANGE: return "ADDIN_PROCCHANGE";
-    case EDITOR_REFRESH: return "EDITOR_REFRESH";
-    case PANE_SETTYPOGRAPHY: return "0x04CA";
-    case PANE_GETTYPOGRAPHY: return "0x04CB";
-    case PANE_SETEDITSTYLE: return "0x04CC";
-    case 0x00B2: return "EM_GETRECT";
-    case 0x00D7: return "EM_CHARFROMPOS";
-    case 0x00C9: return "EM_LINEFROMCHAR";
-    case 0x00BB: return "EM_LINEINDEX";
-    case 0x00B7: return "EM_SCROLLCARET";
-    case 0x044B: return "EM_GETTEXTRANGE";
-    case 0x00D6: return "EM_POSFROMCHAR";
-    case 0x043E: return "EM_GETSELTEXT";
-    case 0x0437: return "EM_EXSETSEL";
-    case 0x00B0: return "EM_GETSEL";
-    case 0x00B1: return "EM_SETSEL";
-    case WM_SETTEXT: return "WM_SETTEXT";
-    case WM_NOTIFY: return "WM_NOTIFY";
-    case WM_PAINT: return "WM_PAINT";
-    case WM_CLOSE: return "WM_CLOSE";
-    }
+    for (const auto& m : MessageNames)
+        if (m.Message == message)
+            return m.Name;
     char buffer[16];
     snprintf(buffer, sizeof buffer, "0x%04X", message);
     return buffer;

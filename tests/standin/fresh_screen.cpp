@@ -101,13 +101,7 @@ std::vector<std::string> StaleAgainstFresh(Ide& ide, const FreshCheck& check)
 {
     // The editors' own pending paints first: what the message loop would
     // draw before anyone looked.
-    std::vector<HWND> panes;
-    for (const auto& e : check.Editors)
-        for (int p = 0; p < 2 && IsWindow(e.first); ++p)
-            panes.push_back(Editor::From(e.first)->Pane(p));
-    for (HWND pane : panes)
-        UpdateWindow(pane);
-    UpdateWindow(ide.StatusBar());
+    RedrawWindow(ide.Main(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
     const bool caretHidden = HideCaret(nullptr) != FALSE;
     std::vector<PaneShot> before;
     for (const auto& e : check.Editors)

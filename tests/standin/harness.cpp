@@ -140,6 +140,10 @@ std::string ChildArguments(int row, DWORD timeoutMs)
         arguments += " --ops " + s.Ops;
     if (s.Trace)
         arguments += " --trace " + std::to_string(s.Trace);
+    if (s.StaleCheck)
+        arguments += " --stale-check";
+    if (!s.StaleOnly.empty())
+        arguments += " --stale-only \"" + s.StaleOnly + "\"";
     // Without its last backslash, which would escape the closing quote.
     arguments += " --temp-dir \"" + s.TempDir.substr(0, s.TempDir.size() - 1) + "\"";
     return arguments + " --shrink-seconds " + std::to_string(s.ShrinkSeconds);

@@ -48,8 +48,21 @@ struct RunSettings {
     // The protocol generator prints its last this many steps, each with the
     // panes' chains after it.
     int Trace = 0;
+    // Both generators compare the screen with a fresh repaint after every
+    // step (fresh_screen.h): --stale-check, or always once
+    // StaleCheckAlways holds.
+    bool StaleCheck = false;
+    // With the check on, only a stale screen whose failure line holds this
+    // text fails the run (--stale-only TEXT); the others are counted and
+    // the run goes on from the fresh repaint, so one finding hides no other.
+    std::string StaleOnly;
 };
 RunSettings& Settings();
+const bool StaleCheckAlways = false;
+inline bool StaleChecked()
+{
+    return StaleCheckAlways || Settings().StaleCheck;
+}
 
 // Values as a failure line shows them (the generators' own reports use it too).
 template <class T> std::string Show(const T& v)

@@ -27,7 +27,9 @@ using namespace standin;
 static const char Usage[] =
     "usage: WordglintScenarios.exe [DLL] [--gtest_filter=PATTERNS] [--scenario-seconds S] "
     "[--seed N] [--steps N] [--pages N] [--script FILE] [--shrink-seconds S] [--ops GROUPS] "
-    "[--keep-steps LIST] [--trace K] [--row N] [--run-name NAME] [--temp-dir DIR]\n";
+    "[--keep-steps LIST] [--trace K] [--stale-check] [--stale-only TEXT] [--row N] [--run-name "
+    "NAME] [--temp-dir "
+    "DIR]\n";
 static std::string RunName = "scenarios";
 
 // Takes the run's own settings out of the command line, leaving GoogleTest's
@@ -64,6 +66,10 @@ static bool ParseSettings(int& argc, char** argv)
             s.ShrinkSeconds = atoi(argv[++i]);
         else if (a == "--trace" && more)
             s.Trace = atoi(argv[++i]);
+        else if (a == "--stale-check")
+            s.StaleCheck = true;
+        else if (a == "--stale-only" && more)
+            s.StaleOnly = argv[++i], s.StaleCheck = true;
         else if (a.compare(0, 8, "--gtest_") == 0 || a == "--help" || a == "-h")
             rest.push_back(argv[i]);
         else if (a.compare(0, 2, "--") == 0) {

@@ -59,10 +59,23 @@ bool AnyOtherHolds(HWND pane)
 
 void OtherHook(int k, HWND pane)
 {
-    if (!OtherHolds(k, pane)) {
-        Others[k].Below[pane] = (WNDPROC)SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)Procs[k]);
-        Others[k].Left.erase(pane);
+    if (OtherHolds(k, pane))
+        return;
+    OtherAddin& o = Others[k];
+    const auto left = o.Left.find(pane);
+    // Its own procedure on top already (put back by one that had saved it
+    // after it left): saving it beneath itself would make its chain call
+    // itself. It holds the pane again by what it passes on to.
+    if ((WNDPROC)GetWindowLongPtrA(pane, GWLP_WNDPROC) == Procs[k]) {
+        if (left != o.Left.end()) {
+            o.Below[pane] = left->second;
+            o.Left.erase(left);
+        }
+        return;
     }
+    o.Below[pane] = (WNDPROC)SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)Procs[k]);
+    if (left != o.Left.end())
+        o.Left.erase(left);
 }
 
 // Whoever holds add-in k's procedure in the pane's chain takes `below`.

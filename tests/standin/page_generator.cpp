@@ -17,6 +17,7 @@
 #include "pixels.h"
 #include "progress.h"
 #include "bar_reading.h"
+#include "fresh_screen.h"
 #include "test_data.h"
 #include <algorithm>
 #include <cstdio>
@@ -405,6 +406,8 @@ Snapshot OwnPainting(HWND editor, int pane, DcState* dcState = nullptr)
     if (dcState)
         *dcState = DcStateOf(window);
     SetWindowLongPtrA(window, GWLP_WNDPROC, front);
+    // What the screen shows is the whole chain's painting again at the next paint.
+    InvalidateRect(window, nullptr, TRUE);
     return shot;
 }
 
@@ -677,6 +680,15 @@ std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
         if (parts != host)
             problems += " status bar: " + Show(parts) + " for the host's own " + Show(host) +
                         " (no word, or a page past what a pass holds);";
+    }
+    // Once everything asked for is painted, the panes and the bar are as a
+    // fresh repaint leaves them (a notice during the pass asked for one).
+    if (StaleChecked()) {
+        FreshCheck check;
+        for (const HWND ed : editors.Of)
+            check.Editors.push_back({ed, ed == editors.Of[1] ? "the own-DC editor" : "the editor"});
+        for (const std::string& line : StaleAgainstFresh(f.ide, check))
+            problems += " stale: " + line + ";";
     }
     return problems;
 }
