@@ -234,8 +234,10 @@ static void ApplyHooks()
     // The counts on show belong to the page of the current code editor,
     // hooked; with no such editor hooked they are nobody's.
     if ((rehook || sweep || told.PaneGone) && Globals.AddinState.Handles &&
-        !CurrentCodeEditorHooked())
+        !CurrentCodeEditorHooked()) {
         AskHostParts();
+        RepaintPanesNotDrawn();
+    }
     told.PaneGone = false;
 }
 

@@ -332,3 +332,19 @@ void RepaintHookedPanes(HWND except)
         if (pane && IsCodePaneOf(pane, current) && !IsPaneOf(pane, except))
             InvalidateRect(pane, nullptr, TRUE);
 }
+
+// A hooked pane no pass draws on now (its editor is no longer the current
+// one, or no code editor) is repainted by its own painting.
+void RepaintPanesNotDrawn()
+{
+    PaneHooksRecord& hooks = Globals.PaneHooks;
+    const HWND current = Globals.AddinState.Handles ? Globals.AddinState.Handles->EditWindow : 0;
+    if (hooks.DrawnA && !IsCodePaneOf(hooks.PaneA, current)) {
+        InvalidateRect(hooks.PaneA, nullptr, TRUE);
+        hooks.DrawnA = false;
+    }
+    if (hooks.DrawnB && !IsCodePaneOf(hooks.PaneB, current)) {
+        InvalidateRect(hooks.PaneB, nullptr, TRUE);
+        hooks.DrawnB = false;
+    }
+}

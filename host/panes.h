@@ -40,3 +40,6 @@ bool ForgetPane(HWND pane);
 // Hooked panes of the current code editor, but those of `except`, are
 // invalidated: their pixels no longer follow the word.
 void RepaintHookedPanes(HWND except);
+// Hooked panes a pass drew on but draws on no more (their editor is not the
+// current code editor) are invalidated.
+void RepaintPanesNotDrawn();
