@@ -92,7 +92,7 @@ int RunSteps(const std::vector<Step>& steps, std::string& problem, World** out =
             printf(" %s %d times;", l.first.c_str(), l.second);
         printf("\n");
         for (const auto& p : w.Passed)
-            printf("protocol: stale, let pass: %s, first at step %d, %d steps\n", p.first.c_str(),
+            printf("protocol: stale, let pass: %s, first in step %d, %d steps\n", p.first.c_str(),
                    p.second.first, p.second.second);
     }
     // The others leave; a close then gives every pane its own procedure back.
