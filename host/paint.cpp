@@ -5,8 +5,8 @@
 #include "editor.h"
 #include "../engine/paint_layout.h"
 
-namespace {
-
+// File-private names are `static`; the types, which cannot be, are named
+// for this module alone.
 struct DrawContext {
     HDC Dc;
     int Style;  // the style whose colours the device context holds; -1: none yet; set: drawn
@@ -15,8 +15,6 @@ struct DrawContext {
     LONG BlankHeight;  // a text cell's height in the font; 0: not asked yet
     PageLayout Layout;
 };
-
-}  // namespace
 
 static bool PositionOf(void* context, int32_t index, LayoutPoint& at)
 {
@@ -75,8 +73,6 @@ static LONG SendEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
     return (LONG)SendMessageA(editor, message, wParam, lParam);
 }
 
-namespace {
-
 // The part of the text the pane shows: the editor rectangle in the pane's
 // client coordinates and the characters from the first shown line's start
 // to the bottom-right corner.
@@ -97,8 +93,6 @@ enum RangeVerdict {
                 // or an editor that gave none), or a range the pass cannot hold
     Holdable,
 };
-
-}  // namespace
 
 // Nothing is drawn unless the range is Holdable.
 static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visible)

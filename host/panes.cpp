@@ -70,9 +70,9 @@ static int ReservedStrandedSlots()
 }
 
 // A pane PaneProc found itself in without a record: its own (class)
-// procedure is kept in an entry, so that a release gives it back and the
-// close keeps the module. With no entry to spare, a pane PaneProc heads gets
-// its own back now; one PaneProc is beneath another in marks the module to
+// procedure is kept in an entry, so that a release restores it and the
+// close keeps the module. With no entry to spare, a pane PaneProc heads is
+// restored to it now; one PaneProc is beneath another in marks the module to
 // stay after the close.
 static void Remember(HWND pane)
 {
@@ -279,7 +279,7 @@ static WNDPROC SavedProcOf(HWND pane)
     if (const StrandedPane* entry = FindStranded(pane))
         return entry->Saved;
     // No record: a procedure that held PaneProc's address put it back on top
-    // after the pane was given back. The pane's own class procedure is then
+    // after the pane was restored. The pane's own class procedure is then
     // the best record there is.
     const WNDPROC own = (WNDPROC)GetClassLongA(pane, GCL_WNDPROC);
     return own != Ours() ? own : 0;
@@ -326,10 +326,9 @@ bool RestoreClosingPane(HWND pane, WNDPROC saved)
 void RepaintHookedPanes(HWND except)
 {
     const PaneHooksRecord& hooks = Globals.PaneHooks;
-    const HWND current = Globals.AddinState.Handles ? Globals.AddinState.Handles->EditWindow : 0;
     const HWND panes[2] = {hooks.SavedA ? hooks.PaneA : 0, hooks.SavedB ? hooks.PaneB : 0};
     for (const HWND pane : panes)
-        if (pane && IsCodePaneOf(pane, current) && !IsPaneOf(pane, except))
+        if (pane && !IsPaneOf(pane, except))
             InvalidateRect(pane, nullptr, TRUE);
 }
 

@@ -37,8 +37,9 @@ void NotePaneDrawn(HWND pane);
 bool RestoreClosingPane(HWND pane, WNDPROC saved);
 // A destroyed pane leaves no record behind; true when it was hooked.
 bool ForgetPane(HWND pane);
-// Hooked panes of the current code editor, but those of `except`, are
-// invalidated: their pixels no longer follow the word.
+// The hooked panes, but those of `except`, are invalidated: their pixels no
+// longer follow the word. The pass draws on them if their editor is the
+// current code editor by the time they paint.
 void RepaintHookedPanes(HWND except);
 // Hooked panes a pass drew on but draws on no more (their editor is not the
 // current code editor) are invalidated.

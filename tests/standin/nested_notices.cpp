@@ -34,16 +34,16 @@ LRESULT RepaintAtOnce(Editor& e, UINT message, LRESULT answer)
     return answer;
 }
 
-// The status bar, subclassed by its host: `Before` runs when the bar gets a
-// message, before the bar's own handling.
+// The status bar, subclassed by its host: `After` runs when the bar has handled
+// a message, before the sender gets the answer.
 struct BarHook {
     static WNDPROC Own;
-    static std::function<void(UINT, WPARAM)> Before;
+    static std::function<void(UINT, WPARAM)> After;
     static LRESULT CALLBACK Proc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
     {
         const LRESULT result = CallWindowProcA(Own, bar, message, wParam, lParam);
-        if (Before)
-            Before(message, wParam);
+        if (After)
+            After(message, wParam);
         return result;
     }
     explicit BarHook(HWND bar) : bar_(bar)
@@ -53,12 +53,12 @@ struct BarHook {
     ~BarHook()
     {
         SetWindowLongPtrA(bar_, GWLP_WNDPROC, (LONG_PTR)Own);
-        Before = nullptr;
+        After = nullptr;
     }
     HWND bar_;
 };
 WNDPROC BarHook::Own;
-std::function<void(UINT, WPARAM)> BarHook::Before;
+std::function<void(UINT, WPARAM)> BarHook::After;
 
 }  // namespace
 
@@ -157,7 +157,7 @@ TEST(Nested, CloseOrSwitchToldWhileTheBarHandlesTheAddinsMessage)
         const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
         BarHook hook(f.ide.StatusBar());
         bool told = false;
-        BarHook::Before = [&](UINT message, WPARAM) {
+        BarHook::After = [&](UINT message, WPARAM) {
             if (message != row.When || told)
                 return;
             told = true;
@@ -172,7 +172,7 @@ TEST(Nested, CloseOrSwitchToldWhileTheBarHandlesTheAddinsMessage)
         NotifySelection(f.ide, ed, 4, 7);
         ParkFocus(f.ide);
         PaintNow(ed);
-        BarHook::Before = nullptr;
+        BarHook::After = nullptr;
         EXPECT_TRUE(told) << row.Name;
         if (row.Close)
             f.ide.UnloadAddin(false);
@@ -276,7 +276,7 @@ TEST(Nested, MoreNoticesThanWaitInsideOneCall)
         };
         BarHook hook(f.ide.StatusBar());
         bool told = false;
-        BarHook::Before = [&](UINT message, WPARAM) {
+        BarHook::After = [&](UINT message, WPARAM) {
             if (message != SB_SETPARTS || told)
                 return;
             told = true;
@@ -310,7 +310,7 @@ TEST(Nested, MoreNoticesThanWaitInsideOneCall)
         };
         ParkFocus(f.ide);
         NotifySelection(f.ide, ed, 4, 7);  // eax, painted at once
-        BarHook::Before = nullptr;
+        BarHook::After = nullptr;
         e.AnswerFilter = nullptr;
         EXPECT_TRUE(told) << row.Name;
         if (row.Told == Selection) {
@@ -344,7 +344,7 @@ TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
         const HWND child = Fixture::ChildOf(ed);
         BarHook hook(f.ide.StatusBar());
         bool told = false;
-        BarHook::Before = [&](UINT message, WPARAM) {
+        BarHook::After = [&](UINT message, WPARAM) {
             if (message != SB_SETPARTS || told)
                 return;
             told = true;
@@ -353,7 +353,7 @@ TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
         NotifySelection(f.ide, ed, 4, 7);
         ParkFocus(f.ide);
         PaintNow(ed);
-        BarHook::Before = nullptr;
+        BarHook::After = nullptr;
         EXPECT_TRUE(told) << row.Name;
         EXPECT_FALSE(IsWindow(child)) << row.Name;
         ExpectHostBar(f.ide, row.Name);
@@ -441,7 +441,7 @@ TEST(Nested, CommandToldInsideAPass)
         BarHook hook(f.ide.StatusBar());
         bool told = false;
         LRESULT answer = -1;
-        BarHook::Before = [&](UINT message, WPARAM) {
+        BarHook::After = [&](UINT message, WPARAM) {
             if (message != SB_SETPARTS || told)
                 return;
             told = true;
@@ -456,7 +456,7 @@ TEST(Nested, CommandToldInsideAPass)
         insidePass = true;
         PaintNow(ed);
         insidePass = false;
-        BarHook::Before = nullptr;
+        BarHook::After = nullptr;
         if (!row.Opens)
             while (!driver.TimedOut()) {
                 PumpMessages();
@@ -488,7 +488,7 @@ TEST(Nested, CloseUnloadAndReinstallInsideAPass)
     const HWND child = Fixture::ChildOf(ed);
     BarHook hook(f.ide.StatusBar());
     bool told = false, loaded = false;
-    BarHook::Before = [&](UINT message, WPARAM) {
+    BarHook::After = [&](UINT message, WPARAM) {
         if (message != SB_SETPARTS || told)
             return;
         told = true;
@@ -499,7 +499,7 @@ TEST(Nested, CloseUnloadAndReinstallInsideAPass)
     NotifySelection(f.ide, ed, 4, 7);
     ParkFocus(f.ide);
     PaintNow(ed);
-    BarHook::Before = nullptr;
+    BarHook::After = nullptr;
     ASSERT_TRUE(told);
     ASSERT_TRUE(loaded) << f.ide.Error();
     EXPECT_EQ(WordglintItems(f.ide), 1);
@@ -530,7 +530,7 @@ TEST(Nested, ProcedureChangeWhileTheLossWaits)
     BarHook hook(f.ide.StatusBar());
     bool told = false;
     LRESULT answer = -1;
-    BarHook::Before = [&](UINT message, WPARAM) {
+    BarHook::After = [&](UINT message, WPARAM) {
         if (message != SB_SETPARTS || told)
             return;
         told = true;
@@ -542,7 +542,7 @@ TEST(Nested, ProcedureChangeWhileTheLossWaits)
     NotifySelection(f.ide, ed, 4, 7);
     ParkFocus(f.ide);
     PaintNow(ed);
-    BarHook::Before = nullptr;
+    BarHook::After = nullptr;
     ASSERT_TRUE(told);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(ProcOf(pane), (WNDPROC)ReplacedBeneath);

@@ -554,14 +554,20 @@ extern const Op Ops[] = {
              tellLoss();
          else
              tellGain();
-         if (currentAt == 1)
+         // After a lone notice, as after both, the add-in is told nothing of
+         // the change, and what it drew is judged after the next pass.
+         if (currentAt == 1) {
              makeCurrent();
+             w.Untold = w.Untold || order >= 2;
+         }
          if (order == 0)
              tellGain();
          else if (order == 1)
              tellLoss();
-         if (currentAt == 2)
+         if (currentAt == 2) {
              makeCurrent();
+             w.Untold = true;
+         }
      }},
     {"activation notice without a window", 30, 0,
      [](World& w, Random& r) {
@@ -593,8 +599,10 @@ extern const Op Ops[] = {
          const Window& win = w.Windows[r.Below((int)w.Windows.size())];
          const HWND pane = win.Panes[r.Below(2)];
          const int p = pane == win.Panes[0] ? 0 : 1;
+         // The add-in cut out and told nothing: what it drew there stays
+         // until the pane repaints, judged after the next pass.
          if (w.ChainHoldsAddin(win, p))
-             w.M.Lost.insert(pane), w.M.Cut.insert(pane);
+             w.M.Lost.insert(pane), w.M.Cut.insert(pane), w.Untold = true;
          SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)Ed(win.Editor).OwnPaneProc());
          // The others cut out may not know it, and put their saved procedure
          // back when they leave.
@@ -620,8 +628,9 @@ extern const Op Ops[] = {
          // that saved its address, the add-in's among them, still reaches
          // the pane's own through it.
          OtherLeaveWithoutLooking(k, pane);
+         // Cut out and told nothing, as above.
          if (held && !w.ChainHoldsAddin(*win, p))
-             w.M.Lost.insert(pane);
+             w.M.Lost.insert(pane), w.Untold = true;
          // Whoever sat above it may now hold a stale copy of its procedure.
          if (held)
              w.M.Cut.insert(pane);
