@@ -2,12 +2,13 @@
 // add-in DLL, on GoogleTest.
 //   WordglintScenarios.exe [DLL] [--gtest_filter=...] [other --gtest_ flags]
 //       [--scenario-seconds S] [--seed N] [--steps N] [--pages N] [--script FILE]
-//       [--shrink-seconds S] [--ops GROUPS] [--keep-steps LIST] [--row N] [--run-name NAME]
-//       [--temp-dir DIR]
+//       [--shrink-seconds S] [--ops GROUPS] [--keep-steps LIST] [--trace K] [--stale-check]
+//       [--stale-only TEXT] [--row N] [--run-name NAME] [--temp-dir DIR]
 // Each test's result is a line as it ends, opened by NAME ("scenarios"
 // unless told; tests/suites/standin.sh gives the suite's). The seed, steps,
 // pages, script, shrink time, the protocol generator's groups of operations
-// and the steps of its run kept size the generators' runs; --row is how a
+// and the steps of its run kept size the generators' runs, and the stale
+// switches turn on their comparison with a fresh repaint; --row is how a
 // test runs one of its rows in a child process of its own.
 // DLL and DIR are Windows paths (Wine maps Z:\ to the Unix root). DIR, an
 // existing folder, holds the run's own files in place of the system's

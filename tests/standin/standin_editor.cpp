@@ -4,6 +4,8 @@
 #include "bar_reading.h"
 #include "test_data.h"
 #include "editor_texts.h"
+#include "fresh_screen.h"
+#include <functional>
 #include <richedit.h>
 
 using namespace standin;
@@ -605,5 +607,34 @@ TEST(StandinEditor, OwnDcPanesKeepWhatIsLeftInTheirDc)
             SelectClipRgn(dc, nullptr);
             ReleaseDC(pane, dc);
         }
+    }
+}
+
+// A split, an unsplit and a resize draw the panes anew: nothing the old layout showed is left on
+// screen (what the comparison with a fresh repaint would report)
+TEST(StandinEditor, PanesMovedOrResizedAreDrawnAnew)
+{
+    Fixture f(NoAddin());
+    ASSERT_TRUE(f.Ready);
+    std::string text;
+    for (int i = 0; i < 40; ++i)
+        text += "mov eax, " + std::to_string(i) + " ; a comment\r";
+    const HWND ed = f.OpenCode(text);
+    f.OpenCode("second\r", "second.asm");
+    f.ide.Activate(Fixture::ChildOf(ed));
+    PumpMessages();
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+    } changes[] = {
+        {"split", [&] { Ed(ed).SetSplit(true, 60); }},
+        {"split elsewhere", [&] { Ed(ed).SetSplit(true, 90); }},
+        {"unsplit", [&] { Ed(ed).SetSplit(false); }},
+        {"tiled", [&] { f.ide.SetTiled(true); }},
+        {"maximized again", [&] { f.ide.SetTiled(false); }},
+    };
+    for (const auto& c : changes) {
+        c.Change();
+        EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>()) << c.Name;
     }
 }
