@@ -121,12 +121,13 @@ struct ToldRecord {
     HostHandles* Handles;
     HostData* Data;
     ColorRef Colors[ColorSlotCount];
-    // Installations and closes told so far: an installation's answers are
-    // its own only while no later one has been told.
-    uint32_t Lifecycle;
-    // An installation is asking the host its queries: menu builds told
-    // meanwhile wait for its command, and are counted.
-    bool Asking;
+    // Installations and closes told so far, and installations alone: an
+    // installation's answers take effect while no later installation has
+    // been told, its command while no later installation or close has.
+    uint32_t Lifecycle, Installations;
+    // Installations asking the host their queries: menu builds told
+    // meanwhile wait for the command, and are counted.
+    int Asking;
     int MenuBuilds;
     // The panes that should be hooked (0: none), as the last gain, loss,
     // close or installation leaves them; kept after they are hooked, so a

@@ -75,8 +75,8 @@ void TellInstallation(HWND hWin)
     WantPanes(0, 0);
     told.Dialog = false;
     told.Any = true;
-    const uint32_t self = ++told.Lifecycle;
-    told.Asking = true;
+    const uint32_t self = ++told.Lifecycle, installation = ++told.Installations;
+    ++told.Asking;
     HostHandles* const handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
     HostData* const data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
     const UINT menuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
@@ -84,18 +84,21 @@ void TellInstallation(HWND hWin)
     CopySettingsPath(data->SettingsFile);
     LoadColors(state.SettingsFile, colors);
     SaveColors(state.SettingsFile, colors);
-    told.Asking = false;
-    if (told.Lifecycle == self) {
+    --told.Asking;
+    if (told.Installations == installation) {
         told.Installation = true;
         told.Handles = handles;
         told.Data = data;
         for (int i = 0; i < ColorSlotCount; ++i)
             told.Colors[i] = colors[i];
+    }
+    if (told.Lifecycle == self) {
         state.MenuId = menuId;
         for (; told.MenuBuilds > 0; --told.MenuBuilds)
             AppendMenuItem(handles->MainMenu);
     }
-    told.MenuBuilds = 0;
+    if (!told.Asking)
+        told.MenuBuilds = 0;
     LeaveOwnCall();
 }
 
@@ -154,7 +157,7 @@ static LRESULT TellMenuBuild()
 {
     if (!Globals.AddinState.Installed)
         return 0;
-    if (Globals.Told.Asking)
+    if (Globals.Told.Asking > 0)
         ++Globals.Told.MenuBuilds;
     else
         AppendMenuItem(ToldHandles()->MainMenu);

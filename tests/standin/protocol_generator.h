@@ -280,6 +280,9 @@ struct World {
     // The last text selection told was 64 characters or more: it clears the
     // word without asking for a repaint, so the old counts stay until one.
     bool ClearedUnasked = false;
+    // A text selection told in the step asked for a repaint: a later one that
+    // clears the word leaves nothing stale once that repaint is done.
+    bool RepaintAsked = false;
     bool InDialogStep = false;
     DWORD ActedAt = 0;  // when the host closed the add-in under its dialog
 

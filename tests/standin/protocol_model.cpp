@@ -124,9 +124,12 @@ void World::Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
         const SelChangeRecord* sel = (const SelChangeRecord*)lParam;
         if (sel->SelType == SELTYPE_TEXT)
             ClearedUnasked = std::abs((long long)sel->CpMax - sel->CpMin) >= 64;
-        // It asks for no repaint: the old highlights stay until one.
-        if (ClearedUnasked && sel->SelType == SELTYPE_TEXT && !M.Word.empty() && !M.Closed)
+        // It asks for no repaint: the old highlights stay until one, unless
+        // an earlier selection of the step asked for it.
+        if (ClearedUnasked && sel->SelType == SELTYPE_TEXT && !M.Word.empty() && !M.Closed &&
+            !RepaintAsked)
             Leftover = "a selection of 64 characters or more clearing the word";
+        RepaintAsked = RepaintAsked || (sel->SelType == SELTYPE_TEXT && !ClearedUnasked);
         const ModelSelection m =
             ModelNotice(TextOf(source->Editor), sel->SelType, sel->CpMin, sel->CpMax);
         if (m.Changed) {
@@ -338,6 +341,7 @@ void World::PaintAndCheck()
         CompareWithFresh();
     BarUntold = Untold = false;
     Leftover.clear();
+    RepaintAsked = false;
     const HWND current = Current();
     // With nothing left to paint, a repaint must change nothing in the
     // bar; the comparison with a fresh repaint, when on, holds it whole.

@@ -201,6 +201,15 @@ void World::Tell(NestedPlan& plan)
         LONG a, b;
         PickRangeIn(r, Ed(ed).Text(), a, b);
         NotifySelection(ide, ed, a, b);
+        // Now and then a second one, of 64 characters or more: it clears the
+        // word and asks for no repaint, but the first one asked for one.
+        Random second(plan.Seed ^ 0x5EC0u);
+        const LONG length = (LONG)Ed(ed).Text().size();
+        if (second.OneIn(4) && length >= 64) {
+            const LONG from = second.Below(length - 63);
+            NotifySelection(ide, ed, from, from + 64 + second.Below(length - from - 63));
+            Doing += ", then a selection of 64 characters or more";
+        }
         break;
     }
     }
@@ -531,6 +540,11 @@ extern const Op Ops[] = {
          w.F.ide.HostSimple(w.Simple, "Opens a file " + std::to_string(r.Below(100)));
          if (!w.Simple)
              w.M.StatusKnown = false;  // what the bar holds is judged after the next pass
+         // Over host parts its own would cover, whose drawing types and values
+         // read as the simple text's, the add-in adds no part in simple mode:
+         // the counts come at the next pass.
+         if (!w.Simple && w.Bar.Edges.size() > 4 && !w.Bar.AddinLayout)
+             w.Leftover = "the bar in simple mode over host parts the add-in's would cover";
      }},
     {"activation notices in any order", 300, 0,
      [](World& w, Random& r) {
