@@ -323,7 +323,9 @@ void World::CompareWithFresh()
         const std::string what =
             ofBar ? "a stale status bar: " + line.substr(bar.size()) : "stale pixels: " + line;
         const std::string& only = Settings().StaleOnly;
-        if (only.empty() || (StepName + ": " + what).find(only) != std::string::npos) {
+        // The failure line: the operation, what it left, and what the step did.
+        if (only.empty() ||
+            (StepName + ": " + what + "; " + Doing).find(only) != std::string::npos) {
             Fail(what);
             continue;
         }
