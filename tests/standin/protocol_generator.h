@@ -222,7 +222,9 @@ enum NestedKind {
     TellGain,
     TellMenu,
     TellSelection,
-    TellKinds
+    TellKinds,
+    // Only as the second of two selections inside one pass.
+    TellLongSelection = TellKinds
 };
 const char* const NestedNames[] = {"the host lays its bar out",
                                    "the host writes a part",
@@ -230,7 +232,8 @@ const char* const NestedNames[] = {"the host lays its bar out",
                                    "loss",
                                    "another window's gain",
                                    "menu build",
-                                   "selection"};
+                                   "selection",
+                                   "a selection of 64 characters or more"};
 inline std::string Describe(const NestedPlan& plan, const char* where)
 {
     return std::string(NestedNames[plan.Kind]) + (plan.Before ? " before " : " while ") + where +
@@ -265,6 +268,7 @@ struct World {
     bool HostWriting = false;                      // the host's own write is under way
     bool RefuseParts = false, RefuseText = false;  // the add-in's layout, its text
     NestedPlan BarPlan, EditorPlan;
+    NestedPlan SecondPlan;  // a second selection, at the editor's next such message
     // The host's command identifiers and the menu as it built them.
     MenuAnswer MenuMode = MenuNext;
     UINT LastMenuAnswer = 0;
@@ -280,9 +284,6 @@ struct World {
     // The last text selection told was 64 characters or more: it clears the
     // word without asking for a repaint, so the old counts stay until one.
     bool ClearedUnasked = false;
-    // A text selection told in the step asked for a repaint: a later one that
-    // clears the word leaves nothing stale once that repaint is done.
-    bool RepaintAsked = false;
     bool InDialogStep = false;
     DWORD ActedAt = 0;  // when the host closed the add-in under its dialog
 
@@ -294,6 +295,9 @@ struct World {
     // What the step leaves on screen as intended (compared after the next
     // repaint), and how many steps left each.
     std::string Leftover;
+    // A selection of the step asked for a repaint that has not run yet: a
+    // later one that clears the word leaves nothing on screen as intended.
+    bool RepaintAsked = false;
     std::map<std::string, int> Leftovers;
     int Compared = 0;
     // Stale screens that --stale-only lets pass: the first step of each

@@ -125,7 +125,7 @@ void World::Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
         if (sel->SelType == SELTYPE_TEXT)
             ClearedUnasked = std::abs((long long)sel->CpMax - sel->CpMin) >= 64;
         // It asks for no repaint: the old highlights stay until one, unless
-        // an earlier selection of the step asked for it.
+        // one asked for before it is still to come.
         if (ClearedUnasked && sel->SelType == SELTYPE_TEXT && !M.Word.empty() && !M.Closed &&
             !RepaintAsked)
             Leftover = "a selection of 64 characters or more clearing the word";
@@ -323,7 +323,6 @@ void World::CompareWithFresh()
         const std::string what =
             ofBar ? "a stale status bar: " + line.substr(bar.size()) : "stale pixels: " + line;
         const std::string& only = Settings().StaleOnly;
-        // The failure line: the operation, what it left, and what the step did.
         if (only.empty() ||
             (StepName + ": " + what + "; " + Doing).find(only) != std::string::npos) {
             Fail(what);
@@ -341,9 +340,8 @@ void World::PaintAndCheck()
         return;
     if (StaleChecked())
         CompareWithFresh();
-    BarUntold = Untold = false;
+    BarUntold = Untold = RepaintAsked = false;
     Leftover.clear();
-    RepaintAsked = false;
     const HWND current = Current();
     // With nothing left to paint, a repaint must change nothing in the
     // bar; the comparison with a fresh repaint, when on, holds it whole.

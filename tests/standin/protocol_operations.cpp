@@ -171,7 +171,8 @@ void World::HostRewrite(Random& r, int from)
 void World::Tell(NestedPlan& plan)
 {
     plan.Armed = false;
-    Doing = Describe(plan, plan.Target == BarWindow() ? "the bar" : "the editor") + Where;
+    Doing = (Doing.empty() ? "" : Doing + "; then ") +
+            Describe(plan, plan.Target == BarWindow() ? "the bar" : "the editor") + Where;
     Random r(plan.Seed);
     const Window* win = WindowOfEditor(Current());
     Ide& ide = F.ide;
@@ -196,20 +197,18 @@ void World::Tell(NestedPlan& plan)
         break;
     }
     case TellMenu: ide.SendMenuBuild(); break;
+    case TellLongSelection: {
+        const HWND ed = win ? win->Editor : Windows[0].Editor;
+        LONG a, b;
+        PickRangeIn(r, Ed(ed).Text(), a, b);
+        NotifySelection(ide, ed, a, a + 64 + r.Below(8));
+        break;
+    }
     default: {
         const HWND ed = win ? win->Editor : Windows[0].Editor;
         LONG a, b;
         PickRangeIn(r, Ed(ed).Text(), a, b);
         NotifySelection(ide, ed, a, b);
-        // Now and then a second one, of 64 characters or more: it clears the
-        // word and asks for no repaint, but the first one asked for one.
-        Random second(plan.Seed ^ 0x5EC0u);
-        const LONG length = (LONG)Ed(ed).Text().size();
-        if (second.OneIn(4) && length >= 64) {
-            const LONG from = second.Below(length - 63);
-            NotifySelection(ide, ed, from, from + 64 + second.Below(length - from - 63));
-            Doing += ", then a selection of 64 characters or more";
-        }
         break;
     }
     }
@@ -283,8 +282,10 @@ LRESULT World::OnEditorAnswer(HWND editor, UINT m, WPARAM wp, LPARAM lp, LRESULT
     if (!ImportSpy::HandlingOwn(editor, m))
         return answer;
     Ed(editor).TextRangeWrites = -1;
-    if (!Quiet && EditorPlan.Armed && m == EditorPlan.Message && editor == EditorPlan.Target &&
-        ++EditorPlan.Seen == EditorPlan.Nth) {
+    for (NestedPlan* plan : {&EditorPlan, &SecondPlan}) {
+        if (Quiet || !plan->Armed || m != plan->Message || editor != plan->Target ||
+            ++plan->Seen != plan->Nth)
+            continue;
         // Told, then the editor writes what it was asked for.
         std::string kept;
         TEXTRANGEA* range = m == EM_GETTEXTRANGE ? (TEXTRANGEA*)lp : nullptr;
@@ -297,7 +298,7 @@ LRESULT World::OnEditorAnswer(HWND editor, UINT m, WPARAM wp, LPARAM lp, LRESULT
                   : 0;
         if (range)
             kept.assign(range->lpstrText, wrote + 1);
-        Tell(EditorPlan);
+        Tell(*plan);
         if (range)
             memcpy(range->lpstrText, kept.data(), kept.size());
     }
@@ -322,9 +323,11 @@ LRESULT World::OnEditorAnswer(HWND editor, UINT m, WPARAM wp, LPARAM lp, LRESULT
         break;
     }
     case EDITOR_REFRESH:
-        if (Answers.SyncRefresh && wp == 1 && !Quiet)
+        if (Answers.SyncRefresh && wp == 1 && !Quiet) {
             for (int p = 0; p < 2; ++p)
                 UpdateWindow(Ed(editor).Pane(p));
+            RepaintAsked = false;
+        }
         break;
     default: break;
     }
@@ -939,6 +942,18 @@ extern const Op Ops[] = {
          plan.Nth = 1 + r.Below(2);
          plan.Kind = r.OneIn(2) ? (int)TellSelection : r.Below(TellKinds);
          plan.Seed = r.Next();
+         // Now and then a second selection of the same editor at the next
+         // such message: two notices inside one call, the second, half the
+         // time, of 64 characters or more (it clears the word, asking for no
+         // repaint). Drawn apart, so the step's other draws stay as they were.
+         Random second(plan.Seed ^ 0x5ECD2u);
+         w.SecondPlan = NestedPlan();
+         if (plan.Kind == TellSelection && second.OneIn(3)) {
+             w.SecondPlan = plan;
+             w.SecondPlan.Nth = plan.Nth + 1;
+             w.SecondPlan.Kind = second.OneIn(2) ? (int)TellLongSelection : (int)TellSelection;
+             w.SecondPlan.Seed = second.Next();
+         }
          const bool capture = r.OneIn(2);  // in the capture, else in a pass
          w.Where = capture ? ", the step a selection notice" : ", the step a repaint";
          w.ExpectSettled = w.Answers.SyncRefresh && plan.Kind == TellSelection && w.M.Hooked == ed;
@@ -950,6 +965,7 @@ extern const Op Ops[] = {
              PaintNow(ed);
          }
          plan.Armed = false;
+         w.SecondPlan.Armed = false;
      }},
 };
 extern const int OpCount = (int)(sizeof Ops / sizeof Ops[0]);

@@ -638,3 +638,26 @@ TEST(StandinEditor, PanesMovedOrResizedAreDrawnAnew)
         EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>()) << c.Name;
     }
 }
+
+// A selection moved from one word to another by EM_EXSETSEL leaves the pane's whole client area in
+// its update region, as the real control was seen to
+TEST(StandinEditor, SelectionFromWordToWordLeavesTheWholePaneToRepaint)
+{
+    Fixture f(NoAddin());
+    ASSERT_TRUE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, ebx\rpush ecx\r");
+    Select(ed, 4, 7);
+    PaintNow(ed);
+    Select(ed, 9, 12);
+    const HWND pane = PaneB(ed);
+    RECT client, update = {};
+    GetClientRect(pane, &client);
+    ASSERT_TRUE(GetUpdateRect(pane, &update, FALSE));
+    EXPECT_TRUE(EqualRect(&update, &client))
+        << update.left << "," << update.top << "," << update.right << "," << update.bottom;
+    const HRGN region = CreateRectRgn(0, 0, 0, 0), whole = CreateRectRgnIndirect(&client);
+    GetUpdateRgn(pane, region, FALSE);
+    EXPECT_TRUE(EqualRgn(region, whole));
+    DeleteObject(region);
+    DeleteObject(whole);
+}
