@@ -119,6 +119,15 @@ static bool ShowsOwnPart(HWND bar, int count, bool& textShown)
     return true;
 }
 
+// Whether `now`, the bar's layout just read (`count` edges), is `layout`.
+static bool HasLayout(const int32_t* layout, int parts, const int32_t* now, int count)
+{
+    bool same = count == parts;
+    for (int i = 0; same && i < parts; ++i)
+        same = now[i] == layout[i];
+    return same;
+}
+
 // After the add-in set its layout: whether the bar shows the add-in's part,
 // at the new edge or (the layout refused) still at the one it had.
 static bool LayoutTook(HWND bar, bool shownBefore)
@@ -226,10 +235,7 @@ static bool Restore(HWND bar)
     SendMessageA(bar, SB_SETPARTS, (WPARAM)parts, (LPARAM)layout);
     int32_t now[HostPartCapacity];
     const int count = ReadAllParts(bar, now);
-    bool took = count == parts;
-    for (int i = 0; took && i < parts; ++i)
-        took = now[i] == layout[i];
-    if (!took) {
+    if (!HasLayout(layout, parts, now, count)) {
         // Refused: the part stays, with no counts left in it, and goes at a
         // later pass. Any other layout is the host's own, laid out meanwhile.
         if (IsOwnLayout(now, count, status.ShownLeftEdge)) {
@@ -253,6 +259,10 @@ static bool Restore(HWND bar)
             continue;
         SendMessageA(bar, SB_SETTEXTA, (WPARAM)((4 + i) | type),
                      (type & SBT_OWNERDRAW) ? (LPARAM)status.HostValues[i] : (LPARAM) "");
+        // A host that lays its bar out anew from inside the bar's handling
+        // of a write has parts of its own now, not to be written over.
+        if (!HasLayout(layout, parts, now, ReadAllParts(bar, now)))
+            break;
     }
     return true;
 }

@@ -766,3 +766,43 @@ TEST(Nested, CodeWindowsLossToldWhileItsGainHooksThenMoreLosses)
         f.ide.UnloadAddin();
     }
 }
+
+// The host lays its bar out anew and writes its parts while the bar handles the add-in's first
+// write of a part it gives back: the parts are the host's new ones, none written over
+TEST(Nested, HostLaysItsBarOutInsideTheWriteOfAPartGivenBack)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    const std::vector<int> edges = {80, 160, 240, 320, 400, 480, -1};
+    ASSERT_EQ(f.ide.HostSetParts(edges), (LRESULT)TRUE);
+    for (int i = 0; i < 5; ++i)
+        f.ide.HostSetText(i, "host " + std::to_string(i));
+    f.ide.HostSetOwnerDrawn(5, 0xC0DE0005u, SBT_POPOUT);
+    f.ide.HostSetText(6, "host 6", SBT_NOBORDERS);
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    NotifySelection(f.ide, ed, 4, 7);  // eax
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    ASSERT_EQ(StatusParts(bar).size(), (size_t)5);
+    const std::vector<int> anew = {70, 140, 210, 280, 350, 420, -1};
+    bool armed = true, told = false;
+    f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (!armed || message != SB_SETTEXTA || told)
+            return;
+        told = true;
+        f.ide.HostSetParts(anew);
+        for (int i = 4; i < 6; ++i)
+            f.ide.HostSetText(i, "anew " + std::to_string(i));
+        f.ide.HostSetOwnerDrawn(6, 0xC0DE0006u);
+    };
+    NotifySelection(f.ide, ed, 3, 4);  // a blank: the part goes
+    PaintNow(ed);
+    f.ide.BarAfter = nullptr;
+    ASSERT_TRUE(told);
+    EXPECT_EQ(StatusParts(bar), anew);
+    EXPECT_EQ(StatusText(bar, 4), "anew 4");
+    EXPECT_EQ(StatusText(bar, 5), "anew 5");
+    EXPECT_EQ(StatusType(bar, 6), SBT_OWNERDRAW);
+    EXPECT_EQ(StatusValue(bar, 6), 0xC0DE0006u);
+}
