@@ -48,6 +48,9 @@ struct PaneHooksRecord {
     // A pass drew occurrences on the pane since it was hooked: when it is
     // let go, it is repainted without them.
     bool DrawnA, DrawnB;
+    // No pass has run over the pane since it was hooked or the word changed:
+    // once its editor is the current code editor, it is repainted.
+    bool StaleA, StaleB;
 };
 
 // Panes that could not be restored because another procedure sits above

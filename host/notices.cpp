@@ -236,10 +236,15 @@ static void ApplyHooks()
     }
     // The counts on show belong to the page of the current code editor,
     // hooked; with no such editor hooked they are nobody's.
-    if ((rehook || sweep || told.PaneGone) && Globals.AddinState.Handles &&
-        !CurrentCodeEditorHooked()) {
-        AskHostParts();
-        RepaintPanesNotDrawn();
+    if ((rehook || sweep || told.PaneGone) && Globals.AddinState.Handles) {
+        if (!CurrentCodeEditorHooked()) {
+            AskHostParts();
+            RepaintPanesNotDrawn();
+        } else if (Globals.HighlightWord.Length) {
+            // Hooked while another editor was current, or the word changed
+            // meanwhile: never drawn with it.
+            RepaintStalePanes();
+        }
     }
     told.PaneGone = false;
 }
@@ -312,6 +317,8 @@ static void ApplySelection()
     const HighlightWordRecord before = word;
     const bool asked =
         CaptureWord(word, SelectionTypeText, told.SelMin, told.SelMax, FetchSelection, editor);
+    if (!SameWord(before, word))
+        NoteWordChanged();
     if (!asked && !owed) {
         if (!SameWord(before, word))
             Globals.RefreshedEditor = 0;

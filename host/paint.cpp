@@ -181,15 +181,16 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
     return counts;
 }
 
-LRESULT PaintPane(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam, bool& drew)
+LRESULT PaintPane(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam, bool& ran, bool& drew)
 {
-    drew = false;
+    ran = drew = false;
     // Only the current editor's own panes are drawn on, and only a code
     // editor's: a gain told while another editor was current can have hooked
     // a text editor, or one that is no longer the current one.
     const HWND editor = Globals.AddinState.Handles->EditWindow;
     if (!IsCodePaneOf(pane, editor))
         return CallWindowProcA(saved, pane, WM_PAINT, wParam, lParam);
+    ran = true;
     HideCaret(pane);
     const LRESULT result = CallWindowProcA(saved, pane, WM_PAINT, wParam, lParam);
     const HighlightWordRecord& word = Globals.HighlightWord;

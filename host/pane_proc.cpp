@@ -22,10 +22,10 @@ static LRESULT OnPanePaint(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lPara
     if (!IsHookedPane(pane))
         return PassOn(saved, pane, WM_PAINT, wParam, lParam);
     EnterOwnCall();
-    bool drew;
-    const LRESULT result = PaintPane(pane, saved, wParam, lParam, drew);
-    if (drew)
-        NotePaneDrawn(pane);
+    bool ran, drew;
+    const LRESULT result = PaintPane(pane, saved, wParam, lParam, ran, drew);
+    if (ran)
+        NotePanePainted(pane, drew);
     LeaveOwnCall();
     return result;
 }

@@ -231,16 +231,36 @@ bool HookPanes(HWND paneA, HWND recordB)
     hooks.PaneB = paneB;
     hooks.SavedA = HookPane(paneA);
     hooks.SavedB = HookPane(paneB);
+    hooks.StaleA = hooks.StaleB = true;
     return hooks.SavedA || hooks.SavedB;
 }
 
-void NotePaneDrawn(HWND pane)
+void NotePanePainted(HWND pane, bool drew)
 {
     PaneHooksRecord& hooks = Globals.PaneHooks;
-    if (pane == hooks.PaneA && hooks.SavedA)
-        hooks.DrawnA = true;
-    if (pane == hooks.PaneB && hooks.SavedB)
-        hooks.DrawnB = true;
+    if (pane == hooks.PaneA && hooks.SavedA) {
+        hooks.DrawnA = hooks.DrawnA || drew;
+        hooks.StaleA = false;
+    }
+    if (pane == hooks.PaneB && hooks.SavedB) {
+        hooks.DrawnB = hooks.DrawnB || drew;
+        hooks.StaleB = false;
+    }
+}
+
+void NoteWordChanged()
+{
+    Globals.PaneHooks.StaleA = Globals.PaneHooks.StaleB = true;
+}
+
+void RepaintStalePanes()
+{
+    const PaneHooksRecord& hooks = Globals.PaneHooks;
+    const HWND current = Globals.AddinState.Handles ? Globals.AddinState.Handles->EditWindow : 0;
+    if (hooks.SavedA && hooks.StaleA && IsCodePaneOf(hooks.PaneA, current))
+        InvalidateRect(hooks.PaneA, nullptr, TRUE);
+    if (hooks.SavedB && hooks.StaleB && IsCodePaneOf(hooks.PaneB, current))
+        InvalidateRect(hooks.PaneB, nullptr, TRUE);
 }
 
 LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement)

@@ -30,8 +30,13 @@ LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement);
 // procedure, 0 when none is known.
 WNDPROC PaneCalled(HWND pane);
 bool IsHookedPane(HWND pane);
-// A pass drew occurrences on a hooked pane.
-void NotePaneDrawn(HWND pane);
+// A pass ran over a hooked pane (`drew`: it drew occurrences).
+void NotePanePainted(HWND pane, bool drew);
+// The word changed: no hooked pane's pixels follow it until a pass runs.
+void NoteWordChanged();
+// Hooked panes of the current code editor that no pass has run over since
+// they were hooked or the word changed are invalidated.
+void RepaintStalePanes();
 // A pane told to close is restored to `saved` where PaneProc heads its chain,
 // and forgotten; true when it was one of the hooked pair.
 bool RestoreClosingPane(HWND pane, WNDPROC saved);

@@ -151,3 +151,28 @@ TEST(ScreenFollows, GainWithAWordHeldDraws)
     EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(w.Two, "eax", 4));
     EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
 }
+
+// A word taken while the host had another editor current, the hooked code window left as it was:
+// once the code window is current again and the host tells an activation, it shows the word
+TEST(ScreenFollows, HookedWindowShowsAWordTakenWhileAnotherEditorWasCurrent)
+{
+    FixtureOptions options;
+    options.Tiled = true;
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    const HWND text = f.OpenText("notes on eax\r", "notes.txt");
+    const HWND code = f.OpenCode("mov eax, ebx\rxor eax, eax\r", "one.asm");
+    ParkFocus(f.ide);
+    PumpMessages();
+    PaintNow(f.ide.Main());
+    f.ide.Handles().EditWindow = text;    // the add-in told nothing of it
+    NotifySelection(f.ide, text, 9, 12);  // eax
+    PumpMessages();
+    f.ide.Handles().EditWindow = code;
+    const HWND textChild = Fixture::ChildOf(text);
+    f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)textChild, (LPARAM)Fixture::ChildOf(code));
+    PumpMessages();
+    EXPECT_GT((int)HighlightPixels(code), 0);
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(code, "eax", 9));
+    EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
+}
