@@ -24,8 +24,7 @@ static LRESULT OnPanePaint(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lPara
     EnterOwnCall();
     bool ran, drew;
     const LRESULT result = PaintPane(pane, saved, wParam, lParam, ran, drew);
-    if (ran)
-        NotePanePainted(pane, drew);
+    NotePanePainted(pane, ran, drew);
     LeaveOwnCall();
     return result;
 }

@@ -235,16 +235,18 @@ bool HookPanes(HWND paneA, HWND recordB)
     return hooks.SavedA || hooks.SavedB;
 }
 
-void NotePanePainted(HWND pane, bool drew)
+// A pane painted while its editor is not the current code editor shows the
+// word no more: stale until a pass runs over it.
+void NotePanePainted(HWND pane, bool ran, bool drew)
 {
     PaneHooksRecord& hooks = Globals.PaneHooks;
     if (pane == hooks.PaneA && hooks.SavedA) {
         hooks.DrawnA = hooks.DrawnA || drew;
-        hooks.StaleA = false;
+        hooks.StaleA = !ran;
     }
     if (pane == hooks.PaneB && hooks.SavedB) {
         hooks.DrawnB = hooks.DrawnB || drew;
-        hooks.StaleB = false;
+        hooks.StaleB = !ran;
     }
 }
 

@@ -176,3 +176,28 @@ TEST(ScreenFollows, HookedWindowShowsAWordTakenWhileAnotherEditorWasCurrent)
     EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(code, "eax", 9));
     EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
 }
+
+// The hooked code window repainted while the host had another editor current (it draws no word
+// then): once it is current again and the host tells an activation, it shows the word again
+TEST(ScreenFollows, HookedWindowRepaintedWhileAnotherEditorWasCurrentShowsTheWordAgain)
+{
+    FixtureOptions options;
+    options.Tiled = true;
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    const HWND text = f.OpenText("notes\r", "notes.txt");
+    const HWND code = f.OpenCode("mov eax, ebx\rxor eax, eax\r", "one.asm");
+    NotifySelection(f.ide, code, 4, 7);  // eax
+    ParkFocus(f.ide);
+    PumpMessages();
+    PaintNow(f.ide.Main());
+    ASSERT_GT((int)HighlightPixels(code), 0);
+    f.ide.Handles().EditWindow = text;  // the add-in told nothing of it
+    PaintNow(code);
+    f.ide.Handles().EditWindow = code;
+    const HWND textChild = Fixture::ChildOf(text);
+    f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)textChild, (LPARAM)Fixture::ChildOf(code));
+    PumpMessages();
+    EXPECT_GT((int)HighlightPixels(code), 0);
+    EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
+}
