@@ -37,10 +37,13 @@ const EditorRecord* EditorRecordOf(HWND editor)
     return (const EditorRecord*)GetWindowLongA(editor, 0);
 }
 
+bool IsPaneOf(HWND pane, HWND editor)
+{
+    const EditorRecord* record = editor ? EditorRecordOf(editor) : 0;
+    return record && (pane == record->PaneA || pane == record->PaneB);
+}
+
 bool IsCodePaneOf(HWND pane, HWND editor)
 {
-    if (!IsCodeEditor(editor))
-        return false;
-    const EditorRecord* record = EditorRecordOf(editor);
-    return record && (pane == record->PaneA || pane == record->PaneB);
+    return IsCodeEditor(editor) && IsPaneOf(pane, editor);
 }

@@ -15,6 +15,8 @@ uint32_t FetchTextRange(HWND editor, int32_t cpMin, int32_t cpMax, char* buffer)
 bool IsCodeEditor(HWND editor);
 // The control's record of its two panes; 0 when it gives none.
 const EditorRecord* EditorRecordOf(HWND editor);
+// Whether `pane` is one of the panes of `editor`.
+bool IsPaneOf(HWND pane, HWND editor);
 // Whether `pane` is one of the panes of `editor` and that is a code editor:
 // only such a pane is highlighted.
 bool IsCodePaneOf(HWND pane, HWND editor);

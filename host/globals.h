@@ -15,49 +15,62 @@
 
 struct AddinStateRecord {
     HINSTANCE Instance;
+    // In use by the add-in's own calls: set when an installation takes
+    // effect.
     HostHandles* Handles;
     HostData* Data;
-    // The command of the add-in's menu item, as the host gave it (0, or one
-    // the host uses itself, included); 0 after close.
+    HWND StatusBar;  // copied at installation
+    // As the notices told so far leave them, changed as each is told: only
+    // notices read them. The command of the add-in's menu item, as the host
+    // gave it (0, or one the host uses itself, included); 0 after the close.
     UINT MenuId;
-    // The submenu the item was last appended to; 0 when there is none of the
-    // add-in's to delete (before installation, after close). The item is
+    // The submenu the item was last appended to, kept through a close and a
+    // reinstallation: an item of an earlier installation that the host gave
+    // the same command is the next installation's to remove. The item is
     // found there by its item data, ItemMark, whatever its command.
     HMENU ItemMenu;
-    HWND StatusBar;  // copied at installation
-    // The host's settings path, copied at installation with a bound and a
-    // NUL: the host's field need hold none.
-    char SettingsFile[MAX_PATH];
     // From InstallAddin to ADDIN_CLOSE. Outside it no pane is hooked, no menu
     // item added and no dialog opened, so that nothing is left calling into
     // the module the host unloads after the close.
     bool Installed;
+    // The host's settings path, copied at installation with a bound and a
+    // NUL: the host's field need hold none.
+    char SettingsFile[MAX_PATH];
 };
 
+// A pane's saved procedure is the one beneath PaneProc in its chain, the one
+// PaneProc passes its messages to; restoring a pane sets its procedure back
+// to that one, and releasing the pair restores both.
 struct PaneHooksRecord {
     HWND PaneA;
     WNDPROC SavedA;  // 0 when not hooked
     HWND PaneB;
     WNDPROC SavedB;
+    // A pass drew occurrences on the pane since it was hooked: when it is
+    // let go, it is repainted without them.
+    bool DrawnA, DrawnB;
+    // No pass has run over the pane since it was hooked or the word changed:
+    // once its editor is the current code editor, it is repainted.
+    bool StaleA, StaleB;
 };
 
-// Panes that could not be given back because another procedure sits above
-// PaneProc: PaneProc stays in their chains and forwards to Own until a later
-// hooking adopts them again, a release finds PaneProc on top again and gives
-// Own back, or the pane is destroyed. A pair is hooked only while two entries
+// Panes that could not be restored because another procedure sits above
+// PaneProc: PaneProc stays in their chains and passes on to Saved until a
+// later hooking adopts them again, a release finds PaneProc on top again and
+// restores Saved, or the pane is destroyed. A pair is hooked only while two entries
 // are free, and a pane PaneProc meets without a record takes an entry only
 // beyond those, so a release always has room; with fewer free, nothing is
 // hooked (no highlighting) until entries drop.
 enum { StrandedCapacity = 16 };
 struct StrandedPane {
-    HWND Pane;    // 0: a free entry
-    WNDPROC Own;  // the procedure beneath PaneProc in its chain
+    HWND Pane;  // 0: a free entry
+    WNDPROC Saved;
     // Another program set the pane's procedure back past PaneProc: PaneProc
     // is out of the chain, as far as is known.
     bool Cut;
     // Once cut out, the one that sat above PaneProc may still hold
     // PaneProc's address and put it back on top when it leaves: the entry is
-    // kept while the pane lives, to forward to Own then.
+    // kept while the pane lives, to pass on to Saved then.
     bool Kept;
 };
 
@@ -81,44 +94,72 @@ struct StatusBarRecord {
     char StatusText[StatusTextCapacity];
     char WrittenText[StatusTextCapacity];  // the add-in's text as the bar took it; "": none
     uint32_t WrittenLength;                // its length, as formatted
-    // A report or restore runs; one asked for meanwhile (a pass the host ran
-    // from inside the bar's handling of the add-in's message) waits for it,
-    // and of those only the latest runs.
-    bool Busy;
-    int Pending;  // StatusPending in status_bar.cpp
-    PageCounts PendingCounts;
+    // What the last pass asked the bar to show, shown when the outermost own
+    // call returns: a pass may run inside the bar's handling of a report.
+    int Wanted;  // StatusWish in status_bar.cpp
+    PageCounts WantedCounts;
 };
 
 enum { PageTextCapacity = 10240 };
 
-// A notice told inside one of the add-in's own calls, kept until it returns.
-// The host's records behind ADDIN_SELCHANGE live only as long as the notice,
-// so their fields are copied.
-struct WaitingNotice {
-    bool Install;  // InstallAddin rather than a notice
-    HWND Window;
-    UINT Message;
-    WPARAM WParam;
-    LPARAM LParam;
-    SelChangeSource Source;
-    SelChangeRecord Selection;
-};
-enum { WaitingCapacity = 32 };
-typedef LRESULT (*NoticeHandler)(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam);
-typedef void (*InstallHandler)(HWND hWin);
-struct NoticeQueueRecord {
-    NoticeHandler Notice;  // dispatch's, handed over at load
-    InstallHandler Install;
-    int OwnCalls;        // own calls on the stack
-    bool RunningWaited;  // the notice running now is one that waited
-    HWND Gaining;        // the window whose gain is running now, if any
-    int Count;
-    WaitingNotice Waiting[WaitingCapacity];
+// Where the add-in is on the stack. A frame is a call of the host's into the
+// module still running (InstallAddin, AddinProc, PaneProc): a close told
+// inside one must not let the host unmap code it will return to. An own call
+// is one of the add-in's that sends messages (a pass, a hooking, a capture, a
+// report, an installation's queries): a notice told inside one is kept, as
+// the state it asks for, until the outermost returns. The settings dialog's
+// modal loop runs in a frame but in no own call.
+struct StackRecord {
+    int Frames;
+    int OwnCalls;
 };
 
-// A jump to another occurrence (jump.cpp): the text in pieces, each fetched
-// after the bytes carried over from the one before; the editor and range of
-// the selection it set, until that selection's notice or anything else.
+// What the notices told inside own calls ask for, kept until the outermost
+// returns and then reconciled, round by round, until a round is told
+// nothing new. Fixed in size: any number of notices folds into it.
+struct ToldRecord {
+    bool Any;  // something was told since the round began
+    // An installation's answers and colours (its menu item and settings
+    // file change as it is told), to take effect before all else.
+    bool Installation;
+    HostHandles* Handles;
+    HostData* Data;
+    ColorRef Colors[ColorSlotCount];
+    // Installations and closes told so far, and installations alone: an
+    // installation's answers take effect while no later installation has
+    // been told, its command while no later installation or close has.
+    uint32_t Lifecycle, Installations;
+    // Installations asking the host their queries: menu builds told
+    // meanwhile wait for the command, and are counted.
+    int Asking;
+    int MenuBuilds;
+    // The panes that should be hooked (0: none), as the last gain, loss,
+    // close or installation leaves them; kept after they are hooked, so a
+    // loss told while its own gain hooks finds them.
+    HWND WantedA, WantedB;
+    bool Rehook;    // a gain or a release asked for since the last one was done
+    bool Sweep;     // a loss or a release: stranded panes to look at again
+    bool Close;     // a close: the dialog ended, the module pinned if need be
+    bool PaneGone;  // a hooked pane closed or destroyed: the counts may be nobody's
+    // The last text selection told, and whether any told since the word was
+    // last captured asked for a repaint.
+    bool Selection;
+    bool RepaintOwed;
+    bool SelectionWaited;  // told inside an own call
+    HWND SelEditor;
+    int32_t SelMin, SelMax;
+    bool Dialog;  // the add-in's command, with no close or installation after it
+    // The jump's own selection was told, after every other selection told
+    // since the last round: it moves the word's SelStart and nothing else.
+    bool Jumped;
+    HWND JumpEditor;
+    int32_t JumpStart;
+};
+
+// A jump to another occurrence: the text in pieces, each fetched after the
+// bytes carried over from the one before (jump.cpp); the editor and range of
+// the selection it set, marked by the jump until the selection's rule takes
+// its notice or anything else comes (notices.cpp, jump.cpp).
 enum { JumpPieceCapacity = 8192 };
 struct JumpStateRecord {
     bool Running;
@@ -129,20 +170,21 @@ struct JumpStateRecord {
 };
 
 struct AddinGlobals {
-    // Dispatch (addin.cpp): the module's instance at load, the host's
-    // records and the menu command at installation, the close.
+    // The module's instance at load (addin.cpp); the host's records, the
+    // menu command and item at installation, close and menu build
+    // (notices.cpp, menu.cpp).
     AddinStateRecord AddinState;
     HookRecord Hooks;  // handed to the host by InstallAddin
-    // The word: dispatch sets it at each selection notice (CaptureWord), the
+    // The word: the selection's rule sets it (CaptureWord, notices.cpp), the
     // paint pass reads it.
     HighlightWordRecord HighlightWord;
     // The editor last asked to repaint, and the word it was asked for
-    // (addin.cpp); no editor when the word has changed since without one, or
-    // panes have been hooked since (panes.cpp).
+    // (notices.cpp); no editor when the word has changed since without one,
+    // or panes have been hooked since.
     HWND RefreshedEditor;
     HighlightWordRecord RefreshedWord;
-    // The colours in use: dispatch loads them at installation, the settings
-    // dialog replaces them on OK, the paint pass draws with them.
+    // The colours in use: an installation loads them, the settings dialog
+    // replaces them on OK, the paint pass draws with them.
     ColorRef ColorSet[ColorSlotCount];
     // Pane hooking (panes.cpp), and the procedure it chains into panes,
     // handed over at installation.
@@ -155,15 +197,14 @@ struct AddinGlobals {
     bool UnrecordedChain;
     // The status bar (status_bar.cpp).
     StatusBarRecord Status;
-    // Notices told inside the add-in's own calls (notices.cpp).
-    NoticeQueueRecord Notices;
-    // Calls of the host's into the module still running (AddinProc and
-    // PaneProc, counted by each): a close told from inside one of them must
-    // not let the host unmap code a frame will return to.
-    int Nesting;
+    // The stack, and what was told inside own calls (notices.cpp).
+    StackRecord Stack;
+    ToldRecord Told;
     // The paint pass (paint.cpp): the visible text and its terminating NUL,
     // reused by every pass of either pane.
     char PageText[PageTextCapacity];
+    // The jump (jump.cpp), and its mark, which the selection's rule takes or
+    // drops (notices.cpp).
     JumpStateRecord Jump;
 };
 extern AddinGlobals Globals;

@@ -89,18 +89,3 @@ void PaneInput(HWND pane, UINT message, WPARAM wParam)
     if (!keyUp && !hover)
         Globals.Jump.Marked = false;
 }
-
-bool TakeJumpSelection(HWND editor, const SelChangeRecord& selection)
-{
-    JumpStateRecord& jump = Globals.Jump;
-    if (!jump.Marked)
-        return false;
-    jump.Marked = false;
-    const int32_t low = selection.cpMin < selection.cpMax ? selection.cpMin : selection.cpMax;
-    const int32_t high = selection.cpMin < selection.cpMax ? selection.cpMax : selection.cpMin;
-    if (editor != jump.Editor || selection.seltyp != SEL_TEXT || low != jump.Min ||
-        high != jump.Max)
-        return false;
-    Globals.HighlightWord.SelStart = low;
-    return true;
-}

@@ -1,7 +1,8 @@
 // Ctrl+F3 and Ctrl+Shift+F3 in a hooked code pane: the next or previous
 // occurrence of the word in the editor's whole text, wrapping, selected and
 // brought into view by the editor's own messages. The selection notice that
-// follows is the jump's own and keeps the word; the Select style moves to it.
+// follows is the jump's own and keeps the word; the Select style moves to it
+// (the selection's rule, notices.cpp, takes it by the jump's mark).
 #pragma once
 #include "globals.h"
 
@@ -12,7 +13,3 @@ bool JumpKey(HWND pane, WPARAM key);
 // hooked pane is the user acting, so a notice still to come is no longer the
 // jump's.
 void PaneInput(HWND pane, UINT message, WPARAM wParam);
-// The selection rule's first question: whether this notice is the jump's
-// own. Then the word keeps its text and length and its SelStart moves to the
-// notice's range; any other notice ends the wait for it.
-bool TakeJumpSelection(HWND editor, const SelChangeRecord& selection);

@@ -1,342 +1,460 @@
-// Notices told inside the add-in's own calls wait for the outermost to return.
+// Each notice's rule: what it changes as it is told, what it leaves to the
+// reconciliation, and its answer. Folding a notice sends no message, so it
+// is safe inside any own call; what sends messages is done when the
+// outermost own call returns, in rounds, until a round is told nothing new.
+// The result is what running the notices in the order told would leave:
+// installations and closes change the menu item and the settings file as
+// they are told, a gain or a loss says which panes should be hooked as it is
+// told, the last text selection gives the word and any of them the repaint.
 #include "notices.h"
 #include "globals.h"
 #include "editor.h"
+#include "menu.h"
+#include "panes.h"
+#include "status_bar.h"
+#include "../settings/settings_dialog.h"
 
-void SetNoticeHandlers(NoticeHandler notice, InstallHandler install)
-{
-    Globals.Notices.Notice = notice;
-    Globals.Notices.Install = install;
-}
-
-void PinModule()
+// The host unloads the module after the close: a frame of the module may
+// still be on the stack, or a chain may still call PaneProc.
+static void PinModule()
 {
     HMODULE self;
     GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_PIN | GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                        (LPCSTR)(void*)PinModule, &self);
 }
 
-// The command and the procedure change run outside any own call: the command's
-// dialog runs a modal loop for as long as the user likes, in which the host's
-// notices must take effect at once; a procedure change only records the new
-// procedure a pane already calls through, and must be known at once.
-static bool OutsideOwnCalls(UINT message)
+static bool InsideOwnCall()
 {
-    return message == ADDIN_COMMAND || message == ADDIN_PROCCHANGE;
+    return Globals.Stack.OwnCalls > 0;
 }
 
-bool RunningWaitedNotice()
+// The host's records as the notices told so far leave them.
+static HostHandles* ToldHandles()
 {
-    return Globals.Notices.RunningWaited;
+    return Globals.Told.Installation ? Globals.Told.Handles : Globals.AddinState.Handles;
 }
 
-static LRESULT Dispatch(const WaitingNotice& notice, WPARAM wParam, LPARAM lParam, bool waited)
+// A gain, a loss, the close and an installation say which panes should be
+// hooked; those hooked now are released first.
+static void WantPanes(HWND paneA, HWND recordB)
 {
-    NoticeQueueRecord& queue = Globals.Notices;
-    const bool outer = queue.RunningWaited;
-    const HWND outerGaining = queue.Gaining;
-    queue.RunningWaited = waited;
-    if (notice.Message == ADDIN_ACTIVATE && notice.WParam != (WPARAM)notice.Window)
-        queue.Gaining = (HWND)notice.LParam;
-    const LRESULT result = queue.Notice(notice.Window, notice.Message, wParam, lParam);
-    queue.RunningWaited = outer;
-    queue.Gaining = outerGaining;
-    return result;
+    ToldRecord& told = Globals.Told;
+    told.WantedA = paneA;
+    told.WantedB = recordB;
+    told.Rehook = true;
+    told.Sweep = true;
+    told.Any = true;
 }
 
-static LRESULT Run(const WaitingNotice& notice, bool waited = false)
+static void Reconcile();
+
+// ---- installation and close -----------------------------------------------------
+
+// The host's settings path, at most MAX_PATH - 1 characters of it, and a NUL.
+static void CopySettingsPath(const char* field)
 {
-    NoticeQueueRecord& queue = Globals.Notices;
-    if (notice.Install) {
-        EnterOwnCall();
-        queue.Install(notice.Window);
-        LeaveOwnCall();
-        return 0;
-    }
-    // A kept selection runs from copies of the host's records.
-    const SelChangeSource source = notice.Source;
-    const SelChangeRecord selection = notice.Selection;
-    const bool kept = notice.Message == ADDIN_SELCHANGE && notice.WParam == 0;
-    const WPARAM wParam = kept ? (WPARAM)&source : notice.WParam;
-    const LPARAM lParam = kept ? (LPARAM)&selection : notice.LParam;
-    if (OutsideOwnCalls(notice.Message))
-        return Dispatch(notice, wParam, lParam, waited);
+    char* const path = Globals.AddinState.SettingsFile;
+    int i = 0;
+    for (; i < MAX_PATH - 1 && field[i]; ++i)
+        path[i] = field[i];
+    path[i] = 0;
+}
+
+// Released and its item removed first, as the close does: a host may install
+// the add-in again without unloading it. A notice told inside the queries
+// comes after the installation; the settings file is read and written back
+// whatever comes.
+void TellInstallation(HWND hWin)
+{
+    ToldRecord& told = Globals.Told;
+    AddinStateRecord& state = Globals.AddinState;
     EnterOwnCall();
-    const LRESULT result = Dispatch(notice, wParam, lParam, waited);
+    if (state.Installed)
+        RemoveMenuItem();
+    state.Installed = true;
+    WantPanes(0, 0);
+    told.Dialog = false;
+    told.Any = true;
+    const uint32_t self = ++told.Lifecycle, installation = ++told.Installations;
+    ++told.Asking;
+    HostHandles* const handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
+    HostData* const data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
+    const UINT menuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
+    ColorRef colors[ColorSlotCount];
+    CopySettingsPath(data->SettingsFile);
+    LoadColors(state.SettingsFile, colors);
+    SaveColors(state.SettingsFile, colors);
+    --told.Asking;
+    if (told.Installations == installation) {
+        told.Installation = true;
+        told.Handles = handles;
+        told.Data = data;
+        for (int i = 0; i < ColorSlotCount; ++i)
+            told.Colors[i] = colors[i];
+    }
+    if (told.Lifecycle == self) {
+        state.MenuId = menuId;
+        for (; told.MenuBuilds > 0; --told.MenuBuilds)
+            AppendMenuItem(handles->MainMenu);
+    }
+    if (!told.Asking)
+        told.MenuBuilds = 0;
     LeaveOwnCall();
-    return result;
 }
 
-static bool Queue(const WaitingNotice& notice)
+static void ApplyInstallation()
 {
-    NoticeQueueRecord& queue = Globals.Notices;
-    if (queue.Count == WaitingCapacity)
+    ToldRecord& told = Globals.Told;
+    AddinStateRecord& state = Globals.AddinState;
+    told.Installation = false;
+    const HWND bar = told.Handles->StatusBar;
+    if (state.StatusBar && state.StatusBar != bar) {  // the counts leave the bar they were on
+        AskHostParts();
+        ShowWantedStatus(state.StatusBar);
+    }
+    state.Handles = told.Handles;
+    state.Data = told.Data;
+    state.StatusBar = bar;
+    for (int i = 0; i < ColorSlotCount; ++i)
+        Globals.ColorSet[i] = told.Colors[i];
+}
+
+static LRESULT TellClose()
+{
+    ToldRecord& told = Globals.Told;
+    AddinStateRecord& state = Globals.AddinState;
+    if (state.Installed)  // a second close removes nothing more
+        RemoveMenuItem();
+    state.Installed = false;
+    state.MenuId = 0;
+    ++told.Lifecycle;
+    WantPanes(0, 0);
+    told.Close = true;
+    told.Any = true;
+    told.Dialog = false;  // the dialog of a command told before the close is not opened
+    // The host unloads the module when this notice returns: a frame it is
+    // told inside would return into unmapped code.
+    if (Globals.Stack.Frames > 1)
+        PinModule();
+    return 0;
+}
+
+// After the release: a pane still calling PaneProc from beneath another
+// procedure, or the settings dialog still open (the host closed the add-in
+// from inside its modal loop), would run unmapped code after the unload.
+static void ApplyClose()
+{
+    Globals.Told.Close = false;
+    const bool dialogOpen = CloseSettingsDialog();
+    if (PaneProcMayBeCalled() || dialogOpen)
+        PinModule();
+}
+
+// ---- the menu and its command ---------------------------------------------------
+
+// Never waits: a menu changes nothing an own call uses.
+static LRESULT TellMenuBuild()
+{
+    if (!Globals.AddinState.Installed)
+        return 0;
+    if (Globals.Told.Asking > 0)
+        ++Globals.Told.MenuBuilds;
+    else
+        AppendMenuItem(ToldHandles()->MainMenu);
+    return 0;
+}
+
+// Judged by the command of the installation it comes under, the one asked of
+// the host last; the dialog opens once all else has settled, outside any own
+// call, unless a close or another installation is told first.
+static LRESULT TellCommand(UINT id, UINT source)
+{
+    const AddinStateRecord& state = Globals.AddinState;
+    if (!state.Installed || id != state.MenuId || source != 0)
+        return 0;
+    Globals.Told.Dialog = true;
+    Globals.Told.Any = true;
+    return 1;
+}
+
+// ---- activation ----------------------------------------------------------------
+
+// The panes a gain hooks: the gaining window's editor's, when the add-in is
+// installed and the host's current editor is a code editor.
+static void GainedPanes(HWND gaining, HWND& paneA, HWND& recordB)
+{
+    paneA = recordB = 0;
+    const HostHandles* handles = ToldHandles();
+    if (!Globals.AddinState.Installed || !handles || !IsCodeEditor(handles->EditWindow))
+        return;
+    const HWND editor = (HWND)GetWindowLongA(gaining, GWL_USERDATA);
+    const EditorRecord* record = editor ? EditorRecordOf(editor) : 0;
+    if (!record)
+        return;
+    paneA = record->PaneA;
+    recordB = record->PaneB;
+}
+
+// A loss releases only the losing window's panes, whatever editor is current
+// by now: the host may tell a gain before the older window's loss. A gain
+// releases whatever is hooked and names the panes to hook; true for a gain.
+static bool TellActivation(HWND hWin, HWND losing, HWND gaining)
+{
+    ToldRecord& told = Globals.Told;
+    told.Any = true;
+    told.Sweep = true;
+    if (losing == hWin) {
+        if ((told.WantedA && IsChild(hWin, told.WantedA)) ||
+            (told.WantedB && IsChild(hWin, told.WantedB)))
+            WantPanes(0, 0);
         return false;
-    queue.Waiting[queue.Count++] = notice;
+    }
+    HWND paneA, recordB;
+    GainedPanes(gaining, paneA, recordB);
+    WantPanes(paneA, recordB);
     return true;
 }
 
-// What the host is answered for a notice that waits: what running it gives
-// where that is known now.
-static LRESULT WaitingAnswer(UINT message, WPARAM wParam)
+// A pane let go that showed occurrences is repainted (ReleasePanes); a pane
+// gained while a word is held is too, or nothing would draw it until the
+// editor happens to repaint.
+static void ApplyHooks()
 {
-    const AddinStateRecord& state = Globals.AddinState;
-    switch (message) {
-    case ADDIN_SELCHANGE: return 1;
-    case ADDIN_COMMAND:
-        return state.Installed && LOWORD(wParam) == state.MenuId && HIWORD(wParam) == 0;
-    default: return 0;  // an activation's hooking is not done yet
+    ToldRecord& told = Globals.Told;
+    const bool rehook = told.Rehook, sweep = told.Sweep;
+    told.Rehook = told.Sweep = false;
+    if (rehook)
+        ReleasePanes();
+    if (sweep)
+        SweepStranded();
+    if (rehook && told.WantedA && HookPanes(told.WantedA, told.WantedB)) {
+        // Not painted with the word: a selection of it that waited still
+        // asks for their repaint.
+        Globals.RefreshedEditor = 0;
+        if (Globals.HighlightWord.Length)
+            RepaintHookedPanes(0);
     }
-}
-
-enum InstallationWaiting { NoneWaits, CloseWaits, InstallWaits };
-static InstallationWaiting LastInstallationWaiting()
-{
-    const NoticeQueueRecord& queue = Globals.Notices;
-    for (int i = queue.Count - 1; i >= 0; --i) {
-        if (queue.Waiting[i].Install)
-            return InstallWaits;
-        if (queue.Waiting[i].Message == ADDIN_CLOSE)
-            return CloseWaits;
-    }
-    return NoneWaits;
-}
-
-static bool IsSelection(const WaitingNotice& notice)
-{
-    return !notice.Install && notice.Message == ADDIN_SELCHANGE;
-}
-
-static bool IsActivation(const WaitingNotice& notice)
-{
-    return !notice.Install && notice.Message == ADDIN_ACTIVATE;
-}
-
-// A gain, the close and an installation each give back whatever is hooked
-// before anything else.
-static bool ReleasesAll(const WaitingNotice& notice)
-{
-    return notice.Install || notice.Message == ADDIN_CLOSE ||
-           (notice.Message == ADDIN_ACTIVATE && notice.WParam != (WPARAM)notice.Window);
-}
-
-static bool IsLoss(const WaitingNotice& notice)
-{
-    return IsActivation(notice) && notice.WParam == (WPARAM)notice.Window;
-}
-
-// The panes hooked when the losses after the release at `release` run: the
-// gaining window's; when no release waits, the pair hooked now, or the
-// gaining window's of a gain running now (it may be hooking them); else none.
-static void PanesHookedThen(int release, HWND (&panes)[2])
-{
-    const NoticeQueueRecord& queue = Globals.Notices;
-    panes[0] = panes[1] = 0;
-    HWND gaining = 0;
-    if (release < 0 && !queue.Gaining) {
-        const PaneHooksRecord& hooks = Globals.PaneHooks;
-        panes[0] = hooks.SavedA ? hooks.PaneA : 0;
-        panes[1] = hooks.SavedB ? hooks.PaneB : 0;
-    } else if (release < 0) {
-        gaining = queue.Gaining;
-    } else if (release < queue.Count && IsActivation(queue.Waiting[release])) {
-        gaining = (HWND)queue.Waiting[release].LParam;
-    }
-    if (gaining) {
-        const HWND editor = IsWindow(gaining) ? (HWND)GetWindowLongA(gaining, GWL_USERDATA) : 0;
-        if (const EditorRecord* record = editor && IsWindow(editor) ? EditorRecordOf(editor) : 0) {
-            panes[0] = record->PaneA;
-            panes[1] = record->PaneB;
+    // The counts on show belong to the page of the current code editor,
+    // hooked; with no such editor hooked they are nobody's.
+    if ((rehook || sweep || told.PaneGone) && Globals.AddinState.Handles) {
+        if (!CurrentCodeEditorHooked()) {
+            AskHostParts();
+            RepaintPanesNotDrawn();
+        } else if (Globals.HighlightWord.Length) {
+            // Hooked while another editor was current, or the word changed
+            // meanwhile: never drawn with it.
+            RepaintStalePanes();
         }
     }
+    told.PaneGone = false;
 }
 
-// Of the losses after the last release, the first of a window holding the
-// panes hooked then releases them, and after it nothing is hooked: the
-// others only tidy up (the stranded panes, the status), which the last of
-// them does as well. The index of the loss that releases, or -1.
-static int ReleasingLoss(int lastRelease)
+void TellHookedPaneGone(HWND pane)
 {
-    const NoticeQueueRecord& queue = Globals.Notices;
-    HWND panes[2];
-    PanesHookedThen(lastRelease, panes);
-    for (int i = lastRelease + 1; i < queue.Count; ++i) {
-        const WaitingNotice& notice = queue.Waiting[i];
-        if (IsLoss(notice) && ((panes[0] && IsChild(notice.Window, panes[0])) ||
-                               (panes[1] && IsChild(notice.Window, panes[1]))))
-            return i;
+    ToldRecord& told = Globals.Told;
+    if (told.WantedA == pane)
+        told.WantedA = 0;
+    if (told.WantedB == pane)
+        told.WantedB = 0;
+    told.PaneGone = true;
+    told.Any = true;
+    if (!InsideOwnCall())
+        Reconcile();
+}
+
+// ---- selection -----------------------------------------------------------------
+
+// Fetches exactly the selected range, so no answer can overrun the word buffer.
+static uint32_t FetchSelection(void* context, int32_t selStart, uint32_t length, char* text)
+{
+    if (selStart < 0 || selStart > 0x7FFFFFFF - (int32_t)length)
+        return 0;  // the range would wrap to an open-ended one
+    return FetchTextRange((HWND)context, selStart, selStart + (int32_t)length, text);
+}
+
+static bool SameWord(const HighlightWordRecord& a, const HighlightWordRecord& b)
+{
+    if (a.Length != b.Length || a.SelStart != b.SelStart)
+        return false;
+    for (uint32_t i = 0; i < a.Length; ++i)
+        if (a.Text[i] != b.Text[i])
+            return false;
+    return true;
+}
+
+// The jump's own selection, as it is told: the first text selection of the
+// editor the jump marked, with the target's range. Any other selection ends
+// the wait for it.
+static bool TakeJumpSelection(HWND editor, const SelChangeRecord& selection)
+{
+    JumpStateRecord& jump = Globals.Jump;
+    if (!jump.Marked)
+        return false;
+    jump.Marked = false;
+    const int32_t low = selection.cpMin < selection.cpMax ? selection.cpMin : selection.cpMax;
+    const int32_t high = selection.cpMin < selection.cpMax ? selection.cpMax : selection.cpMin;
+    return editor == jump.Editor && selection.seltyp == SelectionTypeText && low == jump.Min &&
+           high == jump.Max;
+}
+
+// Only a text selection changes the word, and the last one told gives it;
+// a repaint any of them asked for is kept, even when a later one asks for
+// none. Always answered 1.
+static LRESULT TellSelection(const SelChangeSource* source, const SelChangeRecord* selection)
+{
+    ToldRecord& told = Globals.Told;
+    if (TakeJumpSelection(source->Editor, *selection)) {
+        told.Jumped = told.Any = true;
+        told.JumpEditor = source->Editor;
+        told.JumpStart = Globals.Jump.Min;
+        return 1;
     }
-    return -1;
+    if (selection->seltyp != SelectionTypeText)
+        return 1;
+    told.Jumped = false;
+    const int64_t length = (int64_t)selection->cpMax - selection->cpMin;
+    told.Selection = true;
+    told.SelectionWaited = InsideOwnCall();
+    told.SelEditor = source->Editor;
+    told.SelMin = selection->cpMin;
+    told.SelMax = selection->cpMax;
+    told.RepaintOwed = told.RepaintOwed || (length > -WordCapacity && length < WordCapacity);
+    told.Any = true;
+    return 1;
 }
 
-static bool IsCommand(const WaitingNotice& notice)
+// The selection's rule: the word captured from the last text selection told,
+// and the repaint. The editor is asked to repaint (EDITOR_REFRESH), and
+// hooked panes of another editor are invalidated. A selection that waited,
+// changing nothing since this editor was last asked to repaint, asks for no
+// repaint: an editor that tells its selection again when refreshed or painted
+// would otherwise be refreshed without end.
+static void ApplySelection()
 {
-    return !notice.Install && notice.Message == ADDIN_COMMAND;
-}
-
-static bool IsClose(const WaitingNotice& notice)
-{
-    return !notice.Install && notice.Message == ADDIN_CLOSE;
-}
-
-// A full queue makes room from what a later notice, waiting or coming in,
-// makes moot: of the selections, only the last one's word counts; a gain,
-// the close and an installation each give back whatever is hooked before
-// anything else, so activations before them change nothing they leave; of
-// the losses after them, only the one that releases and the last count; a
-// close with no installation since the last one finds nothing more to do;
-// of commands, the first is kept (the dialog it opens is the one asked for).
-static void MakeRoom(const WaitingNotice& incoming)
-{
-    NoticeQueueRecord& queue = Globals.Notices;
-    int lastSelection = IsSelection(incoming) ? queue.Count : -1;
-    int lastRelease = ReleasesAll(incoming) ? queue.Count : -1;
-    int lastLoss = IsLoss(incoming) ? queue.Count : -1;
-    for (int i = 0; i < queue.Count; ++i) {
-        if (IsSelection(queue.Waiting[i]) && lastSelection < i)
-            lastSelection = i;
-        if (ReleasesAll(queue.Waiting[i]) && lastRelease < i)
-            lastRelease = i;
-        if (IsLoss(queue.Waiting[i]) && lastLoss < i)
-            lastLoss = i;
-    }
-    const int releasingLoss = ReleasingLoss(lastRelease);
-    int kept = 0;
-    bool closed = false;     // a close kept, with no installation kept since
-    bool commanded = false;  // one dialog at a time: a command kept
-    for (int i = 0; i < queue.Count; ++i) {
-        const WaitingNotice& notice = queue.Waiting[i];
-        if (IsSelection(notice) && i < lastSelection)
-            continue;
-        if (IsActivation(notice) && i < lastRelease)
-            continue;
-        if (IsLoss(notice) && i != releasingLoss && i != lastLoss)
-            continue;
-        if ((IsClose(notice) && closed) || (IsCommand(notice) && commanded))
-            continue;
-        commanded = commanded || IsCommand(notice);
-        if (notice.Install)
-            closed = false;
-        else if (IsClose(notice))
-            closed = true;
-        queue.Waiting[kept++] = notice;
-    }
-    queue.Count = kept;
-}
-
-static LRESULT Keep(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    NoticeQueueRecord& queue = Globals.Notices;
-    WaitingNotice notice = {};
-    notice.Window = hWin;
-    notice.Message = message;
-    notice.WParam = wParam;
-    notice.LParam = lParam;
-    if (message == ADDIN_SELCHANGE) {
-        notice.Source = *(const SelChangeSource*)wParam;
-        notice.Selection = *(const SelChangeRecord*)lParam;
-        notice.WParam = 0;  // runs from the copies
-        notice.LParam = 0;
-        // Only a text selection changes the word.
-        if (notice.Selection.seltyp != SEL_TEXT)
-            return 1;
-        // Of selections told one after another in one editor, the last one's
-        // word is the one the first would have been replaced with.
-        WaitingNotice* last = queue.Count ? &queue.Waiting[queue.Count - 1] : 0;
-        if (last && !last->Install && last->Message == ADDIN_SELCHANGE &&
-            last->Source.Editor == notice.Source.Editor) {
-            *last = notice;
-            return 1;
-        }
-    }
-    if (message == ADDIN_MENUBUILD) {
-        // Appending the item touches nothing an own call uses; only a waiting
-        // close or installation decides whether, and with which command.
-        switch (LastInstallationWaiting()) {
-        case NoneWaits: return Run(notice);
-        case CloseWaits: return 0;  // after the close it appends nothing
-        case InstallWaits: break;
-        }
-    }
-    if (message == ADDIN_CLOSE)
-        PinModule();  // the host unloads the module when this notice returns
-    const LRESULT answer = WaitingAnswer(message, wParam);
-    // A command that is not the add-in's does nothing, unless an installation
-    // waiting before it gives the add-in that command.
-    if (message == ADDIN_COMMAND && answer == 0 && LastInstallationWaiting() != InstallWaits)
-        return 0;
-    if (queue.Count == WaitingCapacity) {
-        MakeRoom(notice);
-        if (IsClose(notice) && LastInstallationWaiting() == CloseWaits)
-            return 0;  // nothing more for it to do
-    }
-    // A host telling still more than the queue holds from inside one call:
-    // the rest runs at once, as it would have without the queue.
-    if (!Queue(notice))
-        return Run(notice);
-    return answer;
-}
-
-LRESULT TellNotice(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    WaitingNotice notice = {};
-    notice.Window = hWin;
-    notice.Message = message;
-    notice.WParam = wParam;
-    notice.LParam = lParam;
-    if (Globals.Notices.OwnCalls > 0 && message != ADDIN_PROCCHANGE)
-        return Keep(hWin, message, wParam, lParam);
-    return Run(notice);
-}
-
-void TellInstallation(HWND hWin)
-{
-    WaitingNotice notice = {};
-    notice.Install = true;
-    notice.Window = hWin;
-    if (Globals.Notices.OwnCalls == 0) {
-        Run(notice);
+    ToldRecord& told = Globals.Told;
+    const HWND editor = told.SelEditor;
+    const bool owed = told.RepaintOwed, waited = told.SelectionWaited;
+    told.Selection = told.RepaintOwed = false;
+    HighlightWordRecord& word = Globals.HighlightWord;
+    const HighlightWordRecord before = word;
+    const bool asked =
+        CaptureWord(word, SelectionTypeText, told.SelMin, told.SelMax, FetchSelection, editor);
+    if (!SameWord(before, word))
+        NoteWordChanged();
+    if (!asked && !owed) {
+        if (!SameWord(before, word))
+            Globals.RefreshedEditor = 0;
         return;
     }
-    if (Globals.Notices.Count == WaitingCapacity)
-        MakeRoom(notice);
-    if (!Queue(notice))
-        Run(notice);
+    if (waited && editor == Globals.RefreshedEditor && SameWord(word, Globals.RefreshedWord))
+        return;
+    Globals.RefreshedEditor = editor;
+    Globals.RefreshedWord = word;
+    SendMessageA(editor, EDITOR_REFRESH, 1, 0);
+    if (!SameWord(before, word))
+        RepaintHookedPanes(editor);
+}
+
+// The jump's selection keeps the word's text and length: the Select style
+// moves to the target, and the editor repaints.
+static void ApplyJump()
+{
+    ToldRecord& told = Globals.Told;
+    told.Jumped = false;
+    HighlightWordRecord& word = Globals.HighlightWord;
+    word.SelStart = told.JumpStart;
+    Globals.RefreshedEditor = told.JumpEditor;
+    Globals.RefreshedWord = word;
+    SendMessageA(told.JumpEditor, EDITOR_REFRESH, 1, 0);
+}
+
+// ---- the reconciliation --------------------------------------------------------
+
+// In the order the notices' effects depend on: the installation's records
+// first, then the hooks, the close's tidying after its release, the word,
+// and what the passes asked the bar to show last.
+static void ReconcileRound()
+{
+    ToldRecord& told = Globals.Told;
+    told.Any = false;
+    if (told.Installation)
+        ApplyInstallation();
+    ApplyHooks();
+    if (told.Close)
+        ApplyClose();
+    if (told.Selection)
+        ApplySelection();
+    if (told.Jumped)
+        ApplyJump();
+    if (Globals.AddinState.StatusBar)
+        ShowWantedStatus(Globals.AddinState.StatusBar);
+}
+
+// The dialog's modal loop runs inside the host's call but outside any own
+// call: notices told while it is up take effect at once.
+static void Reconcile()
+{
+    ToldRecord& told = Globals.Told;
+    for (;;) {
+        ++Globals.Stack.OwnCalls;
+        ReconcileRound();
+        --Globals.Stack.OwnCalls;
+        if (told.Any || StatusWanted())
+            continue;
+        if (!told.Dialog)
+            return;
+        told.Dialog = false;
+        const AddinStateRecord& state = Globals.AddinState;
+        if (state.Installed)
+            RunSettingsDialog(state.Instance, state.Handles->MainWindow, Globals.ColorSet);
+    }
 }
 
 void EnterOwnCall()
 {
-    ++Globals.Notices.OwnCalls;
-}
-
-// The next notice to run: the first, but commands after all else, since a
-// command's dialog would keep the rest waiting while it is up.
-static WaitingNotice Next()
-{
-    NoticeQueueRecord& queue = Globals.Notices;
-    int pick = 0;
-    while (pick < queue.Count && !queue.Waiting[pick].Install &&
-           queue.Waiting[pick].Message == ADDIN_COMMAND)
-        ++pick;
-    if (pick == queue.Count)
-        pick = 0;
-    const WaitingNotice next = queue.Waiting[pick];
-    for (int i = pick + 1; i < queue.Count; ++i)
-        queue.Waiting[i - 1] = queue.Waiting[i];
-    --queue.Count;
-    return next;
+    ++Globals.Stack.OwnCalls;
 }
 
 void LeaveOwnCall()
 {
-    NoticeQueueRecord& queue = Globals.Notices;
-    if (queue.OwnCalls > 1) {
-        --queue.OwnCalls;
-        return;
+    if (--Globals.Stack.OwnCalls == 0)
+        Reconcile();
+}
+
+void EnterFrame()
+{
+    ++Globals.Stack.Frames;
+}
+
+void LeaveFrame()
+{
+    --Globals.Stack.Frames;
+}
+
+// Told inside an own call, a notice is answered as running it would answer,
+// where that is known now: a gain's hooking is not done yet, so it answers 0.
+LRESULT TellNotice(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    LRESULT answer = 0;
+    bool gain = false;
+    switch (message) {
+    case ADDIN_COMMAND: answer = TellCommand(LOWORD(wParam), HIWORD(wParam)); break;
+    case ADDIN_CLOSE: answer = TellClose(); break;
+    case ADDIN_MENUBUILD: return TellMenuBuild();
+    case ADDIN_SELCHANGE:
+        answer = TellSelection((const SelChangeSource*)wParam, (const SelChangeRecord*)lParam);
+        break;
+    case ADDIN_ACTIVATE:
+        if (!hWin)
+            return 0;
+        gain = TellActivation(hWin, (HWND)wParam, (HWND)lParam);
+        break;
+    // Records the procedure a pane already calls through: known at once.
+    case ADDIN_PROCCHANGE: return OnProcChange(hWin, (WNDPROC)wParam, (WNDPROC)lParam);
+    default: return 0;
     }
-    // The outermost own call: what waited runs now, outside it, in order;
-    // what those tell in turn joins the queue.
-    queue.OwnCalls = 0;
-    while (queue.Count > 0)
-        Run(Next(), true);
+    if (InsideOwnCall())
+        return answer;
+    Reconcile();
+    return gain ? Globals.PaneHooks.SavedA || Globals.PaneHooks.SavedB : answer;
 }

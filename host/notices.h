@@ -1,32 +1,29 @@
-// Notices the host tells while the add-in is inside one of its own calls.
+// The host's notices, and the add-in's own calls they may be told inside.
 //
-// The add-in's own calls (a paint pass, a selection's capture, a hooking or
-// release, a status report) send messages, and the host, the editor or the
-// bar may answer any of them by telling the add-in a notice. Such a notice
-// waits, copied, and takes effect when the outermost own call returns, in the
-// order told: so no call sees the word, the hooks, the status or the
-// installation change under its feet, and none has to look for it afterwards.
+// The add-in's own calls (a paint pass, a hooking, a capture, a status
+// report, an installation's queries) send messages, and the host, the editor
+// or the bar may answer any of them by telling a notice. Every notice is
+// folded, as it is told, into the state it asks for (ToldRecord in
+// globals.h), and that state is taken into effect when the outermost own call
+// returns, or at once outside them: so no call sees the word, the hooks, the
+// status or the installation change under its feet, and any number of
+// notices fit one fixed record.
 #pragma once
 #include "globals.h"
 
-// What runs a notice and an installation: dispatch's own, handed over at load.
-void SetNoticeHandlers(NoticeHandler notice, InstallHandler install);
-
-// Around each own call. Leaving the outermost one runs the notices that
-// waited, each as an own call of its own.
+// Around each own call. Leaving the outermost takes what was told meanwhile
+// into effect, round by round, until a round is told nothing new.
 void EnterOwnCall();
 void LeaveOwnCall();
 
-// A notice from the host: run now as an own call, or, inside one, kept to
-// run later; the answer the host gets either way.
+// Around each call of the host's into the module (InstallAddin, AddinProc,
+// PaneProc): a close told inside one keeps the module mapped.
+void EnterFrame();
+void LeaveFrame();
+
+// A notice from the host, and its answer.
 LRESULT TellNotice(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam);
-// An installation: run now as an own call, or, inside one, kept to run later
-// in its place among the notices.
+// InstallAddin: the host's queries asked now, the rest as for a notice.
 void TellInstallation(HWND hWin);
-
-// Whether the notice running now is one that waited for an own call.
-bool RunningWaitedNotice();
-
-// Keeps the module mapped until the process ends: the host unloads it after
-// a close, and a frame of the module may still be on the stack.
-void PinModule();
+// A hooked pane closed or destroyed: the counts on show may be nobody's now.
+void TellHookedPaneGone(HWND pane);

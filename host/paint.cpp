@@ -5,18 +5,16 @@
 #include "editor.h"
 #include "../engine/paint_layout.h"
 
-namespace {
-
+// File-private names are `static`; the types, which cannot be, are named
+// for this module alone.
 struct DrawContext {
     HDC Dc;
-    int Style;  // the style whose colours the device context holds; -1: none yet
+    int Style;  // the style whose colours the device context holds; -1: none yet; set: drawn
     HWND Editor;
     uint32_t WordLength;
     LONG BlankHeight;  // a text cell's height in the font; 0: not asked yet
     PageLayout Layout;
 };
-
-}  // namespace
 
 static bool PositionOf(void* context, int32_t index, LayoutPoint& at)
 {
@@ -75,8 +73,6 @@ static LONG SendEditor(HWND editor, UINT message, WPARAM wParam, LPARAM lParam)
     return (LONG)SendMessageA(editor, message, wParam, lParam);
 }
 
-namespace {
-
 // The part of the text the pane shows: the editor rectangle in the pane's
 // client coordinates and the characters from the first shown line's start
 // to the bottom-right corner.
@@ -97,8 +93,6 @@ enum RangeVerdict {
                 // or an editor that gave none), or a range the pass cannot hold
     Holdable,
 };
-
-}  // namespace
 
 // Nothing is drawn unless the range is Holdable.
 static RangeVerdict FindVisibleRange(HWND pane, HWND editor, VisibleRange& visible)
@@ -151,7 +145,7 @@ static void RestoreCurrentLine(HWND editor, const VisibleRange& visible)
 // back as it was found: a pane whose class keeps its own keeps what is left
 // selected in it.
 static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
-                            const HighlightWordRecord& word)
+                            const HighlightWordRecord& word, bool& drew)
 {
     DrawContext draw;
     draw.Style = -1;
@@ -183,35 +177,38 @@ static PageCounts DrawRange(HWND pane, HWND editor, const VisibleRange& visible,
         RestoreDC(draw.Dc, saved);
     DeleteObject(clip);
     ReleaseDC(pane, draw.Dc);
+    drew = draw.Style >= 0;
     return counts;
 }
 
-LRESULT PaintPane(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
+LRESULT PaintPane(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam, bool& ran, bool& drew)
 {
+    ran = drew = false;
     // Only the current editor's own panes are drawn on, and only a code
     // editor's: a gain told while another editor was current can have hooked
     // a text editor, or one that is no longer the current one.
     const HWND editor = Globals.AddinState.Handles->EditWindow;
     if (!IsCodePaneOf(pane, editor))
         return CallWindowProcA(saved, pane, WM_PAINT, wParam, lParam);
+    ran = true;
     HideCaret(pane);
     const LRESULT result = CallWindowProcA(saved, pane, WM_PAINT, wParam, lParam);
     const HighlightWordRecord& word = Globals.HighlightWord;
     if (word.Length == 0) {
-        RestoreStatusParts(Globals.AddinState.StatusBar);
+        AskHostParts();
     } else {
         VisibleRange visible;
         switch (FindVisibleRange(pane, editor, visible)) {
         case Holdable: {
-            const PageCounts counts = DrawRange(pane, editor, visible, word);
+            const PageCounts counts = DrawRange(pane, editor, visible, word, drew);
             RestoreCurrentLine(editor, visible);
-            ReportPageCounts(Globals.AddinState.StatusBar, counts);
+            AskPageCounts(counts);
             break;
         }
         case NoPage:
             RestoreCurrentLine(editor, visible);
             // The counts on show would be another page's.
-            RestoreStatusParts(Globals.AddinState.StatusBar);
+            AskHostParts();
             break;
         case OtherPane: break;
         }

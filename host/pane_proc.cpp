@@ -1,6 +1,6 @@
 // PaneProc: every message of a pane it is chained into, one handler per
-// message the add-in acts on. The procedure beneath it in the pane's chain is
-// looked up once per message and handed to the handler.
+// message the add-in acts on. The pane's saved procedure is looked up once
+// per message and handed to the handler.
 #include "pane_proc.h"
 #include "globals.h"
 #include "jump.h"
@@ -23,17 +23,20 @@ static LRESULT OnPanePaint(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lPara
     if (!IsHookedPane(pane))
         return PassOn(saved, pane, WM_PAINT, wParam, lParam);
     EnterOwnCall();
-    const LRESULT result = PaintPane(pane, saved, wParam, lParam);
+    bool ran, drew;
+    const LRESULT result = PaintPane(pane, saved, wParam, lParam, ran, drew);
+    NotePanePainted(pane, ran, drew);
     LeaveOwnCall();
     return result;
 }
 
 static LRESULT OnPaneClose(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
 {
-    // Back to its own procedure before it goes, unless another procedure
-    // sits above: cutting that one out of the chain would break it. Once
-    // out of the chain, the pane is no longer PaneProc's to release.
-    GiveBackClosingPane(pane, saved);
+    // Restored before it goes, unless another procedure sits above: cutting
+    // that one out of the chain would break it. Once out of the chain, the
+    // pane is no longer PaneProc's to release.
+    if (RestoreClosingPane(pane, saved))
+        TellHookedPaneGone(pane);
     return PassOn(saved, pane, WM_CLOSE, wParam, lParam);
 }
 
@@ -47,13 +50,14 @@ static LRESULT OnPaneKeyDown(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lPa
 static LRESULT OnPaneNcDestroy(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = PassOn(saved, pane, WM_NCDESTROY, wParam, lParam);
-    ForgetPane(pane);
+    if (ForgetPane(pane))
+        TellHookedPaneGone(pane);
     return result;
 }
 
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ++Globals.Nesting;
+    EnterFrame();
     const WNDPROC saved = PaneCalled(pane);
     PaneInput(pane, message, wParam);
     LRESULT result;
@@ -64,6 +68,6 @@ LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
     case WM_NCDESTROY: result = OnPaneNcDestroy(pane, saved, wParam, lParam); break;
     default: result = PassOn(saved, pane, message, wParam, lParam); break;
     }
-    --Globals.Nesting;
+    LeaveFrame();
     return result;
 }

@@ -2,5 +2,5 @@
 #pragma once
 #include <windows.h>
 
-// Handed to the pane hooking at installation, which puts it into chains.
+// Handed to the pane hooking at load, which puts it into chains.
 LRESULT CALLBACK PaneProc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,15 +1,16 @@
 // Subclassing of the active code editor's two panes.
 //
-// Other add-ins subclass the same panes and leave in any order. Whatever they
-// do, each pane's own procedure must get every message once through PaneProc:
-// PaneProc never saves itself as a pane's procedure, never installs 0, and a
-// pane it cannot give back (another procedure sits above it) keeps its own
-// procedure in StrandedPanes until it can.
+// Words: a pane's saved procedure is the one beneath PaneProc in its chain;
+// hooking puts PaneProc on top of it; restoring a pane sets its procedure back
+// to the saved one; releasing restores the hooked pair. Other add-ins
+// subclass the same panes and leave in any order. Whatever they do, each
+// pane's own procedure must get every message once through PaneProc: PaneProc
+// never saves itself as a pane's procedure, never installs 0, and a pane it
+// cannot restore (another procedure sits above it) keeps its saved procedure
+// in StrandedPanes until it can.
 #include "panes.h"
 #include "globals.h"
 #include "editor.h"
-#include "status_bar.h"
-#include "notices.h"
 
 void HandPaneProc(WNDPROC paneProc)
 {
@@ -43,17 +44,17 @@ static int FreeStrandedSlots()
     return free;
 }
 
-static void Strand(HWND pane, WNDPROC own)
+static void Strand(HWND pane, WNDPROC saved)
 {
     if (StrandedPane* entry = FindStranded(pane)) {  // a pane once cut out
-        entry->Own = own;
+        entry->Saved = saved;
         entry->Cut = false;
         return;
     }
     for (int i = 0; i < StrandedCapacity; ++i) {
         if (!Globals.StrandedPanes[i].Pane) {
             Globals.StrandedPanes[i].Pane = pane;
-            Globals.StrandedPanes[i].Own = own;
+            Globals.StrandedPanes[i].Saved = saved;
             return;
         }
     }
@@ -69,9 +70,9 @@ static int ReservedStrandedSlots()
 }
 
 // A pane PaneProc found itself in without a record: its own (class)
-// procedure is kept in an entry, so that a release gives it back and the
-// close keeps the module. With no entry to spare, a pane PaneProc heads gets
-// its own back now; one PaneProc is beneath another in marks the module to
+// procedure is kept in an entry, so that a release restores it and the
+// close keeps the module. With no entry to spare, a pane PaneProc heads is
+// restored to it now; one PaneProc is beneath another in marks the module to
 // stay after the close.
 static void Remember(HWND pane)
 {
@@ -94,11 +95,11 @@ static void RestorePaneProc(HWND pane, WNDPROC saved)
     if (!saved)
         return;
     // Another procedure put on top since owns the head of the chain: PaneProc
-    // stays beneath it and keeps forwarding to `saved` from the table.
+    // stays beneath it and keeps passing on to `saved` from the table.
     if (CurrentProc(pane) == Ours()) {
         SetWindowLongA(pane, GWL_WNDPROC, (LONG)saved);
         if (StrandedPane* entry = FindStranded(pane)) {  // kept: out of the chain again
-            entry->Own = saved;
+            entry->Saved = saved;
             entry->Cut = true;
         }
     } else if (IsWindow(pane)) {
@@ -107,18 +108,18 @@ static void RestorePaneProc(HWND pane, WNDPROC saved)
 }
 
 // Whether another program set a stranded pane's procedure straight back to
-// the one beneath PaneProc or to the pane's own (its class's), cutting
-// PaneProc out of the chain.
+// the saved one or to the pane's own (its class's), cutting PaneProc out of
+// the chain.
 static bool CutOut(const StrandedPane& entry)
 {
     const WNDPROC now = CurrentProc(entry.Pane);
-    return now == entry.Own || now == (WNDPROC)GetClassLongA(entry.Pane, GCL_WNDPROC);
+    return now == entry.Saved || now == (WNDPROC)GetClassLongA(entry.Pane, GCL_WNDPROC);
 }
 
-// Stranded panes whose upper procedures have left get their own back, and
-// so do cut-out panes that PaneProc came back on top of; panes that no
-// longer exist are dropped. A cut-out pane's entry stays while it lives.
-static void SweepStranded()
+// Stranded panes whose upper procedures have left are restored, and so are
+// cut-out panes that PaneProc came back on top of; panes that no longer
+// exist are dropped. A cut-out pane's entry stays while it lives.
+void SweepStranded()
 {
     for (int i = 0; i < StrandedCapacity; ++i) {
         StrandedPane& entry = Globals.StrandedPanes[i];
@@ -131,7 +132,7 @@ static void SweepStranded()
         if (!entry.Cut && CutOut(entry))
             entry.Cut = entry.Kept = true;
         if (CurrentProc(entry.Pane) == Ours() && !IsHookedPane(entry.Pane)) {
-            SetWindowLongA(entry.Pane, GWL_WNDPROC, (LONG)entry.Own);
+            SetWindowLongA(entry.Pane, GWL_WNDPROC, (LONG)entry.Saved);
             entry.Cut = true;
             if (!entry.Kept)
                 entry = StrandedPane{};
@@ -139,22 +140,24 @@ static void SweepStranded()
     }
 }
 
-static void ReleaseHooked()
+// A pane let go that shows occurrences is repainted by its own procedure:
+// nothing of the add-in's would ever take them away.
+static void Release(HWND pane, WNDPROC& saved, bool& drawn)
 {
-    if (Globals.PaneHooks.SavedA) {
-        RestorePaneProc(Globals.PaneHooks.PaneA, Globals.PaneHooks.SavedA);
-        Globals.PaneHooks.SavedA = 0;
-    }
-    if (Globals.PaneHooks.SavedB) {
-        RestorePaneProc(Globals.PaneHooks.PaneB, Globals.PaneHooks.SavedB);
-        Globals.PaneHooks.SavedB = 0;
-    }
+    if (!saved)
+        return;
+    RestorePaneProc(pane, saved);
+    saved = 0;
+    if (drawn && IsWindow(pane))
+        InvalidateRect(pane, nullptr, TRUE);
+    drawn = false;
 }
 
-static void ReleasePanes()
+void ReleasePanes()
 {
-    ReleaseHooked();
-    SweepStranded();
+    PaneHooksRecord& hooks = Globals.PaneHooks;
+    Release(hooks.PaneA, hooks.SavedA, hooks.DrawnA);
+    Release(hooks.PaneB, hooks.SavedB, hooks.DrawnB);
 }
 
 bool PaneProcMayBeCalled()
@@ -179,9 +182,9 @@ static WNDPROC HookPane(HWND pane)
         // Out of the chain, unless put back on top by one that held it:
         // hooked afresh.
         if (entry->Cut && CurrentProc(pane) != Ours())
-            entry->Own = (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)Ours());
+            entry->Saved = (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)Ours());
         entry->Cut = false;
-        const WNDPROC saved = entry->Own;
+        const WNDPROC saved = entry->Saved;
         if (!entry->Kept)
             *entry = StrandedPane{};
         return saved;
@@ -191,41 +194,15 @@ static WNDPROC HookPane(HWND pane)
     return (WNDPROC)SetWindowLongA(pane, GWL_WNDPROC, (LONG)Ours());
 }
 
-// The counts on show belong to the page of the current code editor, hooked;
-// with no such editor hooked they are nobody's.
-static void AfterRelease()
+bool CurrentCodeEditorHooked()
 {
     if (!Globals.AddinState.Handles)
-        return;  // not installed yet: nothing on show
+        return false;
     const HWND current = Globals.AddinState.Handles->EditWindow;
-    const bool codeHooked = (Globals.PaneHooks.SavedA && IsWindow(Globals.PaneHooks.PaneA) &&
-                             IsCodePaneOf(Globals.PaneHooks.PaneA, current)) ||
-                            (Globals.PaneHooks.SavedB && IsWindow(Globals.PaneHooks.PaneB) &&
-                             IsCodePaneOf(Globals.PaneHooks.PaneB, current));
-    if (!codeHooked)
-        RestoreStatusParts(Globals.AddinState.StatusBar);
+    const PaneHooksRecord& hooks = Globals.PaneHooks;
+    return (hooks.SavedA && IsWindow(hooks.PaneA) && IsCodePaneOf(hooks.PaneA, current)) ||
+           (hooks.SavedB && IsWindow(hooks.PaneB) && IsCodePaneOf(hooks.PaneB, current));
 }
-
-void ClosePanes()
-{
-    ReleasePanes();
-    AfterRelease();
-}
-
-void ClearPaneHooks()
-{
-    Globals.PaneHooks = PaneHooksRecord{};
-}
-
-// Whether the panes hooked now are the losing window's own: the host may tell
-// of a gain before the loss, and the gain has hooked another editor's panes.
-static bool HookedPanesOf(HWND window)
-{
-    return (Globals.PaneHooks.SavedA && IsChild(window, Globals.PaneHooks.PaneA)) ||
-           (Globals.PaneHooks.SavedB && IsChild(window, Globals.PaneHooks.PaneB));
-}
-
-static LRESULT HookGaining(HWND gaining);
 
 static bool RoomToStrand(HWND paneA, HWND paneB)
 {
@@ -233,61 +210,59 @@ static bool RoomToStrand(HWND paneA, HWND paneB)
     return FreeStrandedSlots() >= wanted;
 }
 
-LRESULT OnActivate(HWND hWin, HWND losing, HWND gaining)
+bool HookPanes(HWND paneA, HWND recordB)
 {
-    if (!hWin)
-        return 0;
-    if (losing == hWin) {
-        // The losing window's panes, whatever editor is current by now.
-        if (HookedPanesOf(hWin))
-            ReleaseHooked();
-        SweepStranded();
-        AfterRelease();
-        return 0;
-    }
-    // A gain releases whatever is hooked: that window is no longer the one
-    // to draw on.
-    ReleasePanes();
-    const LRESULT hooked = HookGaining(gaining);
-    AfterRelease();
-    return hooked;
-}
-
-static LRESULT HookGaining(HWND gaining)
-{
-    if (!Globals.AddinState.Installed)
-        return 0;
-    if (!IsCodeEditor(Globals.AddinState.Handles->EditWindow))
-        return 0;
-
-    const HWND editor = (HWND)GetWindowLongA(gaining, GWL_USERDATA);
-    if (!editor)
-        return 0;
-    const EditorRecord* record = EditorRecordOf(editor);
-    if (!record)
-        return 0;
-    const HWND paneA = record->PaneA;
     // A record naming one window twice has one pane: hooking it twice would
     // make PaneProc pass its messages to itself.
-    const HWND paneB = record->PaneB != paneA ? record->PaneB : 0;
+    const HWND paneB = recordB != paneA ? recordB : 0;
     // Room to strand both panes at their release, so that a pane is never
     // left without a known procedure; a pane with an entry keeps or reuses
     // it. A full table means no highlighting until entries drop.
-    if (!RoomToStrand(paneA, paneB))
-        return 0;
+    if (!paneA || !RoomToStrand(paneA, paneB))
+        return false;
     SendMessageA(paneA, PANE_SETTYPOGRAPHY, 2, 2);
     if (SendMessageA(paneA, PANE_GETTYPOGRAPHY, 1, 1)) {
         SendMessageA(paneA, PANE_SETEDITSTYLE, 1, 1);
-        SendMessageA(record->PaneB, PANE_SETEDITSTYLE, 1, 1);
+        SendMessageA(recordB, PANE_SETEDITSTYLE, 1, 1);
     }
-    Globals.PaneHooks.PaneA = paneA;
-    Globals.PaneHooks.PaneB = paneB;
-    Globals.PaneHooks.SavedA = HookPane(paneA);
-    Globals.PaneHooks.SavedB = HookPane(paneB);
-    // Panes hooked afresh have not been painted with the word: a selection
-    // of it that waited still asks for their repaint.
-    Globals.RefreshedEditor = 0;
-    return Globals.PaneHooks.SavedA || Globals.PaneHooks.SavedB;
+    PaneHooksRecord& hooks = Globals.PaneHooks;
+    hooks = PaneHooksRecord{};
+    hooks.PaneA = paneA;
+    hooks.PaneB = paneB;
+    hooks.SavedA = HookPane(paneA);
+    hooks.SavedB = HookPane(paneB);
+    hooks.StaleA = hooks.StaleB = true;
+    return hooks.SavedA || hooks.SavedB;
+}
+
+// A pane painted while its editor is not the current code editor shows the
+// word no more: stale until a pass runs over it.
+void NotePanePainted(HWND pane, bool ran, bool drew)
+{
+    PaneHooksRecord& hooks = Globals.PaneHooks;
+    if (pane == hooks.PaneA && hooks.SavedA) {
+        hooks.DrawnA = hooks.DrawnA || drew;
+        hooks.StaleA = !ran;
+    }
+    if (pane == hooks.PaneB && hooks.SavedB) {
+        hooks.DrawnB = hooks.DrawnB || drew;
+        hooks.StaleB = !ran;
+    }
+}
+
+void NoteWordChanged()
+{
+    Globals.PaneHooks.StaleA = Globals.PaneHooks.StaleB = true;
+}
+
+void RepaintStalePanes()
+{
+    const PaneHooksRecord& hooks = Globals.PaneHooks;
+    const HWND current = Globals.AddinState.Handles ? Globals.AddinState.Handles->EditWindow : 0;
+    if (hooks.SavedA && hooks.StaleA && IsCodePaneOf(hooks.PaneA, current))
+        InvalidateRect(hooks.PaneA, nullptr, TRUE);
+    if (hooks.SavedB && hooks.StaleB && IsCodePaneOf(hooks.PaneB, current))
+        InvalidateRect(hooks.PaneB, nullptr, TRUE);
 }
 
 LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement)
@@ -304,8 +279,8 @@ LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement)
         return 1;
     }
     StrandedPane* entry = FindStranded(hWin);
-    if (entry && replaced == entry->Own) {
-        entry->Own = replacement;
+    if (entry && replaced == entry->Saved) {
+        entry->Saved = replacement;
         return 1;
     }
     return 0;
@@ -324,9 +299,9 @@ static WNDPROC SavedProcOf(HWND pane)
     if (pane == Globals.PaneHooks.PaneA && Globals.PaneHooks.SavedA)
         return Globals.PaneHooks.SavedA;
     if (const StrandedPane* entry = FindStranded(pane))
-        return entry->Own;
+        return entry->Saved;
     // No record: a procedure that held PaneProc's address put it back on top
-    // after the pane was given back. The pane's own class procedure is then
+    // after the pane was restored. The pane's own class procedure is then
     // the best record there is.
     const WNDPROC own = (WNDPROC)GetClassLongA(pane, GCL_WNDPROC);
     return own != Ours() ? own : 0;
@@ -334,7 +309,7 @@ static WNDPROC SavedProcOf(HWND pane)
 
 // A destroyed pane leaves no record behind, so a later window that gets its
 // handle is not mistaken for it.
-void ForgetPane(HWND pane)
+bool ForgetPane(HWND pane)
 {
     const bool hooked = IsHookedPane(pane);
     if (pane == Globals.PaneHooks.PaneA)
@@ -343,11 +318,7 @@ void ForgetPane(HWND pane)
         Globals.PaneHooks.SavedB = 0;
     if (StrandedPane* entry = FindStranded(pane))
         *entry = StrandedPane{};
-    if (hooked) {
-        EnterOwnCall();
-        AfterRelease();
-        LeaveOwnCall();
-    }
+    return hooked;
 }
 
 WNDPROC PaneCalled(HWND pane)
@@ -359,18 +330,42 @@ WNDPROC PaneCalled(HWND pane)
     if (StrandedPane* entry = FindStranded(pane)) {
         entry->Cut = false;
         if (!IsHookedPane(pane))
-            return entry->Own;
+            return entry->Saved;
     } else if (!IsHookedPane(pane)) {
         Remember(pane);
     }
     return SavedProcOf(pane);
 }
 
-bool GiveBackClosingPane(HWND pane, WNDPROC saved)
+bool RestoreClosingPane(HWND pane, WNDPROC saved)
 {
     if (!saved || CurrentProc(pane) != Ours())
         return false;
     SetWindowLongA(pane, GWL_WNDPROC, (LONG)saved);
-    ForgetPane(pane);
-    return true;
+    return ForgetPane(pane);
+}
+
+void RepaintHookedPanes(HWND except)
+{
+    const PaneHooksRecord& hooks = Globals.PaneHooks;
+    const HWND panes[2] = {hooks.SavedA ? hooks.PaneA : 0, hooks.SavedB ? hooks.PaneB : 0};
+    for (const HWND pane : panes)
+        if (pane && !IsPaneOf(pane, except))
+            InvalidateRect(pane, nullptr, TRUE);
+}
+
+// A hooked pane no pass draws on now (its editor is no longer the current
+// one, or no code editor) is repainted by its own painting.
+void RepaintPanesNotDrawn()
+{
+    PaneHooksRecord& hooks = Globals.PaneHooks;
+    const HWND current = Globals.AddinState.Handles ? Globals.AddinState.Handles->EditWindow : 0;
+    if (hooks.DrawnA && !IsCodePaneOf(hooks.PaneA, current)) {
+        InvalidateRect(hooks.PaneA, nullptr, TRUE);
+        hooks.DrawnA = false;
+    }
+    if (hooks.DrawnB && !IsCodePaneOf(hooks.PaneB, current)) {
+        InvalidateRect(hooks.PaneB, nullptr, TRUE);
+        hooks.DrawnB = false;
+    }
 }

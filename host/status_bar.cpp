@@ -69,6 +69,11 @@ static bool IsSimple(HWND bar)
     return SendMessageA(bar, SB_ISSIMPLE, 0, 0) != 0;
 }
 
+static bool SameCounts(const PageCounts& a, const PageCounts& b)
+{
+    return a.Words == b.Words && a.Strings == b.Strings && a.NoCase == b.NoCase;
+}
+
 static bool SameText(const char* a, const char* b)
 {
     while (*a && *a == *b)
@@ -114,6 +119,15 @@ static bool ShowsOwnPart(HWND bar, int count, bool& textShown)
     return true;
 }
 
+// Whether `now`, the bar's layout just read (`count` edges), is `layout`.
+static bool HasLayout(const int32_t* layout, int parts, const int32_t* now, int count)
+{
+    bool same = count == parts;
+    for (int i = 0; same && i < parts; ++i)
+        same = now[i] == layout[i];
+    return same;
+}
+
 // After the add-in set its layout: whether the bar shows the add-in's part,
 // at the new edge or (the layout refused) still at the one it had.
 static bool LayoutTook(HWND bar, bool shownBefore)
@@ -139,16 +153,19 @@ static void KeepHostEdges(StatusBarRecord& status)
         status.HostParts[i] = status.StatusParts[i];
 }
 
-static void Report(HWND bar, const PageCounts& counts)
+// Whether anything was written to the bar.
+static bool Report(HWND bar, const PageCounts& counts)
 {
     StatusBarRecord& status = Globals.Status;
     const int count = ReadParts(bar, status.StatusParts);
     bool textShown;
     const bool shown = ShowsOwnPart(bar, count, textShown);
-    // The host's parts under a new part of the add-in's cannot be read in
-    // simple mode, and the part would not show: it comes at a later report.
-    if (!shown && IsSimple(bar))
-        return;
+    // In simple mode the bar takes a layout and a text, shown once it ends,
+    // but answers every part's drawing type with the simple text's: a host
+    // layout with parts under the add-in's cannot be kept then, and the part
+    // comes at a later report.
+    if (!shown && IsSimple(bar) && ReadAllParts(bar, status.HostParts) > 4)
+        return false;
     int32_t before[5];
     for (int i = 0; i < 5; ++i)
         before[i] = status.StatusParts[i];
@@ -177,7 +194,7 @@ static void Report(HWND bar, const PageCounts& counts)
         // A bar that kept its own parts gets nothing of the add-in's in them.
         if (!LayoutTook(bar, shown)) {
             status.PartShown = false;
-            return;
+            return true;
         }
     }
     status.ShownLeftEdge = status.StatusParts[3];
@@ -190,18 +207,20 @@ static void Report(HWND bar, const PageCounts& counts)
             status.FifthOverwritten = true;
         for (uint32_t i = 0; i <= status.WrittenLength; ++i)
             status.WrittenText[i] = i < status.WrittenLength ? status.StatusText[i] : 0;
+        return true;
     }
+    return !same;
 }
 
-static void Restore(HWND bar)
+static bool Restore(HWND bar)
 {
     StatusBarRecord& status = Globals.Status;
     if (!status.PartShown)
-        return;
+        return false;
     bool textShown;
     if (!ShowsOwnPart(bar, ReadParts(bar, status.StatusParts), textShown)) {
         status.PartShown = false;
-        return;
+        return false;
     }
     const int32_t* layout = status.HostParts;
     int parts = status.HostPartCount;
@@ -216,10 +235,7 @@ static void Restore(HWND bar)
     SendMessageA(bar, SB_SETPARTS, (WPARAM)parts, (LPARAM)layout);
     int32_t now[HostPartCapacity];
     const int count = ReadAllParts(bar, now);
-    bool took = count == parts;
-    for (int i = 0; took && i < parts; ++i)
-        took = now[i] == layout[i];
-    if (!took) {
+    if (!HasLayout(layout, parts, now, count)) {
         // Refused: the part stays, with no counts left in it, and goes at a
         // later pass. Any other layout is the host's own, laid out meanwhile.
         if (IsOwnLayout(now, count, status.ShownLeftEdge)) {
@@ -230,7 +246,7 @@ static void Restore(HWND bar)
         } else {
             status.PartShown = false;
         }
-        return;
+        return true;
     }
     status.PartShown = false;
     // A host text under the add-in's part was never copied, so it is cleared
@@ -243,54 +259,46 @@ static void Restore(HWND bar)
             continue;
         SendMessageA(bar, SB_SETTEXTA, (WPARAM)((4 + i) | type),
                      (type & SBT_OWNERDRAW) ? (LPARAM)status.HostValues[i] : (LPARAM) "");
+        // A host that lays its bar out anew from inside the bar's handling
+        // of a write has parts of its own now, not to be written over.
+        if (!HasLayout(layout, parts, now, ReadAllParts(bar, now)))
+            break;
     }
-}
-
-enum StatusPending { NothingPending, CountsPending, RestorePending };
-
-// Inside a report or restore, another one waits: the bar's answers and the
-// record are the running one's until it returns.
-static bool Defer(StatusPending what, const PageCounts* counts)
-{
-    StatusBarRecord& status = Globals.Status;
-    if (!status.Busy)
-        return false;
-    status.Pending = what;
-    if (counts)
-        status.PendingCounts = *counts;
     return true;
 }
 
-// The latest one asked for meanwhile, until none more is.
-static void RunPending(HWND bar)
+enum StatusWish { NothingWanted, CountsWanted, RestoreWanted };
+
+void AskPageCounts(const PageCounts& counts)
+{
+    Globals.Status.Wanted = CountsWanted;
+    Globals.Status.WantedCounts = counts;
+}
+
+void AskHostParts()
+{
+    Globals.Status.Wanted = RestoreWanted;
+}
+
+bool ShowWantedStatus(HWND bar)
 {
     StatusBarRecord& status = Globals.Status;
-    while (status.Pending != NothingPending) {
-        const int what = status.Pending;
-        const PageCounts counts = status.PendingCounts;
-        status.Pending = NothingPending;
-        if (what == CountsPending)
-            Report(bar, counts);
-        else
-            Restore(bar);
-    }
-    status.Busy = false;
+    const int wanted = status.Wanted;
+    const PageCounts counts = status.WantedCounts;
+    status.Wanted = NothingWanted;
+    const bool wrote = wanted == CountsWanted    ? Report(bar, counts)
+                       : wanted == RestoreWanted ? Restore(bar)
+                                                 : false;
+    // A pass run inside the bar's handling of a report or restore that wrote
+    // nothing, over the same state, asks for the same again: that would
+    // change nothing either.
+    if (!wrote && status.Wanted == wanted &&
+        (wanted != CountsWanted || SameCounts(status.WantedCounts, counts)))
+        status.Wanted = NothingWanted;
+    return wanted != NothingWanted;
 }
 
-void ReportPageCounts(HWND bar, const PageCounts& counts)
+bool StatusWanted()
 {
-    if (Defer(CountsPending, &counts))
-        return;
-    Globals.Status.Busy = true;
-    Report(bar, counts);
-    RunPending(bar);
-}
-
-void RestoreStatusParts(HWND bar)
-{
-    if (Defer(RestorePending, nullptr))
-        return;
-    Globals.Status.Busy = true;
-    Restore(bar);
-    RunPending(bar);
+    return Globals.Status.Wanted != NothingWanted;
 }

@@ -3,7 +3,12 @@
 #include <windows.h>
 #include "../engine/scan.h"
 
-// Shows the counts in the add-in's part, adding it to the bar if need be.
-void ReportPageCounts(HWND bar, const PageCounts& counts);
-// Takes the add-in's part away and gives the host its own layout back.
-void RestoreStatusParts(HWND bar);
+// What a pass asks the bar to show: the counts in the add-in's part, added
+// if need be; or the host's own layout back, the part taken away. The latest
+// is shown when the outermost own call returns.
+void AskPageCounts(const PageCounts& counts);
+void AskHostParts();
+// Shows what was asked for, if anything; false when nothing was.
+bool ShowWantedStatus(HWND bar);
+// A pass asked for something not shown yet.
+bool StatusWanted();

@@ -58,7 +58,7 @@ struct RunSettings {
     std::string StaleOnly;
 };
 RunSettings& Settings();
-const bool StaleCheckAlways = false;
+const bool StaleCheckAlways = true;
 inline bool StaleChecked()
 {
     return StaleCheckAlways || Settings().StaleCheck;

@@ -404,6 +404,78 @@ TEST(Jump, AKeyInsideAJumpIsPassedOn)
     EXPECT_EQ(s.f.ide.Rec().Count(Channel::Editor, EM_EXSETSEL), 1u);
 }
 
+// Notices the host tells while the jump's own messages run take effect as
+// told one after another once the jump returns: a selection told during the
+// fetch is the word, whose SelStart the jump's own notice then moves; one
+// told after the jump's is the word; a close or a switch of windows told
+// during the fetch leaves the add-in closed or on the other window. The
+// screen is as a fresh repaint afterwards in every case.
+TEST(Jump, NoticesToldInsideTheJumpTakeEffectInTheirOrder)
+{
+    enum Told { SelectionDuringFetch, SelectionAfterTheJumps, CloseDuringFetch, SwitchDuringFetch };
+    const struct {
+        const char* name;
+        Told told;
+        std::string counts;  // the bar's part 4 afterwards; "": none
+    } rows[] = {
+        {"a selection during the fetch", SelectionDuringFetch, CountsText(3, 3, 0)},
+        {"a selection after the jump's own", SelectionAfterTheJumps, CountsText(3, 3, 0)},
+        {"the close during the fetch", CloseDuringFetch, ""},
+        {"a switch of windows during the fetch", SwitchDuringFetch, ""},
+    };
+    for (const auto& row : rows) {
+        const std::string text =
+            "\tpush esi\r\tpush edi\r\tpop edi\r\tpop esi\r\tmov edi, 0\r" + Filler(30, {});
+        FixtureOptions options;
+        options.Tiled = row.told == SwitchDuringFetch;
+        Scene s(text, options);
+        ASSERT_TRUE(s.f.Ready);
+        const HWND other =
+            row.told == SwitchDuringFetch ? s.f.OpenCode("mov al, 1", "b.asm") : nullptr;
+        if (other) {
+            s.f.ide.Activate(Fixture::ChildOf(s.ed));
+            SetFocus(s.pane);
+            PumpMessages();
+        }
+        const LONG esi = (LONG)text.find("esi"), edi = (LONG)text.find("edi");
+        s.SelectWord(esi, 3);
+        Ide& ide = s.f.ide;
+        int fetches = 0;
+        Ed(s.ed).AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            if (message == EM_GETTEXTRANGE && ++fetches == 1) {
+                if (row.told == SelectionDuringFetch)
+                    NotifySelection(ide, s.ed, edi, edi + 3);
+                if (row.told == CloseDuringFetch)
+                    ide.Notify(ide.Main(), ADDIN_CLOSE, 0, 0);
+                if (row.told == SwitchDuringFetch)
+                    ide.Activate(Fixture::ChildOf(other));
+            }
+            if (message == EM_EXSETSEL && row.told == SelectionAfterTheJumps)
+                NotifySelection(ide, s.ed, edi, edi + 3);
+            return answer;
+        };
+        JumpNext(s.pane);
+        Ed(s.ed).AnswerFilter = nullptr;
+        PumpMessages();
+        EXPECT_EQ(Ed(s.ed).SelMin(), (LONG)text.rfind("esi")) << row.name;
+        PaintNow(ide.Main());
+        const std::string bar = StatusText(ide.StatusBar(), 4);
+        if (row.counts.empty())
+            EXPECT_TRUE(StatusParts(ide.StatusBar()).size() == 4u) << row.name << ": " << bar;
+        else
+            EXPECT_EQ(bar, row.counts) << row.name;
+        // The Select style where the last of the word's SelStart went: the
+        // jump's target for a word selected before it, the selection's own
+        // for one after it.
+        if (row.told == SelectionDuringFetch || row.told == SelectionAfterTheJumps)
+            EXPECT_EQ(s.SelectPixelsAt(EditorModel::PaneB, edi, 3) > 0,
+                      row.told == SelectionAfterTheJumps)
+                << row.name;
+        const std::vector<std::string> stale = StaleScreen(ide);
+        EXPECT_TRUE(stale.empty()) << row.name << Lines(stale);
+    }
+}
+
 // A host whose accelerators take Ctrl+F3 and Ctrl+Shift+F3 turns them into
 // its own commands: the pane never sees them, so there is no jump.
 TEST(Jump, AHostAcceleratorTakesTheKeys)

@@ -34,16 +34,16 @@ LRESULT RepaintAtOnce(Editor& e, UINT message, LRESULT answer)
     return answer;
 }
 
-// The status bar, subclassed by its host: `Before` runs when the bar gets a
-// message, before the bar's own handling.
+// The status bar, subclassed by its host: `After` runs when the bar has handled
+// a message, before the sender gets the answer.
 struct BarHook {
     static WNDPROC Own;
-    static std::function<void(UINT, WPARAM)> Before;
+    static std::function<void(UINT, WPARAM)> After;
     static LRESULT CALLBACK Proc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
     {
         const LRESULT result = CallWindowProcA(Own, bar, message, wParam, lParam);
-        if (Before)
-            Before(message, wParam);
+        if (After)
+            After(message, wParam);
         return result;
     }
     explicit BarHook(HWND bar) : bar_(bar)
@@ -53,12 +53,12 @@ struct BarHook {
     ~BarHook()
     {
         SetWindowLongPtrA(bar_, GWLP_WNDPROC, (LONG_PTR)Own);
-        Before = nullptr;
+        After = nullptr;
     }
     HWND bar_;
 };
 WNDPROC BarHook::Own;
-std::function<void(UINT, WPARAM)> BarHook::Before;
+std::function<void(UINT, WPARAM)> BarHook::After;
 
 }  // namespace
 
@@ -157,7 +157,7 @@ TEST(Nested, CloseOrSwitchToldWhileTheBarHandlesTheAddinsMessage)
         const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
         BarHook hook(f.ide.StatusBar());
         bool told = false;
-        BarHook::Before = [&](UINT message, WPARAM) {
+        BarHook::After = [&](UINT message, WPARAM) {
             if (message != row.When || told)
                 return;
             told = true;
@@ -172,7 +172,7 @@ TEST(Nested, CloseOrSwitchToldWhileTheBarHandlesTheAddinsMessage)
         NotifySelection(f.ide, ed, 4, 7);
         ParkFocus(f.ide);
         PaintNow(ed);
-        BarHook::Before = nullptr;
+        BarHook::After = nullptr;
         EXPECT_TRUE(told) << row.Name;
         if (row.Close)
             f.ide.UnloadAddin(false);
@@ -276,7 +276,7 @@ TEST(Nested, MoreNoticesThanWaitInsideOneCall)
         };
         BarHook hook(f.ide.StatusBar());
         bool told = false;
-        BarHook::Before = [&](UINT message, WPARAM) {
+        BarHook::After = [&](UINT message, WPARAM) {
             if (message != SB_SETPARTS || told)
                 return;
             told = true;
@@ -310,7 +310,7 @@ TEST(Nested, MoreNoticesThanWaitInsideOneCall)
         };
         ParkFocus(f.ide);
         NotifySelection(f.ide, ed, 4, 7);  // eax, painted at once
-        BarHook::Before = nullptr;
+        BarHook::After = nullptr;
         e.AnswerFilter = nullptr;
         EXPECT_TRUE(told) << row.Name;
         if (row.Told == Selection) {
@@ -344,7 +344,7 @@ TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
         const HWND child = Fixture::ChildOf(ed);
         BarHook hook(f.ide.StatusBar());
         bool told = false;
-        BarHook::Before = [&](UINT message, WPARAM) {
+        BarHook::After = [&](UINT message, WPARAM) {
             if (message != SB_SETPARTS || told)
                 return;
             told = true;
@@ -353,7 +353,7 @@ TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
         NotifySelection(f.ide, ed, 4, 7);
         ParkFocus(f.ide);
         PaintNow(ed);
-        BarHook::Before = nullptr;
+        BarHook::After = nullptr;
         EXPECT_TRUE(told) << row.Name;
         EXPECT_FALSE(IsWindow(child)) << row.Name;
         ExpectHostBar(f.ide, row.Name);
@@ -441,7 +441,7 @@ TEST(Nested, CommandToldInsideAPass)
         BarHook hook(f.ide.StatusBar());
         bool told = false;
         LRESULT answer = -1;
-        BarHook::Before = [&](UINT message, WPARAM) {
+        BarHook::After = [&](UINT message, WPARAM) {
             if (message != SB_SETPARTS || told)
                 return;
             told = true;
@@ -456,7 +456,7 @@ TEST(Nested, CommandToldInsideAPass)
         insidePass = true;
         PaintNow(ed);
         insidePass = false;
-        BarHook::Before = nullptr;
+        BarHook::After = nullptr;
         if (!row.Opens)
             while (!driver.TimedOut()) {
                 PumpMessages();
@@ -464,7 +464,8 @@ TEST(Nested, CommandToldInsideAPass)
             }
         EXPECT_TRUE(told) << row.Name;
         EXPECT_EQ(opened, row.Opens ? 1 : 0) << row.Name;
-        EXPECT_EQ(answer, 1) << row.Name;
+        // Answered as running it in order would: after the close it is no command of the add-in's.
+        EXPECT_EQ(answer, row.Told == CloseThenCommand ? 0 : 1) << row.Name;
         EXPECT_EQ(FindWindowA(nullptr, DialogTitle), nullptr) << row.Name;
         if (row.Told != CommandAlone) {
             f.ide.UnloadAddin(false);
@@ -487,7 +488,7 @@ TEST(Nested, CloseUnloadAndReinstallInsideAPass)
     const HWND child = Fixture::ChildOf(ed);
     BarHook hook(f.ide.StatusBar());
     bool told = false, loaded = false;
-    BarHook::Before = [&](UINT message, WPARAM) {
+    BarHook::After = [&](UINT message, WPARAM) {
         if (message != SB_SETPARTS || told)
             return;
         told = true;
@@ -498,7 +499,7 @@ TEST(Nested, CloseUnloadAndReinstallInsideAPass)
     NotifySelection(f.ide, ed, 4, 7);
     ParkFocus(f.ide);
     PaintNow(ed);
-    BarHook::Before = nullptr;
+    BarHook::After = nullptr;
     ASSERT_TRUE(told);
     ASSERT_TRUE(loaded) << f.ide.Error();
     EXPECT_EQ(WordglintItems(f.ide), 1);
@@ -529,7 +530,7 @@ TEST(Nested, ProcedureChangeWhileTheLossWaits)
     BarHook hook(f.ide.StatusBar());
     bool told = false;
     LRESULT answer = -1;
-    BarHook::Before = [&](UINT message, WPARAM) {
+    BarHook::After = [&](UINT message, WPARAM) {
         if (message != SB_SETPARTS || told)
             return;
         told = true;
@@ -541,7 +542,7 @@ TEST(Nested, ProcedureChangeWhileTheLossWaits)
     NotifySelection(f.ide, ed, 4, 7);
     ParkFocus(f.ide);
     PaintNow(ed);
-    BarHook::Before = nullptr;
+    BarHook::After = nullptr;
     ASSERT_TRUE(told);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(ProcOf(pane), (WNDPROC)ReplacedBeneath);
@@ -764,4 +765,44 @@ TEST(Nested, CodeWindowsLossToldWhileItsGainHooksThenMoreLosses)
         }
         f.ide.UnloadAddin();
     }
+}
+
+// The host lays its bar out anew and writes its parts while the bar handles the add-in's first
+// write of a part it gives back: the parts are the host's new ones, none written over
+TEST(Nested, HostLaysItsBarOutInsideTheWriteOfAPartGivenBack)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND bar = f.ide.StatusBar();
+    const std::vector<int> edges = {80, 160, 240, 320, 400, 480, -1};
+    ASSERT_EQ(f.ide.HostSetParts(edges), (LRESULT)TRUE);
+    for (int i = 0; i < 5; ++i)
+        f.ide.HostSetText(i, "host " + std::to_string(i));
+    f.ide.HostSetOwnerDrawn(5, 0xC0DE0005u, SBT_POPOUT);
+    f.ide.HostSetText(6, "host 6", SBT_NOBORDERS);
+    const HWND ed = f.OpenCode("mov eax, eax\r");
+    NotifySelection(f.ide, ed, 4, 7);  // eax
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    ASSERT_EQ(StatusParts(bar).size(), (size_t)5);
+    const std::vector<int> anew = {70, 140, 210, 280, 350, 420, -1};
+    bool armed = true, told = false;
+    f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (!armed || message != SB_SETTEXTA || told)
+            return;
+        told = true;
+        f.ide.HostSetParts(anew);
+        for (int i = 4; i < 6; ++i)
+            f.ide.HostSetText(i, "anew " + std::to_string(i));
+        f.ide.HostSetOwnerDrawn(6, 0xC0DE0006u);
+    };
+    NotifySelection(f.ide, ed, 3, 4);  // a blank: the part goes
+    PaintNow(ed);
+    f.ide.BarAfter = nullptr;
+    ASSERT_TRUE(told);
+    EXPECT_EQ(StatusParts(bar), anew);
+    EXPECT_EQ(StatusText(bar, 4), "anew 4");
+    EXPECT_EQ(StatusText(bar, 5), "anew 5");
+    EXPECT_EQ(StatusType(bar, 6), SBT_OWNERDRAW);
+    EXPECT_EQ(StatusValue(bar, 6), 0xC0DE0006u);
 }

@@ -543,6 +543,11 @@ extern const Op Ops[] = {
          w.F.ide.HostSimple(w.Simple, "Opens a file " + std::to_string(r.Below(100)));
          if (!w.Simple)
              w.M.StatusKnown = false;  // what the bar holds is judged after the next pass
+         // Over host parts its own would cover, whose drawing types and values
+         // read as the simple text's, the add-in adds no part in simple mode:
+         // the counts come at the next pass.
+         if (!w.Simple && w.Bar.Edges.size() > 4 && !w.Bar.AddinLayout)
+             w.Leftover = "the bar in simple mode over host parts the add-in's would cover";
      }},
     {"activation notices in any order", 300, 0,
      [](World& w, Random& r) {
@@ -566,14 +571,20 @@ extern const Op Ops[] = {
              tellLoss();
          else
              tellGain();
-         if (currentAt == 1)
+         // After a lone notice, as after both, the add-in is told nothing of
+         // the change, and what it drew is judged after the next pass.
+         if (currentAt == 1) {
              makeCurrent();
+             w.Untold = w.Untold || order >= 2;
+         }
          if (order == 0)
              tellGain();
          else if (order == 1)
              tellLoss();
-         if (currentAt == 2)
+         if (currentAt == 2) {
              makeCurrent();
+             w.Untold = true;
+         }
      }},
     {"activation notice without a window", 30, 0,
      [](World& w, Random& r) {
@@ -605,8 +616,10 @@ extern const Op Ops[] = {
          const Window& win = w.Windows[r.Below((int)w.Windows.size())];
          const HWND pane = win.Panes[r.Below(2)];
          const int p = pane == win.Panes[0] ? 0 : 1;
+         // The add-in cut out and told nothing: what it drew there stays
+         // until the pane repaints, judged after the next pass.
          if (w.ChainHoldsAddin(win, p))
-             w.M.Lost.insert(pane), w.M.Cut.insert(pane);
+             w.M.Lost.insert(pane), w.M.Cut.insert(pane), w.Untold = true;
          SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)Ed(win.Editor).OwnPaneProc());
          // The others cut out may not know it, and put their saved procedure
          // back when they leave.
@@ -632,8 +645,9 @@ extern const Op Ops[] = {
          // that saved its address, the add-in's among them, still reaches
          // the pane's own through it.
          OtherLeaveWithoutLooking(k, pane);
+         // Cut out and told nothing, as above.
          if (held && !w.ChainHoldsAddin(*win, p))
-             w.M.Lost.insert(pane);
+             w.M.Lost.insert(pane), w.Untold = true;
          // Whoever sat above it may now hold a stale copy of its procedure.
          if (held)
              w.M.Cut.insert(pane);

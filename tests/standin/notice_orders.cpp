@@ -1,0 +1,239 @@
+// Orders of notices told inside one of the add-in's own calls: once all has returned and the
+// editors have painted, what is left (the word on screen, the hooks, the menu items, the settings
+// file, the bar) is what the same notices leave told one after another outside any call.
+#include "fixture.h"
+#include "generator.h"
+#include "pixels.h"
+#include "bar_reading.h"
+#include "fresh_screen.h"
+#include <commctrl.h>
+#include <sstream>
+
+using namespace standin;
+
+namespace {
+
+enum Kind {
+    Word,       // a text selection of a word in editor `Arg`
+    Blank,      // a text selection holding a blank: no word, a repaint
+    Long,       // a text selection of 70 characters: no word, no repaint
+    OtherType,  // a selection notice of another type: nothing
+    Gain,       // the switch to window `Arg`: the loss of the current one, then the gain
+    GainFirst,  // the same switch told gain first
+    Loss,       // the loss of window `Arg` alone
+    MenuBuild,
+    Close,
+    Install,  // again, without an unload; no menu build after it
+    OthersCommand,
+};
+const char* const KindNames[] = {"word",  "blank",      "long",           "other type",
+                                 "gain",  "gain first", "loss",           "menu build",
+                                 "close", "install",    "others' command"};
+
+struct Op {
+    Kind What;
+    int Arg;
+};
+
+std::string Show(const std::vector<Op>& ops)
+{
+    std::ostringstream s;
+    for (size_t i = 0; i < ops.size(); ++i)
+        s << (i ? ", " : "") << KindNames[ops[i].What] << (ops[i].Arg ? " " : "")
+          << (ops[i].Arg ? std::to_string(ops[i].Arg) : "");
+    return s.str();
+}
+
+const char* const Texts[] = {
+    "mov eax, ebx\rxor eax, eax\rpush ebx\r",
+    "add ebx, 1\rmov [eax], ebx\rpop ecx\r",
+    "notes about eax\r",
+};
+
+// What a run leaves, as a fresh look at the screen, the chains, the menu and the file finds it.
+struct Outcome {
+    std::vector<std::string> Lines;
+    bool operator==(const Outcome& o) const { return Lines == o.Lines; }
+};
+std::ostream& operator<<(std::ostream& os, const Outcome& o)
+{
+    for (const std::string& l : o.Lines)
+        os << "\n  " << l;
+    return os;
+}
+
+struct World {
+    Fixture F;
+    HWND Editors[3];  // two code windows side by side, and a text window
+    explicit World(const FixtureOptions& options) : F(options)
+    {
+        Editors[2] = F.OpenText(Texts[2], "notes.txt");
+        Editors[1] = F.OpenCode(std::string(Texts[1]) + std::string(80, 'q') + "\r", "two.asm");
+        Editors[0] = F.OpenCode(std::string(Texts[0]) + std::string(80, 'q') + "\r", "one.asm");
+        F.ide.Activate(Fixture::ChildOf(Editors[0]));
+        NotifySelection(F.ide, Editors[0], 4, 7);  // eax
+        ParkFocus(F.ide);
+        PumpMessages();
+        PaintNow(F.ide.Main());
+    }
+    HWND Child(int k) const { return Fixture::ChildOf(Editors[k]); }
+
+    void Tell(const Op& op)
+    {
+        Ide& ide = F.ide;
+        const HWND ed = Editors[op.Arg];
+        switch (op.What) {
+        case Word: NotifySelection(ide, ed, op.Arg == 1 ? 4 : 9, op.Arg == 1 ? 7 : 12); break;
+        case Blank: NotifySelection(ide, ed, 3, 4); break;
+        case Long: NotifySelection(ide, ed, 35, 105); break;
+        case OtherType: NotifySelection(ide, ed, 0, 3, 2); break;
+        case Gain:
+        case GainFirst: {
+            const HWND from = Fixture::ChildOf(ide.Handles().EditWindow), to = Child(op.Arg);
+            if (op.What == Gain)
+                ide.Notify(from, ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)to);
+            ide.Handles().EditWindow = ed;
+            ide.Notify(to, ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)to);
+            if (op.What == GainFirst)
+                ide.Notify(from, ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)to);
+            break;
+        }
+        case Loss: ide.Notify(Child(op.Arg), ADDIN_ACTIVATE, (WPARAM)Child(op.Arg), 0); break;
+        case MenuBuild: ide.SendMenuBuild(); break;
+        case Close: ide.Notify(ide.Main(), ADDIN_CLOSE, 0, 0); break;
+        case Install:
+            ide.InstallAddin((InstallAddinFn)(void*)GetProcAddress(ide.Module(), "InstallAddin"),
+                             (AddinProcFn)(void*)GetProcAddress(ide.Module(), "AddinProc"), false);
+            break;
+        case OthersCommand: ide.Notify(ide.Main(), ADDIN_COMMAND, 40001, 0); break;
+        }
+    }
+
+    Outcome Look()
+    {
+        PumpMessages();
+        Outcome o;
+        const char* const names[] = {"one", "two", "notes"};
+        for (int k = 0; k < 3; ++k) {
+            std::ostringstream line;
+            line << names[k] << ": " << HighlightPixels(Editors[k]);
+            for (int p = 0; p < 2; ++p)
+                line << (ProcOf(Ed(Editors[k]).Pane(p)) == Ed(Editors[k]).OwnPaneProc()
+                             ? ", own procedure"
+                             : ", hooked");
+            o.Lines.push_back(line.str());
+        }
+        const HWND bar = F.ide.StatusBar();
+        o.Lines.push_back("bar " + ShowEdges(StatusParts(bar)));
+        for (int part = 0; part < 6; ++part)
+            o.Lines.push_back("part " + std::to_string(part) + " \"" + StatusText(bar, part) +
+                              "\"");
+        std::string items = "menu:";
+        if (HMENU sub = SubmenuOf(F.ide.Menu(), ADDIN_MENUITEM))
+            for (const MenuItem& item : MenuItems(sub))
+                items += " " + std::to_string(item.Id) + ":" + item.Text;
+        o.Lines.push_back(items);
+        o.Lines.push_back("settings file: " + ReadFile(F.SettingsFile));
+        for (const std::string& stale : StaleScreen(F.ide))
+            o.Lines.push_back("stale: " + stale);
+        return o;
+    }
+};
+
+FixtureOptions Tiled()
+{
+    FixtureOptions options;
+    options.Tiled = true;
+    options.DllPath = PrivateDllCopy("orders");  // a close inside a pass may pin it
+    return options;
+}
+
+// The notices told one after another, outside any call of the add-in's.
+Outcome InOrder(const std::vector<Op>& ops)
+{
+    World w(Tiled());
+    for (const Op& op : ops)
+        w.Tell(op);
+    return w.Look();
+}
+
+// The same told from inside the pass's first position request, in the editor painting.
+Outcome InsidePass(const std::vector<Op>& ops, bool& told)
+{
+    World w(Tiled());
+    Editor& e = Ed(w.Editors[0]);
+    told = false;
+    e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+        if (message == EM_POSFROMCHAR && !told) {
+            told = true;
+            for (const Op& op : ops)
+                w.Tell(op);
+        }
+        return answer;
+    };
+    InvalidateRect(e.Pane(1), nullptr, FALSE);
+    UpdateWindow(e.Pane(1));
+    e.AnswerFilter = nullptr;
+    return w.Look();
+}
+
+void ExpectSameAsInOrder(const std::vector<Op>& ops, const std::string& name)
+{
+    bool told = false;
+    const Outcome inside = InsidePass(ops, told);
+    ASSERT_TRUE(told) << name;
+    EXPECT_EQ(inside, InOrder(ops)) << name << ": " << Show(ops);
+}
+
+}  // namespace
+
+// Orders where the order decides: installations and closes either way round, the menu builds
+// after the last of them, a gain told before the older window's loss, a loss of another window
+// than the hooked one, a repaint asked for and then a selection that asks for none
+TEST(Orders, NoticesInsideAPassLeaveWhatTheyLeaveInOrder)
+{
+    struct Row {
+        const char* Name;
+        std::vector<Op> Ops;
+    } rows[] = {
+        {"close, then install", {{Close, 0}, {Install, 0}, {MenuBuild, 0}}},
+        {"install, then close", {{Install, 0}, {MenuBuild, 0}, {Close, 0}}},
+        {"menu builds before and after an installation",
+         {{MenuBuild, 0}, {MenuBuild, 0}, {Install, 0}, {MenuBuild, 0}}},
+        {"two installations, builds between",
+         {{Install, 0}, {MenuBuild, 0}, {MenuBuild, 0}, {Install, 0}, {MenuBuild, 0}}},
+        {"close, a gain after it", {{Close, 0}, {Gain, 1}}},
+        {"gain told before the older window's loss", {{GainFirst, 1}}},
+        {"gain, then the gained window's loss", {{Gain, 1}, {Loss, 1}}},
+        {"loss of a window not hooked", {{Loss, 1}}},
+        {"a word, then a long selection", {{Word, 0}, {Long, 0}}},
+        {"a long selection, then a word", {{Long, 0}, {Word, 0}}},
+        {"a word in the other editor, then a switch to it", {{Word, 1}, {Gain, 1}}},
+        {"a switch to the text window, then back", {{Gain, 2}, {Gain, 0}}},
+        {"a blank, a selection of another type", {{Blank, 0}, {OtherType, 0}}},
+        {"install with a word held, then a gain", {{Install, 0}, {Gain, 1}, {Word, 1}}},
+    };
+    for (const Row& row : rows)
+        ExpectSameAsInOrder(row.Ops, row.Name);
+}
+
+// Hundreds of mixed notices inside one pass, drawn from a seed, against the same told in order
+TEST(Orders, HundredsOfMixedNoticesInsideAPass)
+{
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        Random r(seed * 7919u);
+        std::vector<Op> ops;
+        const int count = 200 + r.Below(200);
+        for (int i = 0; i < count; ++i) {
+            const Kind kinds[] = {Word, Word,      Blank, Long, OtherType, Gain,  Gain,
+                                  Gain, GainFirst, Loss,  Loss, MenuBuild, Close, OthersCommand};
+            Op op = {r.Pick(kinds), r.Below(3)};
+            if (op.What == Close && r.OneIn(2))
+                op.What = Install;
+            if ((op.What == Word || op.What == Blank || op.What == Long) && op.Arg == 2)
+                op.Arg = r.Below(2);
+            ops.push_back(op);
+        }
+        ExpectSameAsInOrder(ops, "seed " + std::to_string(seed));
+    }
+}

@@ -1,0 +1,203 @@
+// The screen follows the add-in's state: once every call has returned and the editors have
+// painted what they were asked to, the panes and the bar show what a fresh repaint would, after
+// notices told in any order, inside the add-in's own messages or not, and after the close.
+#include "fixture.h"
+#include "generator.h"
+#include "pixels.h"
+#include "bar_reading.h"
+#include "fresh_screen.h"
+#include <commctrl.h>
+
+using namespace standin;
+
+namespace {
+
+std::string CountsFor(HWND editor, const std::string& word, LONG selStart)
+{
+    const ModelPage page = PageOf(editor);
+    const std::string text = Ed(editor).Text();
+    return CountsText(ModelScan(text.substr(page.First, page.Last - page.First), page.First,
+                                page.Last - page.First, word, selStart));
+}
+
+const std::vector<int> HostFour(Ide::HostParts, Ide::HostParts + 4);
+
+bool CountsAnywhere(HWND bar)
+{
+    for (int part = 0; part < 6; ++part)
+        if (StatusText(bar, part).find("On Page") != std::string::npos)
+            return true;
+    return false;
+}
+
+// Two code windows side by side, the first holding `eax` highlighted and counted.
+struct TwoTiled {
+    Fixture& F;
+    HWND One, Two;
+    TwoTiled(Fixture& f, const std::string& second)
+        : F(f), One(f.OpenCode("mov eax, ebx\rxor eax, eax\r", "one.asm")),
+          Two(f.OpenCode(second, "two.asm"))
+    {
+        f.ide.Activate(Fixture::ChildOf(One));
+        NotifySelection(f.ide, One, 4, 7);  // eax
+        ParkFocus(f.ide);
+        PumpMessages();
+        PaintNow(f.ide.Main());
+    }
+};
+
+}  // namespace
+
+// Two selections of one editor told inside one pass, a word that asks for a repaint and then one
+// of 70 characters that clears it and asks for none: the repaint the first asked for still comes,
+// and leaves no highlight and the host's own parts
+TEST(ScreenFollows, CoalescedSelectionKeepsTheRepaintItAskedFor)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const std::string text =
+        "mov eax, ebx\rxor eax, eax\rpush ebx\r" + std::string(80, 'q') + "\rpop eax\r";
+    const HWND ed = f.OpenCode(text);
+    Editor& e = Ed(ed);
+    NotifySelection(f.ide, ed, 4, 7);  // eax
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    ASSERT_GT((int)HighlightPixels(ed), 0);
+    int positions = 0;
+    e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+        if (message == EM_POSFROMCHAR && ++positions == 1)
+            NotifySelection(f.ide, ed, 9, 12);  // ebx: a word, with a repaint
+        else if (message == EM_POSFROMCHAR && positions == 2)
+            NotifySelection(f.ide, ed, 35, 105);  // 70 characters: no word, no repaint
+        return answer;
+    };
+    InvalidateRect(e.Pane(1), nullptr, FALSE);
+    UpdateWindow(e.Pane(1));
+    e.AnswerFilter = nullptr;
+    ASSERT_GE(positions, 2);
+    PumpMessages();
+    EXPECT_EQ((int)HighlightPixels(ed), 0);
+    EXPECT_EQ(StatusParts(f.ide.StatusBar()), HostFour);
+    EXPECT_FALSE(CountsAnywhere(f.ide.StatusBar()));
+    EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
+}
+
+// Panes the add-in lets go of show none of its pixels once they have painted: at the close and
+// unload, and at a switch to a tiled window whose selection holds no word
+TEST(ScreenFollows, PanesLetGoKeepNoHighlights)
+{
+    enum Way { CloseAndUnload, SwitchToAWindowWithNoWord, SwitchLossOnly };
+    struct Row {
+        const char* Name;
+        Way How;
+    } rows[] = {
+        {"the close and the unload", CloseAndUnload},
+        {"a switch to a window whose selection holds no word", SwitchToAWindowWithNoWord},
+        {"the loss of the window, told alone", SwitchLossOnly},
+    };
+    for (const Row& row : rows) {
+        FixtureOptions options;
+        options.Tiled = true;
+        Fixture f(options);
+        ASSERT_TRUE(f.Ready);
+        TwoTiled w(f, "push ecx\r");
+        ASSERT_GT((int)HighlightPixels(w.One), 0) << row.Name;
+        const HWND one = Fixture::ChildOf(w.One);
+        switch (row.How) {
+        case CloseAndUnload: f.ide.UnloadAddin(); break;
+        case SwitchToAWindowWithNoWord:
+            f.ide.Activate(Fixture::ChildOf(w.Two));  // its caret: an empty selection
+            break;
+        case SwitchLossOnly: f.ide.Notify(one, ADDIN_ACTIVATE, (WPARAM)one, 0); break;
+        }
+        ParkFocus(f.ide);
+        PumpMessages();
+        EXPECT_EQ((int)HighlightPixels(w.One), 0) << row.Name;
+        EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>()) << row.Name;
+    }
+}
+
+// A word highlighted while the host shows its bar in simple mode: once simple mode ends, the bar
+// shows the counts, with no repaint needed
+TEST(ScreenFollows, CountsShowOnceSimpleModeEnds)
+{
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND ed = f.OpenCode("mov eax, ebx\rxor eax, eax\r");
+    ParkFocus(f.ide);
+    PaintNow(ed);
+    f.ide.HostSimple(true, "Opens a file");
+    NotifySelection(f.ide, ed, 4, 7);  // eax
+    PaintNow(ed);
+    f.ide.HostSimple(false);
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(ed, "eax", 4));
+    EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
+}
+
+// A switch between tiled code windows told while the host's tool window keeps the focus (the loss,
+// then the gain, no selection): the window gained shows the word held, and the bar its counts
+TEST(ScreenFollows, GainWithAWordHeldDraws)
+{
+    FixtureOptions options;
+    options.Tiled = true;
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    TwoTiled w(f, "add eax, 1\rmov [eax], ecx\r");
+    f.ide.FocusToolWindow();
+    f.ide.Activate(Fixture::ChildOf(w.Two));
+    PumpMessages();
+    EXPECT_GT((int)HighlightPixels(w.Two), 0);
+    EXPECT_EQ((int)HighlightPixels(w.One), 0);
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(w.Two, "eax", 4));
+    EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
+}
+
+// A word taken while the host had another editor current, the hooked code window left as it was:
+// once the code window is current again and the host tells an activation, it shows the word
+TEST(ScreenFollows, HookedWindowShowsAWordTakenWhileAnotherEditorWasCurrent)
+{
+    FixtureOptions options;
+    options.Tiled = true;
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    const HWND text = f.OpenText("notes on eax\r", "notes.txt");
+    const HWND code = f.OpenCode("mov eax, ebx\rxor eax, eax\r", "one.asm");
+    ParkFocus(f.ide);
+    PumpMessages();
+    PaintNow(f.ide.Main());
+    f.ide.Handles().EditWindow = text;    // the add-in told nothing of it
+    NotifySelection(f.ide, text, 9, 12);  // eax
+    PumpMessages();
+    f.ide.Handles().EditWindow = code;
+    const HWND textChild = Fixture::ChildOf(text);
+    f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)textChild, (LPARAM)Fixture::ChildOf(code));
+    PumpMessages();
+    EXPECT_GT((int)HighlightPixels(code), 0);
+    EXPECT_EQ(StatusText(f.ide.StatusBar(), 4), CountsFor(code, "eax", 9));
+    EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
+}
+
+// The hooked code window repainted while the host had another editor current (it draws no word
+// then): once it is current again and the host tells an activation, it shows the word again
+TEST(ScreenFollows, HookedWindowRepaintedWhileAnotherEditorWasCurrentShowsTheWordAgain)
+{
+    FixtureOptions options;
+    options.Tiled = true;
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    const HWND text = f.OpenText("notes\r", "notes.txt");
+    const HWND code = f.OpenCode("mov eax, ebx\rxor eax, eax\r", "one.asm");
+    NotifySelection(f.ide, code, 4, 7);  // eax
+    ParkFocus(f.ide);
+    PumpMessages();
+    PaintNow(f.ide.Main());
+    ASSERT_GT((int)HighlightPixels(code), 0);
+    f.ide.Handles().EditWindow = text;  // the add-in told nothing of it
+    PaintNow(code);
+    f.ide.Handles().EditWindow = code;
+    const HWND textChild = Fixture::ChildOf(text);
+    f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)textChild, (LPARAM)Fixture::ChildOf(code));
+    PumpMessages();
+    EXPECT_GT((int)HighlightPixels(code), 0);
+    EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
+}
