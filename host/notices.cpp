@@ -244,6 +244,10 @@ static void ApplyHooks()
             // Hooked while another editor was current, or the word changed
             // meanwhile: never drawn with it.
             RepaintStalePanes();
+        } else {
+            // No word, no counts: a repaint asked of the editor let go may
+            // never come to give the host its parts back.
+            AskHostParts();
         }
     }
     told.PaneGone = false;
