@@ -223,3 +223,30 @@ TEST(ScreenFollows, BlankThenSwitchToldGainFirstGivesBackTheHostsParts)
     EXPECT_FALSE(CountsAnywhere(f.ide.StatusBar()));
     EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
 }
+
+// The host makes the other tiled code window current and tells nothing of it; a selection notice
+// that leaves the word as it is: the hooked window, no longer the current code editor, keeps no
+// highlights
+TEST(ScreenFollows, HookedWindowNoLongerCurrentKeepsNoHighlightsAfterASelection)
+{
+    struct Row {
+        const char* Name;
+        WORD Type;
+    } rows[] = {
+        {"the same word at the same place in the editor now current", SELTYPE_TEXT},
+        {"a selection that is not of text", SELTYPE_TEXT + 1},
+    };
+    for (const Row& row : rows) {
+        FixtureOptions options;
+        options.Tiled = true;
+        Fixture f(options);
+        ASSERT_TRUE(f.Ready);
+        TwoTiled w(f, "add eax, 1\rmov [eax], ecx\r");
+        ASSERT_GT((int)HighlightPixels(w.One), 0) << row.Name;
+        f.ide.Handles().EditWindow = w.Two;             // the add-in told nothing of it
+        NotifySelection(f.ide, w.Two, 4, 7, row.Type);  // eax
+        PumpMessages();
+        EXPECT_EQ((int)HighlightPixels(w.One), 0) << row.Name;
+        EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>()) << row.Name;
+    }
+}
