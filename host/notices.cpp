@@ -237,13 +237,16 @@ static void ApplyHooks()
     // The counts on show belong to the page of the current code editor,
     // hooked; with no such editor hooked they are nobody's.
     if ((rehook || sweep || told.PaneGone) && Globals.AddinState.Handles) {
-        if (!CurrentCodeEditorHooked()) {
+        if (!CurrentCodeEditorHooked())
             AskHostParts();
-            RepaintPanesNotDrawn();
-        } else if (Globals.HighlightWord.Length) {
+        else if (Globals.HighlightWord.Length) {
             // Hooked while another editor was current, or the word changed
             // meanwhile: never drawn with it.
             RepaintStalePanes();
+        } else {
+            // No word, no counts: a repaint asked of the editor let go may
+            // never come to give the host its parts back.
+            AskHostParts();
         }
     }
     told.PaneGone = false;
@@ -386,6 +389,11 @@ static void ReconcileRound()
         ApplySelection();
     if (told.Jumped)
         ApplyJump();
+    // The host may change its current editor telling nothing: whatever was
+    // told, a hooked pane showing the word off the current code editor is
+    // repainted.
+    if (Globals.AddinState.Handles)
+        RepaintPanesNotDrawn();
     if (Globals.AddinState.StatusBar)
         ShowWantedStatus(Globals.AddinState.StatusBar);
 }

@@ -360,11 +360,11 @@ void RepaintPanesNotDrawn()
 {
     PaneHooksRecord& hooks = Globals.PaneHooks;
     const HWND current = Globals.AddinState.Handles ? Globals.AddinState.Handles->EditWindow : 0;
-    if (hooks.DrawnA && !IsCodePaneOf(hooks.PaneA, current)) {
+    if (hooks.SavedA && hooks.DrawnA && !IsCodePaneOf(hooks.PaneA, current)) {
         InvalidateRect(hooks.PaneA, nullptr, TRUE);
         hooks.DrawnA = false;
     }
-    if (hooks.DrawnB && !IsCodePaneOf(hooks.PaneB, current)) {
+    if (hooks.SavedB && hooks.DrawnB && !IsCodePaneOf(hooks.PaneB, current)) {
         InvalidateRect(hooks.PaneB, nullptr, TRUE);
         hooks.DrawnB = false;
     }

@@ -201,3 +201,52 @@ TEST(ScreenFollows, HookedWindowRepaintedWhileAnotherEditorWasCurrentShowsTheWor
     EXPECT_GT((int)HighlightPixels(code), 0);
     EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
 }
+
+// A blank selected in the highlighted window, then a switch to the other tiled window told gain
+// first, all at top level: the repaint the blank asked for comes after its panes are let go, so
+// the bar must be given back the host's parts at the switch
+TEST(ScreenFollows, BlankThenSwitchToldGainFirstGivesBackTheHostsParts)
+{
+    FixtureOptions options;
+    options.Tiled = true;
+    Fixture f(options);
+    ASSERT_TRUE(f.Ready);
+    TwoTiled w(f, "push ecx\r");
+    ASSERT_TRUE(CountsAnywhere(f.ide.StatusBar()));
+    NotifySelection(f.ide, w.One, 3, 4);  // a blank: no word
+    const HWND one = Fixture::ChildOf(w.One), two = Fixture::ChildOf(w.Two);
+    f.ide.Handles().EditWindow = w.Two;
+    f.ide.Notify(two, ADDIN_ACTIVATE, (WPARAM)one, (LPARAM)two);
+    f.ide.Notify(one, ADDIN_ACTIVATE, (WPARAM)one, (LPARAM)two);
+    PumpMessages();
+    EXPECT_EQ(StatusParts(f.ide.StatusBar()), HostFour);
+    EXPECT_FALSE(CountsAnywhere(f.ide.StatusBar()));
+    EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>());
+}
+
+// The host makes the other tiled code window current and tells nothing of it; a selection notice
+// that leaves the word as it is: the hooked window, no longer the current code editor, keeps no
+// highlights
+TEST(ScreenFollows, HookedWindowNoLongerCurrentKeepsNoHighlightsAfterASelection)
+{
+    struct Row {
+        const char* Name;
+        WORD Type;
+    } rows[] = {
+        {"the same word at the same place in the editor now current", SELTYPE_TEXT},
+        {"a selection that is not of text", SELTYPE_TEXT + 1},
+    };
+    for (const Row& row : rows) {
+        FixtureOptions options;
+        options.Tiled = true;
+        Fixture f(options);
+        ASSERT_TRUE(f.Ready);
+        TwoTiled w(f, "add eax, 1\rmov [eax], ecx\r");
+        ASSERT_GT((int)HighlightPixels(w.One), 0) << row.Name;
+        f.ide.Handles().EditWindow = w.Two;             // the add-in told nothing of it
+        NotifySelection(f.ide, w.Two, 4, 7, row.Type);  // eax
+        PumpMessages();
+        EXPECT_EQ((int)HighlightPixels(w.One), 0) << row.Name;
+        EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>()) << row.Name;
+    }
+}
