@@ -378,6 +378,15 @@ LRESULT CALLBACK Editor::EditorProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     return result;
 }
 
+LONG Editor::PaddedTextRange(LONG cpMin, LONG cpMax, char* out) const
+{
+    const std::string& text = model_.Text();
+    for (LONG i = cpMin; i < cpMax; ++i)
+        out[i - cpMin] = i < (LONG)text.size() ? text[i] : TextRangePad;
+    out[cpMax - cpMin] = 0;
+    return cpMax - cpMin;
+}
+
 LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -460,6 +469,8 @@ LRESULT Editor::OnEditorMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
     case EM_GETTEXTRANGE: {
         TEXTRANGEA* range = (TEXTRANGEA*)lParam;
+        if (TextRangePad && range->chrg.cpMin >= 0 && range->chrg.cpMin <= range->chrg.cpMax)
+            return PaddedTextRange(range->chrg.cpMin, range->chrg.cpMax, range->lpstrText);
         return model_.TextRange(range->chrg.cpMin, range->chrg.cpMax, range->lpstrText,
                                 TextRangeWrites);
     }

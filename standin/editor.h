@@ -107,6 +107,11 @@ public:
     // EM_GETTEXTRANGE writes at most this many characters (and a NUL) and
     // still answers the whole range's count. Negative: all of them.
     LONG TextRangeWrites = -1;
+    // For scenarios that need a control which answers every piece in full:
+    // when not 0, EM_GETTEXTRANGE of any range with 0 <= cpMin <= cpMax
+    // writes the text it holds there, this byte for every character past
+    // the text's end, and a NUL, and answers the whole range's count.
+    char TextRangePad = 0;
 
 private:
     static LRESULT CALLBACK EditorProc(HWND, UINT, WPARAM, LPARAM);
@@ -126,6 +131,7 @@ private:
     void SelectScripted(LONG cpMin, LONG cpMax);  // EM_EXSETSEL, EM_SETSEL
     void TellSelection();
     void Repaint();
+    LONG PaddedTextRange(LONG cpMin, LONG cpMax, char* out) const;
 
     EditorModel model_;
     EditorRecord record_;  // its address is in window extra bytes 0

@@ -418,7 +418,8 @@ void Ide::OnSelChange(HWND, const SelChangeRecord* sel)
         lateSelections_.push_back(*sel);
         return;
     }
-    Notify(main_, ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)sel);
+    for (int i = 0; i < SelectionTells; ++i)
+        Notify(main_, ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)sel);
 }
 
 void Ide::TellLateSelections()
@@ -429,7 +430,8 @@ void Ide::TellLateSelections()
         SelChangeSource source;
         FillJunk(source);
         source.Editor = sel.From;
-        Notify(main_, ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)&sel);
+        for (int i = 0; i < SelectionTells; ++i)
+            Notify(main_, ADDIN_SELCHANGE, (WPARAM)&source, (LPARAM)&sel);
     }
 }
 

@@ -113,6 +113,9 @@ public:
     // another message, or once the user's key is done).
     bool LateSelections = false;
     void TellLateSelections();
+    // A host that hands each selection notice on this many times (at once or
+    // late): the same record told again, as a host relaying it twice does.
+    int SelectionTells = 1;
 
     // ---- the host's answers, as any host may give them --------------------
     // HOST_GETMENUID's answer; empty: a new identifier per query, from 20001.
