@@ -157,15 +157,20 @@ struct ToldRecord {
 };
 
 // A jump to another occurrence: the text in pieces, each fetched after the
-// bytes carried over from the one before (jump.cpp); the editor and range of
-// the selection it set, marked by the jump until the selection's rule takes
-// its notice or anything else comes (notices.cpp, jump.cpp).
-enum { JumpPieceCapacity = 8192 };
-struct JumpStateRecord {
-    bool Running;
-    bool Marked;
+// bytes carried over from the one before (jump.cpp); the editors and ranges
+// of the selections jumps set whose notices may still come, oldest first
+// (jump_marks.cpp), all made while the installations and closes told
+// numbered MarkedLifecycle (ToldRecord::Lifecycle).
+enum { JumpPieceCapacity = 8192, JumpMarkCapacity = 16 };
+struct JumpMark {
     HWND Editor;
     int32_t Min, Max;
+};
+struct JumpStateRecord {
+    bool Running;
+    JumpMark Marks[JumpMarkCapacity];
+    int MarkCount;
+    uint32_t MarkedLifecycle;
     char Text[TextCarryCapacity + JumpPieceCapacity + 1];
 };
 
@@ -203,8 +208,8 @@ struct AddinGlobals {
     // The paint pass (paint.cpp): the visible text and its terminating NUL,
     // reused by every pass of either pane.
     char PageText[PageTextCapacity];
-    // The jump (jump.cpp), and its mark, which the selection's rule takes or
-    // drops (notices.cpp).
+    // The jump (jump.cpp), and its marks, which the selection's rule takes
+    // or drops (jump_marks.cpp).
     JumpStateRecord Jump;
 };
 extern AddinGlobals Globals;

@@ -1,12 +1,22 @@
 #include "jump.h"
 #include "editor.h"
+#include "jump_marks.h"
 #include "notices.h"
 #include "panes.h"
 #include "../engine/text_scan.h"
 
+// WM_MOUSEHWHEEL, which the headers give only for newer Windows.
+enum { MouseHorizontalWheel = 0x020E };
+
 static bool Down(int key)
 {
     return GetKeyState(key) < 0;
+}
+
+// A key down of the jump's, Ctrl+F3 or Ctrl+Shift+F3, whether it jumps or not.
+static bool IsJumpKey(UINT message, WPARAM key)
+{
+    return message == WM_KEYDOWN && key == VK_F3 && Down(VK_CONTROL) && !Down(VK_MENU);
 }
 
 // The selection's start as the editor holds it; the word's own where the
@@ -41,16 +51,12 @@ static bool FindTarget(HWND editor, bool backward, int32_t& target)
 
 static void Jump(HWND editor, bool backward)
 {
-    JumpStateRecord& jump = Globals.Jump;
     int32_t target;
     if (!FindTarget(editor, backward, target))
         return;  // the word is in the text no more: the selection stays
     CHARRANGE range = {target, target + (int32_t)Globals.HighlightWord.Length};
     // Marked before the selection is set: the editor may tell it from inside.
-    jump.Marked = true;
-    jump.Editor = editor;
-    jump.Min = range.cpMin;
-    jump.Max = range.cpMax;
+    MarkJump(editor, range.cpMin, range.cpMax);
     SendMessageA(editor, EM_EXSETSEL, 0, (LPARAM)&range);
     // Scrolling to the caret goes to the control's current line, which
     // whatever ran in between may have moved: it is put on the caret's line,
@@ -61,7 +67,7 @@ static void Jump(HWND editor, bool backward)
 
 bool JumpKey(HWND pane, WPARAM key)
 {
-    if (key != VK_F3 || !Down(VK_CONTROL) || Down(VK_MENU))
+    if (!IsJumpKey(WM_KEYDOWN, key))
         return false;
     const HWND editor = Globals.AddinState.Handles ? Globals.AddinState.Handles->EditWindow : 0;
     if (!Globals.AddinState.Installed || Globals.HighlightWord.Length == 0 ||
@@ -76,16 +82,30 @@ bool JumpKey(HWND pane, WPARAM key)
     return true;
 }
 
+// What selects nothing: a key let go, a modifier pressed or held, the jump's
+// own keys (a second jump before the first's notice came), a mouse moved
+// with no button down, the wheel (scrolling moves no selection).
+static bool SelectsNothing(UINT message, WPARAM wParam)
+{
+    switch (message) {
+    case WM_KEYUP:
+    case WM_SYSKEYUP: return true;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        return wParam == VK_CONTROL || wParam == VK_SHIFT || wParam == VK_MENU ||
+               IsJumpKey(message, wParam);
+    case WM_MOUSEMOVE: return !(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON));
+    case WM_MOUSEWHEEL:
+    case MouseHorizontalWheel: return true;
+    default: return false;
+    }
+}
+
 void PaneInput(HWND pane, UINT message, WPARAM wParam)
 {
     const bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-                       (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
-    if (!input || !Globals.Jump.Marked || !IsHookedPane(pane))
-        return;
-    // A key let go, and a mouse moved with no button down, select nothing.
-    const bool keyUp = message == WM_KEYUP || message == WM_SYSKEYUP;
-    const bool hover =
-        message == WM_MOUSEMOVE && !(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON));
-    if (!keyUp && !hover)
-        Globals.Jump.Marked = false;
+                       (message >= WM_MOUSEFIRST && message <= MouseHorizontalWheel);
+    if (input && Globals.Jump.MarkCount > 0 && IsHookedPane(pane) &&
+        !SelectsNothing(message, wParam))
+        DropJumpMarks();
 }

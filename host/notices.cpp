@@ -9,6 +9,7 @@
 #include "notices.h"
 #include "globals.h"
 #include "editor.h"
+#include "jump_marks.h"
 #include "menu.h"
 #include "panes.h"
 #include "status_bar.h"
@@ -285,31 +286,15 @@ static bool SameWord(const HighlightWordRecord& a, const HighlightWordRecord& b)
     return true;
 }
 
-// The jump's own selection, as it is told: the first text selection of the
-// editor the jump marked, with the target's range. Any other selection ends
-// the wait for it.
-static bool TakeJumpSelection(HWND editor, const SelChangeRecord& selection)
-{
-    JumpStateRecord& jump = Globals.Jump;
-    if (!jump.Marked)
-        return false;
-    jump.Marked = false;
-    const int32_t low = selection.cpMin < selection.cpMax ? selection.cpMin : selection.cpMax;
-    const int32_t high = selection.cpMin < selection.cpMax ? selection.cpMax : selection.cpMin;
-    return editor == jump.Editor && selection.seltyp == SelectionTypeText && low == jump.Min &&
-           high == jump.Max;
-}
-
 // Only a text selection changes the word, and the last one told gives it;
 // a repaint any of them asked for is kept, even when a later one asks for
 // none. Always answered 1.
 static LRESULT TellSelection(const SelChangeSource* source, const SelChangeRecord* selection)
 {
     ToldRecord& told = Globals.Told;
-    if (TakeJumpSelection(source->Editor, *selection)) {
+    if (TakeJumpSelection(source->Editor, *selection, told.JumpStart)) {
         told.Jumped = told.Any = true;
         told.JumpEditor = source->Editor;
-        told.JumpStart = Globals.Jump.Min;
         return 1;
     }
     if (selection->seltyp != SelectionTypeText)

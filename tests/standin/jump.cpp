@@ -552,4 +552,186 @@ TEST(Jump, TheJumpsNoticeKeepsTheWordWheneverItIsTold)
     }
 }
 
+// A key held down: its first down and `repeats` more with the repeat bit (the
+// key was down before), then its release, with the modifiers held. Alt let
+// go alone would enter the menu: it is held only.
+void Hold(HWND pane, UINT key, Chord c, int repeats)
+{
+    SetModifiers(c);
+    const LPARAM scan = (LPARAM)MapVirtualKeyA(key, 0) << 16;
+    const UINT down = key == VK_MENU ? WM_SYSKEYDOWN : WM_KEYDOWN;
+    for (int i = 0; i <= repeats; ++i)
+        PostMessageA(pane, down, key,
+                     1 | scan | (i > 0 ? 1 << 30 : 0) | (key == VK_MENU ? 1 << 29 : 0));
+    if (key != VK_MENU)
+        PostMessageA(pane, WM_KEYUP, key, 0xC0000001 | scan);
+    PumpMessages();
+    SetModifiers(Chord());
+}
+
+void Wheel(HWND pane, int clicks)
+{
+    RECT r;
+    GetWindowRect(pane, &r);
+    PostMessageA(pane, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA * clicks),
+                 MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2));
+    PumpMessages();
+}
+
+// A host that hands the jump's notice on late, or twice, keeps the word
+// through whatever the user does meanwhile that selects nothing: a second
+// jump (each late notice is its jump's, in order), a modifier pressed,
+// held or let go, the wheel turned, Ctrl+F3 held down and repeating. The
+// targets are case-only matches, so a notice taken as the user's would
+// make them the word.
+TEST(Jump, ALateOrRepeatedNoticeKeepsTheWordThroughWhatSelectsNothing)
+{
+    enum Between { TwoJumps, Shift, CtrlRepeating, Alt, TheWheel, JumpKeyRepeating, BackAndOn };
+    const struct {
+        const char* name;
+        Between between;
+        bool late;
+        int tells;  // how often the host hands each notice on
+        int jumps;  // forward jumps in all (BackAndOn: one back, then these)
+    } rows[] = {
+        {"a second Ctrl+F3 before the late notices", TwoJumps, true, 1, 2},
+        {"Shift pressed and let go", Shift, true, 1, 1},
+        {"Ctrl held down, repeating", CtrlRepeating, true, 1, 1},
+        {"Alt held down, repeating", Alt, true, 1, 1},
+        {"the wheel turned", TheWheel, true, 1, 1},
+        {"Ctrl+F3 held down, repeating", JumpKeyRepeating, true, 1, 4},
+        {"Ctrl+Shift+F3, then Ctrl+F3 twice", BackAndOn, true, 1, 2},
+        {"each notice told twice, at once", TwoJumps, false, 2, 2},
+        {"each notice told twice, late", TwoJumps, true, 2, 2},
+    };
+    for (const auto& row : rows) {
+        const std::string text =
+            "\tpush EBX\r\tmov ebx, Ebx\r\tpop EBX\r\tinc eBx\r" + Filler(100, {});
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        const std::vector<LONG> at = {(LONG)text.find("EBX"), (LONG)text.find("ebx"),
+                                      (LONG)text.find("Ebx"), (LONG)text.rfind("EBX"),
+                                      (LONG)text.find("eBx")};
+        s.SelectWord(at[0], 3);
+        const std::string counts = CountsText(5, 2, 3);
+        ASSERT_EQ(StatusText(s.f.ide.StatusBar(), 4), counts);
+        Ide& ide = s.f.ide;
+        ide.LateSelections = row.late;
+        ide.SelectionTells = row.tells;
+        int target = 0;
+        switch (row.between) {
+        case TwoJumps:
+            JumpNext(s.pane);
+            JumpNext(s.pane);
+            break;
+        case Shift:
+            JumpNext(s.pane);
+            Press(s.pane, VK_SHIFT, Chord{false, true, false});
+            break;
+        case CtrlRepeating:
+            JumpNext(s.pane);
+            Hold(s.pane, VK_CONTROL, Chord{true, false, false}, 3);
+            break;
+        case Alt:
+            JumpNext(s.pane);
+            Hold(s.pane, VK_MENU, Chord{false, false, true}, 2);
+            break;
+        case TheWheel:
+            JumpNext(s.pane);
+            Wheel(s.pane, 2);
+            Wheel(s.pane, -2);
+            break;
+        case JumpKeyRepeating: Hold(s.pane, VK_F3, Chord{true, false, false}, 3); break;
+        case BackAndOn:
+            JumpBack(s.pane);
+            JumpNext(s.pane);
+            JumpNext(s.pane);
+            target = -1;
+            break;
+        }
+        target = (target + row.jumps + 5) % 5;
+        ide.TellLateSelections();
+        ide.LateSelections = false;
+        ide.SelectionTells = 1;
+        PumpMessages();
+        EXPECT_EQ(Ed(s.ed).SelMin(), at[target]) << row.name;
+        EXPECT_EQ(StatusText(ide.StatusBar(), 4), counts) << row.name << ": EBX is still the word";
+        EXPECT_GT(s.SelectPixelsAt(EditorModel::PaneB, at[target], 3), 0) << row.name;
+        EXPECT_EQ(s.SelectPixelsAt(EditorModel::PaneB, at[0], 3), 0) << row.name;
+        const std::vector<std::string> stale = StaleScreen(ide);
+        EXPECT_TRUE(stale.empty()) << row.name << Lines(stale);
+    }
+}
+
+// What the user does that may select drops the jump's mark: a late notice
+// after a click or another key is the user's selection, as the notices
+// told in their order leave it.
+TEST(Jump, ALateNoticeAfterAKeyOrAClickIsTheUsers)
+{
+    const struct {
+        const char* name;
+        bool click;
+    } rows[] = {{"a key", false}, {"a click", true}};
+    for (const auto& row : rows) {
+        const std::string text = "\tpush EBX\r\tmov ebx, 1\r" + Filler(40, {});
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord((LONG)text.find("EBX"), 3);
+        Ide& ide = s.f.ide;
+        ide.LateSelections = true;
+        JumpNext(s.pane);
+        if (row.click)
+            ClickChar(s.pane, (LONG)text.find("mov"));
+        else
+            Press(s.pane, 'C', Chord{true, false, false});  // copy: no selection of its own
+        ide.TellLateSelections();
+        ide.LateSelections = false;
+        PumpMessages();
+        PaintNow(ide.Main());
+        // The jump's notice came after the key: ebx is the word; after a
+        // click the click's own notice follows and leaves no word.
+        if (row.click) {
+            EXPECT_EQ(StatusParts(ide.StatusBar()).size(), 4u) << row.name;
+        } else {
+            EXPECT_EQ(StatusText(ide.StatusBar(), 4), CountsText(2, 1, 1)) << row.name;
+        }
+        const std::vector<std::string> stale = StaleScreen(ide);
+        EXPECT_TRUE(stale.empty()) << row.name << Lines(stale);
+    }
+}
+
+// A jump's mark lasts no longer than its installation: after a close and
+// another installation (or another installation alone), a late notice of
+// the old jump is an ordinary selection, and its text the word.
+TEST(Jump, AJumpsMarkEndsWithItsInstallation)
+{
+    for (bool close : {true, false}) {
+        const std::string text = "\tpush EBX\r\tmov ebx, 1\r\tpop EBX\r" + Filler(40, {});
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        const LONG second = (LONG)text.find("ebx");
+        s.SelectWord((LONG)text.find("EBX"), 3);
+        Ide& ide = s.f.ide;
+        ide.LateSelections = true;
+        JumpNext(s.pane);
+        if (close)
+            ide.Notify(ide.Main(), ADDIN_CLOSE, 0, 0);
+        auto install = (InstallAddinFn)(void*)GetProcAddress(ide.Module(), "InstallAddin");
+        auto proc = (AddinProcFn)(void*)GetProcAddress(ide.Module(), "AddinProc");
+        ASSERT_TRUE(install && proc);
+        ide.InstallAddin(install, proc);
+        const HWND child = Fixture::ChildOf(s.ed);
+        ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child);
+        ide.TellLateSelections();
+        ide.LateSelections = false;
+        PumpMessages();
+        PaintNow(ide.Main());
+        const char* name = close ? "a close and an installation" : "an installation";
+        EXPECT_EQ(Ed(s.ed).SelMin(), second) << name;
+        EXPECT_EQ(StatusText(ide.StatusBar(), 4), CountsText(3, 1, 2)) << name << ": ebx the word";
+        const std::vector<std::string> stale = StaleScreen(ide);
+        EXPECT_TRUE(stale.empty()) << name << Lines(stale);
+    }
+}
+
 }  // namespace
