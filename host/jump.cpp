@@ -30,20 +30,23 @@ static int32_t SelectionStart(HWND editor)
 }
 
 // The whole text in pieces through the jump's own buffer, until the target
-// is settled. An editor that gives a piece short has ended its text there.
+// is settled: no further than the length the editor gives at the start, and
+// not past a piece it gives short, where its text has ended.
 static bool FindTarget(HWND editor, bool backward, int32_t& target)
 {
     JumpStateRecord& jump = Globals.Jump;
     char* const piece = jump.Text + TextCarryCapacity;
+    const LRESULT length = SendMessageA(editor, WM_GETTEXTLENGTH, 0, 0);
+    const int32_t end = length > 0 ? (int32_t)length : 0;
     TextScanRecord scan;
     BeginTextScan(scan, Globals.HighlightWord);
     JumpSearchRecord search;
     BeginJumpSearch(search, SelectionStart(editor), backward);
     for (int32_t at = 0; !JumpSearchSettled(search, scan);) {
-        const int32_t asked =
-            at > 0x7FFFFFFF - JumpPieceCapacity ? 0x7FFFFFFF - at : (int32_t)JumpPieceCapacity;
+        const int32_t asked = end - at < JumpPieceCapacity ? end - at : (int32_t)JumpPieceCapacity;
         const uint32_t n = asked > 0 ? FetchTextRange(editor, at, at + asked, piece) : 0;
-        ScanTextPiece(scan, piece, n, n < (uint32_t)asked, NoteJumpCandidate, &search);
+        ScanTextPiece(scan, piece, n, asked == 0 || n < (uint32_t)asked, NoteJumpCandidate,
+                      &search);
         at += (int32_t)n;
     }
     return JumpTarget(search, target);

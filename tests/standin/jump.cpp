@@ -700,6 +700,44 @@ TEST(Jump, ALateNoticeAfterAKeyOrAClickIsTheUsers)
     }
 }
 
+// An editor that claims every piece in full, past its text's end too, is
+// read no further than its length: the jump ends, and finds nothing there.
+TEST(Jump, AnEditorAnsweringEveryPieceInFullIsReadToItsLength)
+{
+    const struct {
+        const char* name;
+        std::string word;
+        char pad;
+    } rows[] = {
+        {"blanks past the end", "eax", ' '},
+        {"the word's bytes past the end", "aa", 'a'},
+    };
+    for (const auto& row : rows) {
+        const std::string text = Filler(700, {{350, "\tmov " + row.word + ", 0"}});
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        const LONG at = (LONG)text.find(row.word);
+        s.SelectWord(at, (LONG)row.word.size());
+        Editor& e = Ed(s.ed);
+        e.TextRangePad = row.pad;
+        int past = 0;
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM lParam, LRESULT answer) {
+            // An add-in that reads on is stopped after a while, to fail, not hang.
+            if (message == EM_GETTEXTRANGE &&
+                ((TEXTRANGEA*)lParam)->chrg.cpMax > (LONG)text.size() && ++past >= 200)
+                e.TextRangePad = 0;
+            return answer;
+        };
+        JumpNext(s.pane);
+        JumpBack(s.pane);
+        e.AnswerFilter = nullptr;
+        e.TextRangePad = 0;
+        EXPECT_EQ(past, 0) << row.name << ": pieces asked past the text's end";
+        EXPECT_EQ(Ed(s.ed).SelMin(), at) << row.name;
+        EXPECT_EQ(Ed(s.ed).SelMax(), at + (LONG)row.word.size()) << row.name;
+    }
+}
+
 // A jump's mark lasts no longer than its installation: after a close and
 // another installation (or another installation alone), a late notice of
 // the old jump is an ordinary selection, and its text the word.
