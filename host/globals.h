@@ -181,8 +181,9 @@ struct AddinGlobals {
     AddinStateRecord AddinState;
     HookRecord Hooks;  // handed to the host by InstallAddin
     // The word: the selection's rule sets it (CaptureWord, notices.cpp), the
-    // paint pass reads it.
+    // paint pass reads it. Its SelStart is a place in WordEditor's text.
     HighlightWordRecord HighlightWord;
+    HWND WordEditor;
     // The editor last asked to repaint, and the word it was asked for
     // (notices.cpp); no editor when the word has changed since without one,
     // or panes have been hooked since.

@@ -19,14 +19,16 @@ static bool IsJumpKey(UINT message, WPARAM key)
     return message == WM_KEYDOWN && key == VK_F3 && Down(VK_CONTROL) && !Down(VK_MENU);
 }
 
-// The selection's start as the editor holds it; the word's own where the
-// editor gives none.
+// The selection's start as the editor holds it; where it gives none, the
+// word's own if it is a place in this editor, else before the text's start.
 static int32_t SelectionStart(HWND editor)
 {
     CHARRANGE range = {-1, -1};
     SendMessageA(editor, EM_EXGETSEL, 0, (LPARAM)&range);
     const int32_t start = range.cpMin < range.cpMax ? range.cpMin : range.cpMax;
-    return start >= 0 ? start : Globals.HighlightWord.SelStart;
+    if (start >= 0)
+        return start;
+    return editor == Globals.WordEditor ? Globals.HighlightWord.SelStart : -1;
 }
 
 // The whole text in pieces through the jump's own buffer, until the target

@@ -327,6 +327,7 @@ static void ApplySelection()
     const HighlightWordRecord before = word;
     const bool asked =
         CaptureWord(word, SelectionTypeText, told.SelMin, told.SelMax, FetchSelection, editor);
+    Globals.WordEditor = editor;
     if (!SameWord(before, word))
         NoteWordChanged();
     if (!asked && !owed) {
@@ -351,6 +352,7 @@ static void ApplyJump()
     told.Jumped = false;
     HighlightWordRecord& word = Globals.HighlightWord;
     word.SelStart = told.JumpStart;
+    Globals.WordEditor = told.JumpEditor;
     Globals.RefreshedEditor = told.JumpEditor;
     Globals.RefreshedWord = word;
     SendMessageA(told.JumpEditor, EDITOR_REFRESH, 1, 0);

@@ -772,4 +772,35 @@ TEST(Jump, AJumpsMarkEndsWithItsInstallation)
     }
 }
 
+// The word's SelStart is a place in the editor it was selected in: an
+// editor that gives no selection of its own is jumped through from there
+// when it is that editor, and from its text's start when it is another.
+TEST(Jump, AnEditorGivingNoSelectionIsJumpedFromItsOwnPlaces)
+{
+    const std::string one = Filler(300, {{200, "\tpush hWnd"}});
+    const std::string two = Filler(300, {{10, "\tpush hWnd"}, {250, "\tpop hWnd"}});
+    for (bool other : {false, true}) {
+        Scene s(one);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord((LONG)one.find("hWnd"), 4);
+        Ide& ide = s.f.ide;
+        HWND ed = s.ed;
+        if (other) {
+            ide.LateSelections = true;  // the word stays through the switch
+            ed = s.f.OpenCode(two, "two.asm");
+            SetFocus(PaneB(ed));
+            PumpMessages();
+        }
+        Ed(ed).Intercept = [](UINT message, WPARAM, LPARAM, LRESULT& answer) {
+            answer = 0;
+            return message == EM_EXGETSEL;  // the range left as it was given
+        };
+        JumpNext(PaneB(ed));
+        Ed(ed).Intercept = nullptr;
+        const LONG want = other ? (LONG)two.find("hWnd") : (LONG)one.find("hWnd");
+        EXPECT_EQ(Ed(ed).SelMin(), want) << (other ? "another editor" : "the word's editor");
+        ide.LateSelections = false;
+    }
+}
+
 }  // namespace
