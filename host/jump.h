@@ -1,8 +1,9 @@
 // Ctrl+F3 and Ctrl+Shift+F3 in a hooked code pane: the next or previous
 // occurrence of the word in the editor's whole text, wrapping, selected and
 // brought into view by the editor's own messages. The selection notice that
-// follows is the jump's own and keeps the word; the Select style moves to it
-// (the selection's rule, notices.cpp, takes it by the jump's mark).
+// follows, whenever the host hands it on, is the jump's own and keeps the
+// word; the Select style moves to it (the selection's rule, notices.cpp,
+// tells it by the jump's mark, jump_marks.cpp).
 #pragma once
 #include "globals.h"
 
@@ -10,6 +11,6 @@
 // key is not passed on).
 bool JumpKey(HWND pane, WPARAM key);
 // Every message of a pane: a key, mouse or character message reaching a
-// hooked pane is the user acting, so a notice still to come is no longer the
-// jump's.
+// hooked pane that may select is the user acting, so a notice still to come
+// is no longer a jump's.
 void PaneInput(HWND pane, UINT message, WPARAM wParam);
