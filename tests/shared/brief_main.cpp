@@ -5,10 +5,10 @@
 // mismatches its loops counted past those (tests/shared/first_mismatches.h).
 // WORDGLINT_ALL_FAILURES=1 prints every failure.
 #include "first_mismatches.h"
+#include "forwarding_listener.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 namespace {
@@ -16,12 +16,11 @@ namespace {
 const int ShownInRun = 6;
 const int ShownInTest = 3;
 
-class BriefFailures : public ::testing::TestEventListener {
+class BriefFailures : public ForwardingListener {
 public:
-    explicit BriefFailures(::testing::TestEventListener* printer) : Printer(printer) {}
+    using ForwardingListener::ForwardingListener;
 
 private:
-    std::unique_ptr<::testing::TestEventListener> Printer;
     int ShownSoFar = 0;
     int InTest = 0;
     int Hidden = 0;
@@ -64,39 +63,6 @@ private:
             printf("(%s)\n", line.c_str());
         Printer->OnTestEnd(t);
     }
-    // The rest as GoogleTest prints it.
-    void OnTestProgramStart(const ::testing::UnitTest& u) override
-    {
-        Printer->OnTestProgramStart(u);
-    }
-    void OnTestIterationStart(const ::testing::UnitTest& u, int i) override
-    {
-        Printer->OnTestIterationStart(u, i);
-    }
-    void OnEnvironmentsSetUpStart(const ::testing::UnitTest& u) override
-    {
-        Printer->OnEnvironmentsSetUpStart(u);
-    }
-    void OnEnvironmentsSetUpEnd(const ::testing::UnitTest& u) override
-    {
-        Printer->OnEnvironmentsSetUpEnd(u);
-    }
-    void OnTestSuiteStart(const ::testing::TestSuite& s) override { Printer->OnTestSuiteStart(s); }
-    void OnTestDisabled(const ::testing::TestInfo& t) override { Printer->OnTestDisabled(t); }
-    void OnTestSuiteEnd(const ::testing::TestSuite& s) override { Printer->OnTestSuiteEnd(s); }
-    void OnEnvironmentsTearDownStart(const ::testing::UnitTest& u) override
-    {
-        Printer->OnEnvironmentsTearDownStart(u);
-    }
-    void OnEnvironmentsTearDownEnd(const ::testing::UnitTest& u) override
-    {
-        Printer->OnEnvironmentsTearDownEnd(u);
-    }
-    void OnTestIterationEnd(const ::testing::UnitTest& u, int i) override
-    {
-        Printer->OnTestIterationEnd(u, i);
-    }
-    void OnTestProgramEnd(const ::testing::UnitTest& u) override { Printer->OnTestProgramEnd(u); }
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The add-in's status part for a page's counts, as a user reads it: the
-// paint pass's scenarios and the status bar's expect the same text.
+// scenarios' expected texts and the generators' model give the same text.
 #pragma once
 #include <windows.h>
 #include <string>

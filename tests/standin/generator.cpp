@@ -1,5 +1,5 @@
 #include "generator.h"
-#include <cstdio>
+#include "counts_text.h"
 #include <algorithm>
 
 namespace standin {
@@ -82,10 +82,7 @@ ModelCounts ModelScan(const std::string& page, LONG rangeStart, uint32_t rangeLe
 
 std::string CountsText(const ModelCounts& counts)
 {
-    char text[96];
-    snprintf(text, sizeof text, "On Page: Words %d / Strings %d / No case %d", counts.Words,
-             counts.Strings, counts.NoCase);
-    return text;
+    return CountsText(counts.Words, counts.Strings, counts.NoCase);
 }
 
 ModelPage PageOf(HWND editor)
@@ -101,6 +98,14 @@ ModelPage PageOf(HWND editor)
     page.First = e.LineStart(e.LineFromChar(corner));
     page.Last = CharFromPos(editor, page.Rect.right, page.Rect.bottom);
     return page;
+}
+
+std::string CountsFor(HWND editor, const std::string& word, LONG selStart)
+{
+    const ModelPage page = PageOf(editor);
+    const std::string text = Ed(editor).Text();
+    return CountsText(ModelScan(text.substr(page.First, page.Last - page.First), page.First,
+                                page.Last - page.First, word, selStart));
 }
 
 // Single quotes for bash: each quote inside closes, escapes and reopens.

@@ -68,6 +68,10 @@ struct ModelPage {
 };
 ModelPage PageOf(HWND editor);
 
+// The counts the status bar is to show for `word` (selected at `selStart`)
+// on the page the editor shows now.
+std::string CountsFor(HWND editor, const std::string& word, LONG selStart);
+
 // What a replay line adds to the generator's own arguments so that the run
 // printed is the run that failed: the DLL when it is not the build's, the
 // stale-screen switches when given.

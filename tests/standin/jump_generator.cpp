@@ -398,7 +398,7 @@ static void RunJumps()
         // between them now and then what selects nothing, or Ctrl+C.
         int burst = 0;
         for (int j = r.Below(12) + 4; j > 0 && done < jumps; --j) {
-            Progress("jumps", "jumps", done + 1, jumps);
+            Progress("jump generator", "jumps", done + 1, jumps);
             if (!run.Late) {
                 if (r.OneIn(12) && !run.At.empty()) {  // the user selects another occurrence
                     const LONG at = run.At[r.Below((int)run.At.size())];

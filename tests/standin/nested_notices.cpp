@@ -14,16 +14,6 @@ using namespace standin;
 
 namespace {
 
-// The counts the status bar should show for `word` (selected at `selStart`)
-// on the page the editor shows now.
-std::string CountsFor(HWND editor, const std::string& word, LONG selStart)
-{
-    const ModelPage page = PageOf(editor);
-    const std::string text = Ed(editor).Text();
-    return CountsText(ModelScan(text.substr(page.First, page.Last - page.First), page.First,
-                                page.Last - page.First, word, selStart));
-}
-
 // An editor that repaints its panes inside EDITOR_REFRESH rather than later.
 LRESULT RepaintAtOnce(Editor& e, UINT message, LRESULT answer)
 {

@@ -808,7 +808,7 @@ static void RunPages()
     const DWORD start = GetTickCount();
     int failures = 0, drawnPages = 0, bigPages = 0, run = 0;
     for (int i = 0; i < pages && failures < 3; ++i, ++run) {
-        Progress("pages", "pages", i + 1, pages);
+        Progress("page generator", "pages", i + 1, pages);
         const PageCase c = RandomPage(r);
         const std::string problems = TryPage(f, editor, c);
         const ModelPage page = PageOf(editor.Of[c.OwnDc]);

@@ -1,7 +1,7 @@
 #include "progress.h"
+#include "forwarding_listener.h"
 #include <windows.h>
 #include <cstdio>
-#include <memory>
 #include <string>
 
 namespace standin {
@@ -25,13 +25,11 @@ std::string Seconds(long long ms)
 }
 
 // GoogleTest's own printer, with its line at each test's end replaced.
-class ResultStream : public ::testing::TestEventListener {
+class ResultStream : public ForwardingListener {
 public:
-    explicit ResultStream(::testing::TestEventListener* printer) : Printer(printer) {}
+    using ForwardingListener::ForwardingListener;
 
 private:
-    std::unique_ptr<::testing::TestEventListener> Printer;
-
     void OnTestEnd(const ::testing::TestInfo& test) override
     {
         const ::testing::TestResult& r = *test.result();
@@ -40,45 +38,11 @@ private:
                test.test_suite_name(), test.name(), Seconds(r.elapsed_time()).c_str());
         fflush(stdout);
     }
-    // The rest as GoogleTest prints it.
-    void OnTestProgramStart(const ::testing::UnitTest& u) override
-    {
-        Printer->OnTestProgramStart(u);
-    }
-    void OnTestIterationStart(const ::testing::UnitTest& u, int i) override
-    {
-        Printer->OnTestIterationStart(u, i);
-    }
-    void OnEnvironmentsSetUpStart(const ::testing::UnitTest& u) override
-    {
-        Printer->OnEnvironmentsSetUpStart(u);
-    }
-    void OnEnvironmentsSetUpEnd(const ::testing::UnitTest& u) override
-    {
-        Printer->OnEnvironmentsSetUpEnd(u);
-    }
-    void OnTestSuiteStart(const ::testing::TestSuite& s) override { Printer->OnTestSuiteStart(s); }
-    void OnTestStart(const ::testing::TestInfo& t) override { Printer->OnTestStart(t); }
-    void OnTestDisabled(const ::testing::TestInfo& t) override { Printer->OnTestDisabled(t); }
     void OnTestPartResult(const ::testing::TestPartResult& r) override
     {
         Printer->OnTestPartResult(r);
         fflush(stdout);
     }
-    void OnTestSuiteEnd(const ::testing::TestSuite& s) override { Printer->OnTestSuiteEnd(s); }
-    void OnEnvironmentsTearDownStart(const ::testing::UnitTest& u) override
-    {
-        Printer->OnEnvironmentsTearDownStart(u);
-    }
-    void OnEnvironmentsTearDownEnd(const ::testing::UnitTest& u) override
-    {
-        Printer->OnEnvironmentsTearDownEnd(u);
-    }
-    void OnTestIterationEnd(const ::testing::UnitTest& u, int i) override
-    {
-        Printer->OnTestIterationEnd(u, i);
-    }
-    void OnTestProgramEnd(const ::testing::UnitTest& u) override { Printer->OnTestProgramEnd(u); }
 };
 
 }  // namespace

@@ -12,14 +12,6 @@ using namespace standin;
 
 namespace {
 
-std::string CountsFor(HWND editor, const std::string& word, LONG selStart)
-{
-    const ModelPage page = PageOf(editor);
-    const std::string text = Ed(editor).Text();
-    return CountsText(ModelScan(text.substr(page.First, page.Last - page.First), page.First,
-                                page.Last - page.First, word, selStart));
-}
-
 const std::vector<int> HostFour(Ide::HostParts, Ide::HostParts + 4);
 
 bool CountsAnywhere(HWND bar)
