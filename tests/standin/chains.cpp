@@ -23,10 +23,6 @@ LRESULT CALLBACK BeneathProc(HWND pane, UINT message, WPARAM wParam, LPARAM lPar
     return CallWindowProcA(Beneath.Next, pane, message, wParam, lParam);
 }
 
-}  // namespace
-
-namespace {
-
 const UINT ProbeMessage = WM_APP + 0x58;
 
 // The module's mapped range, to tell whether a procedure still lies in it.
@@ -267,9 +263,7 @@ void RunRow(const Row& row)
             break;
         case LoseTextCurrent:
             // The host makes the new editor current before it tells of the loss.
-            f.ide.Handles().EditWindow = text;
-            f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
-            f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+            TellSwitch(f.ide, child, textChild);
             inChain = false;
             break;
         case Close:

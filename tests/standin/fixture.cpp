@@ -218,6 +218,45 @@ void ParkFocus(Ide& ide)
     SetFocus(ide.StatusBar());
 }
 
+void TellSwitch(Ide& ide, HWND from, HWND to)
+{
+    ide.Handles().EditWindow = Ide::EditorOf(to);
+    ide.Notify(from, ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)to);
+    ide.Notify(to, ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)to);
+}
+
+WNDPROC TellInsidePaneMessage::below_;
+UINT TellInsidePaneMessage::message_;
+std::function<void()> TellInsidePaneMessage::tell_;
+
+TellInsidePaneMessage::TellInsidePaneMessage(HWND pane, UINT message, std::function<void()> tell)
+    : pane_(pane)
+{
+    message_ = message;
+    tell_ = std::move(tell);
+    below_ = (WNDPROC)SetWindowLongPtrA(pane, GWLP_WNDPROC, (LONG_PTR)Proc);
+}
+
+TellInsidePaneMessage::~TellInsidePaneMessage()
+{
+    tell_ = nullptr;
+}
+
+void TellInsidePaneMessage::PutBack()
+{
+    SetWindowLongPtrA(pane_, GWLP_WNDPROC, (LONG_PTR)below_);
+}
+
+LRESULT CALLBACK TellInsidePaneMessage::Proc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == message_ && tell_) {
+        const std::function<void()> tell = tell_;
+        tell_ = nullptr;
+        tell();
+    }
+    return CallWindowProcA(below_, pane, message, wParam, lParam);
+}
+
 // ---- menus and files -----------------------------------------------------------------
 
 std::vector<MenuItem> MenuItems(HMENU menu)

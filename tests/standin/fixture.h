@@ -80,6 +80,32 @@ LRESULT NotifySelection(Ide& ide, HWND editor, LONG cpMin, LONG cpMax, WORD type
 // editor on the next activation.
 void ParkFocus(Ide& ide);
 
+// The host telling a switch from the window `from` to `to`: `to`'s editor
+// made the current one, the loss, then the gain. No window is activated, so
+// the focus stays where it was and no selection is told.
+void TellSwitch(Ide& ide, HWND from, HWND to);
+
+// Another program's procedure put on top of a pane's chain: the first time
+// the pane gets `message` it runs `tell` before passing the message on (the
+// host telling the add-in something from inside the add-in's own message to
+// the pane). One at a time. It stays in the chain when it goes, passing
+// everything on, unless PutBack gives the pane the procedure beneath it.
+class TellInsidePaneMessage {
+public:
+    TellInsidePaneMessage(HWND pane, UINT message, std::function<void()> tell);
+    ~TellInsidePaneMessage();
+    TellInsidePaneMessage(const TellInsidePaneMessage&) = delete;
+    TellInsidePaneMessage& operator=(const TellInsidePaneMessage&) = delete;
+    void PutBack();
+
+private:
+    static LRESULT CALLBACK Proc(HWND pane, UINT message, WPARAM wParam, LPARAM lParam);
+    static WNDPROC below_;
+    static UINT message_;
+    static std::function<void()> tell_;
+    HWND pane_;
+};
+
 // Menus.
 struct MenuItem {
     UINT Id;

@@ -154,9 +154,7 @@ TEST(Nested, CloseOrSwitchToldWhileTheBarHandlesTheAddinsMessage)
             if (row.Close) {
                 f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
             } else {
-                f.ide.Handles().EditWindow = text;
-                f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
-                f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+                TellSwitch(f.ide, child, textChild);
             }
         };
         NotifySelection(f.ide, ed, 4, 7);
@@ -285,11 +283,7 @@ TEST(Nested, MoreNoticesThanWaitInsideOneCall)
             }
             switch (row.Told) {
             case Close: f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0); break;
-            case SwitchToText:
-                f.ide.Handles().EditWindow = text;
-                f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
-                f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
-                break;
+            case SwitchToText: TellSwitch(f.ide, child, textChild); break;
             case Selection: NotifySelection(f.ide, ed, 9, 12); break;  // ebx
             case Installation:  // again, without an unload: what was hooked is given back
                 f.ide.InstallAddin(
@@ -692,24 +686,6 @@ TEST(Nested, NoticeToldInsideEachMessageOfAPass)
         }
 }
 
-namespace {
-
-// A pane procedure of another program that, answering the add-in's first message to the pane at
-// hooking, makes the host tell the add-in something.
-WNDPROC TypographyBelow;
-std::function<void()> OnTypography;
-LRESULT CALLBACK TellOnTypography(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == PANE_SETTYPOGRAPHY && OnTypography) {
-        auto tell = OnTypography;
-        OnTypography = nullptr;
-        tell();
-    }
-    return CallWindowProcA(TypographyBelow, pane, message, wParam, lParam);
-}
-
-}  // namespace
-
 // While the add-in hooks the code window's panes at its gain, the host tells the code window's
 // loss, then losses of other windows, more of them than wait at a time or fewer: once all has
 // returned, the code window's panes are given back, and a paint after a selection shows no word and
@@ -726,10 +702,9 @@ TEST(Nested, CodeWindowsLossToldWhileItsGainHooksThenMoreLosses)
         const HWND ed = f.OpenCode("mov eax, ebx\rxor eax, eax\r");
         const HWND text = f.OpenText("notes\r");
         const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
-        TypographyBelow =
-            (WNDPROC)SetWindowLongPtrA(PaneA(ed), GWLP_WNDPROC, (LONG_PTR)TellOnTypography);
         bool told = false;
-        OnTypography = [&] {
+        // The add-in's first message to the pane at hooking.
+        TellInsidePaneMessage teller(PaneA(ed), PANE_SETTYPOGRAPHY, [&] {
             told = true;
             if (row.Others < 0)
                 return;  // the gain alone
@@ -739,9 +714,8 @@ TEST(Nested, CodeWindowsLossToldWhileItsGainHooksThenMoreLosses)
                 const HWND other = (HWND)(UINT_PTR)(0x7F000000 + 4 * i);
                 f.ide.Notify(other, ADDIN_ACTIVATE, (WPARAM)other, (LPARAM)textChild);
             }
-        };
+        });
         f.ide.Activate(child);
-        OnTypography = nullptr;
         ASSERT_TRUE(told) << row.Name;
         NotifySelection(f.ide, ed, 4, 7);  // eax
         ParkFocus(f.ide);

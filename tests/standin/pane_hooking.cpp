@@ -502,24 +502,6 @@ TEST(Hooks, StrandedPaneSetBackToOwnIsHookedAfresh)
     }
 }
 
-namespace {
-
-// A pane procedure of another program that, answering the add-in's first
-// message to the pane at hooking, makes the host tell the add-in something.
-WNDPROC NestedBelow;
-std::function<void()> NestedNotice;
-LRESULT CALLBACK NoticeOnTypography(HWND pane, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == PANE_SETTYPOGRAPHY && NestedNotice) {
-        auto notice = NestedNotice;
-        NestedNotice = nullptr;
-        notice();
-    }
-    return CallWindowProcA(NestedBelow, pane, message, wParam, lParam);
-}
-
-}  // namespace
-
 // A notice told while the add-in hooks a pane: every pane's own procedure still gets each message
 // once, and nothing stays hooked after the close
 TEST(Hooks, NoticeWhileHookingEveryPaneGetsEachMessageOnce)
@@ -537,9 +519,7 @@ TEST(Hooks, NoticeWhileHookingEveryPaneGetsEachMessageOnce)
         const HWND c1 = Fixture::ChildOf(ed1), c2 = Fixture::ChildOf(ed2);
         // Editor 2 is hooked; editor 1's pane A answers the hooking's first
         // message with a notice to the add-in.
-        NestedBelow =
-            (WNDPROC)SetWindowLongPtrA(PaneA(ed1), GWLP_WNDPROC, (LONG_PTR)NoticeOnTypography);
-        NestedNotice = [&] {
+        TellInsidePaneMessage teller(PaneA(ed1), PANE_SETTYPOGRAPHY, [&] {
             if (row.Close) {
                 f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
             } else {
@@ -547,10 +527,9 @@ TEST(Hooks, NoticeWhileHookingEveryPaneGetsEachMessageOnce)
                 f.ide.Notify(c2, ADDIN_ACTIVATE, 0, (LPARAM)c2);
                 f.ide.Handles().EditWindow = ed1;
             }
-        };
+        });
         f.ide.Notify(c2, ADDIN_ACTIVATE, (WPARAM)c2, (LPARAM)c1);
         f.ide.Notify(c1, ADDIN_ACTIVATE, (WPARAM)c2, (LPARAM)c1);
-        NestedNotice = nullptr;
         Recorder& log = f.ide.Rec();
         log.Clear();
         const HWND panes[4] = {PaneA(ed1), PaneB(ed1), PaneA(ed2), PaneB(ed2)};
@@ -564,7 +543,7 @@ TEST(Hooks, NoticeWhileHookingEveryPaneGetsEachMessageOnce)
                 EXPECT_EQ(ProcOf(panes[i]), Ed(i < 2 ? ed1 : ed2).OwnPaneProc())
                     << row.Name << ", pane " << i;
         }
-        SetWindowLongPtrA(PaneA(ed1), GWLP_WNDPROC, (LONG_PTR)NestedBelow);
+        teller.PutBack();
     }
 }
 

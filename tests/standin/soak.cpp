@@ -153,9 +153,7 @@ const SoakOp SoakOps[] = {
      [](Soak& s) {
          // The host makes the text editor current before it tells of the loss.
          const HWND from = s.ActiveChild();
-         s.F.ide.Handles().EditWindow = s.Eds[2];
-         s.F.ide.Notify(from, ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)s.Children[2]);
-         s.F.ide.Notify(s.Children[2], ADDIN_ACTIVATE, (WPARAM)from, (LPARAM)s.Children[2]);
+         TellSwitch(s.F.ide, from, s.Children[2]);
          s.F.ide.Activate(s.Children[2]);
      }},
     {"gain again", 1500,

@@ -226,9 +226,7 @@ TEST(StatusBar, SwitchOrCloseDuringPageFetchKeepsNoAddinPart)
                 if (row.Close) {
                     f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0);
                 } else {
-                    f.ide.Handles().EditWindow = text;
-                    f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
-                    f.ide.Notify(textChild, ADDIN_ACTIVATE, (WPARAM)child, (LPARAM)textChild);
+                    TellSwitch(f.ide, child, textChild);
                 }
             }
             return answer;
