@@ -68,6 +68,10 @@ std::string PrivateDllCopy(const std::string& tag)
 
 Fixture::~Fixture()
 {
+    // A scenario's bar hooks capture its locals, gone by now; the unload
+    // still writes to the bar.
+    ide.BarBefore = nullptr;
+    ide.BarAfter = nullptr;
     ide.Close();
     PumpMessages();
     DeleteFileA(SettingsFile.c_str());

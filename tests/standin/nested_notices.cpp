@@ -24,32 +24,6 @@ LRESULT RepaintAtOnce(Editor& e, UINT message, LRESULT answer)
     return answer;
 }
 
-// The status bar, subclassed by its host: `After` runs when the bar has handled
-// a message, before the sender gets the answer.
-struct BarHook {
-    static WNDPROC Own;
-    static std::function<void(UINT, WPARAM)> After;
-    static LRESULT CALLBACK Proc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        const LRESULT result = CallWindowProcA(Own, bar, message, wParam, lParam);
-        if (After)
-            After(message, wParam);
-        return result;
-    }
-    explicit BarHook(HWND bar) : bar_(bar)
-    {
-        Own = (WNDPROC)SetWindowLongPtrA(bar, GWLP_WNDPROC, (LONG_PTR)Proc);
-    }
-    ~BarHook()
-    {
-        SetWindowLongPtrA(bar_, GWLP_WNDPROC, (LONG_PTR)Own);
-        After = nullptr;
-    }
-    HWND bar_;
-};
-WNDPROC BarHook::Own;
-std::function<void(UINT, WPARAM)> BarHook::After;
-
 }  // namespace
 
 // A selection told while the editor answers the capture's own fetch, before it writes what it was
@@ -145,9 +119,8 @@ TEST(Nested, CloseOrSwitchToldWhileTheBarHandlesTheAddinsMessage)
         const HWND text = f.OpenText("notes\r");
         const HWND ed = f.OpenCode("mov eax, eax\r");
         const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
-        BarHook hook(f.ide.StatusBar());
         bool told = false;
-        BarHook::After = [&](UINT message, WPARAM) {
+        f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
             if (message != row.When || told)
                 return;
             told = true;
@@ -160,7 +133,7 @@ TEST(Nested, CloseOrSwitchToldWhileTheBarHandlesTheAddinsMessage)
         NotifySelection(f.ide, ed, 4, 7);
         ParkFocus(f.ide);
         PaintNow(ed);
-        BarHook::After = nullptr;
+        f.ide.BarAfter = nullptr;
         EXPECT_TRUE(told) << row.Name;
         if (row.Close)
             f.ide.UnloadAddin(false);
@@ -262,9 +235,8 @@ TEST(Nested, MoreNoticesThanWaitInsideOneCall)
         e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
             return RepaintAtOnce(e, message, answer);
         };
-        BarHook hook(f.ide.StatusBar());
         bool told = false;
-        BarHook::After = [&](UINT message, WPARAM) {
+        f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
             if (message != SB_SETPARTS || told)
                 return;
             told = true;
@@ -294,7 +266,7 @@ TEST(Nested, MoreNoticesThanWaitInsideOneCall)
         };
         ParkFocus(f.ide);
         NotifySelection(f.ide, ed, 4, 7);  // eax, painted at once
-        BarHook::After = nullptr;
+        f.ide.BarAfter = nullptr;
         e.AnswerFilter = nullptr;
         EXPECT_TRUE(told) << row.Name;
         if (row.Told == Selection) {
@@ -326,9 +298,8 @@ TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
             f.OpenText("notes\r");
         const HWND ed = f.OpenCode("mov eax, eax\r");
         const HWND child = Fixture::ChildOf(ed);
-        BarHook hook(f.ide.StatusBar());
         bool told = false;
-        BarHook::After = [&](UINT message, WPARAM) {
+        f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
             if (message != SB_SETPARTS || told)
                 return;
             told = true;
@@ -337,7 +308,7 @@ TEST(Nested, CodeWindowClosedWhileTheBarHandlesTheAddinsLayout)
         NotifySelection(f.ide, ed, 4, 7);
         ParkFocus(f.ide);
         PaintNow(ed);
-        BarHook::After = nullptr;
+        f.ide.BarAfter = nullptr;
         EXPECT_TRUE(told) << row.Name;
         EXPECT_FALSE(IsWindow(child)) << row.Name;
         ExpectHostBar(f.ide, row.Name);
@@ -422,10 +393,9 @@ TEST(Nested, CommandToldInsideAPass)
                     SendMessageA(d, WM_COMMAND, IDCANCEL, 0);
             },
             row.Opens ? 20 : 1.5);
-        BarHook hook(f.ide.StatusBar());
         bool told = false;
         LRESULT answer = -1;
-        BarHook::After = [&](UINT message, WPARAM) {
+        f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
             if (message != SB_SETPARTS || told)
                 return;
             told = true;
@@ -440,7 +410,7 @@ TEST(Nested, CommandToldInsideAPass)
         insidePass = true;
         PaintNow(ed);
         insidePass = false;
-        BarHook::After = nullptr;
+        f.ide.BarAfter = nullptr;
         if (!row.Opens)
             while (!driver.TimedOut()) {
                 PumpMessages();
@@ -470,9 +440,8 @@ TEST(Nested, CloseUnloadAndReinstallInsideAPass)
     ASSERT_TRUE(f.Ready);
     const HWND ed = f.OpenCode("mov eax, eax\rpush eax\r");
     const HWND child = Fixture::ChildOf(ed);
-    BarHook hook(f.ide.StatusBar());
     bool told = false, loaded = false;
-    BarHook::After = [&](UINT message, WPARAM) {
+    f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
         if (message != SB_SETPARTS || told)
             return;
         told = true;
@@ -483,7 +452,7 @@ TEST(Nested, CloseUnloadAndReinstallInsideAPass)
     NotifySelection(f.ide, ed, 4, 7);
     ParkFocus(f.ide);
     PaintNow(ed);
-    BarHook::After = nullptr;
+    f.ide.BarAfter = nullptr;
     ASSERT_TRUE(told);
     ASSERT_TRUE(loaded) << f.ide.Error();
     EXPECT_EQ(WordglintItems(f.ide), 1);
@@ -511,10 +480,9 @@ TEST(Nested, ProcedureChangeWhileTheLossWaits)
     const HWND child = Fixture::ChildOf(ed), textChild = Fixture::ChildOf(text);
     const HWND pane = PaneA(ed);
     PaneClassProc = (WNDPROC)GetClassLongPtrA(pane, GCLP_WNDPROC);
-    BarHook hook(f.ide.StatusBar());
     bool told = false;
     LRESULT answer = -1;
-    BarHook::After = [&](UINT message, WPARAM) {
+    f.ide.BarAfter = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
         if (message != SB_SETPARTS || told)
             return;
         told = true;
@@ -526,7 +494,7 @@ TEST(Nested, ProcedureChangeWhileTheLossWaits)
     NotifySelection(f.ide, ed, 4, 7);
     ParkFocus(f.ide);
     PaintNow(ed);
-    BarHook::After = nullptr;
+    f.ide.BarAfter = nullptr;
     ASSERT_TRUE(told);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(ProcOf(pane), (WNDPROC)ReplacedBeneath);
