@@ -372,6 +372,14 @@ void MakeFakeEditor(FakeEditor& e, HWND parent)
     SetWindowLongPtrA(e.Child, GWLP_USERDATA, (LONG_PTR)e.Editor);
 }
 
+void DestroyFakeEditor(FakeEditor& e)
+{
+    DestroyWindow(e.Child);
+    DestroyWindow(e.Editor);
+    DestroyWindow(e.Panes[0]);
+    DestroyWindow(e.Panes[1]);
+}
+
 void FullTable()
 {
     ResetOthers();
@@ -452,12 +460,8 @@ void FullTable()
             OtherUnhook(f.ide, 0, p);
             SetWindowLongPtrA(p, GWLP_WNDPROC, (LONG_PTR)FakePaneProc);
         }
-    for (FakeEditor& e : eds) {
-        DestroyWindow(e.Child);
-        DestroyWindow(e.Editor);
-        DestroyWindow(e.Panes[0]);
-        DestroyWindow(e.Panes[1]);
-    }
+    for (FakeEditor& e : eds)
+        DestroyFakeEditor(e);
 }
 
 }  // namespace
@@ -611,10 +615,7 @@ void UnrecordedPane(UnrecordedCase row)
                 OtherUnhook(f.ide, k, p);
             SetWindowLongPtrA(p, GWLP_WNDPROC, (LONG_PTR)FakePaneProc);
         }
-        DestroyWindow(e.Child);
-        DestroyWindow(e.Editor);
-        DestroyWindow(e.Panes[0]);
-        DestroyWindow(e.Panes[1]);
+        DestroyFakeEditor(e);
     }
 }
 
