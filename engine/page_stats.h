@@ -5,8 +5,8 @@
 
 enum { StatusPartCount = 6, StatusTextCapacity = 128 };
 
-// "On Page: Words %d / Strings %d / No case %d", as wsprintfA formats it.
-// Returns the length written (without the NUL).
+// "On Page: Words %d / Strings %d / No case %d", as wsprintfA formats it;
+// the length written, without the NUL.
 uint32_t FormatPageCounts(char (&out)[StatusTextCapacity], const PageCounts& counts);
 
 // Edges after reading the bar's parts: make room for a fifth part about 250

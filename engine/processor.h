@@ -20,6 +20,6 @@ ScanPath BestScanPath(CpuidQuery cpuid, XgetbvQuery xgetbv);
 // The best path for the processor this runs on.
 ScanPath ProcessorScanPath();
 
-// Puts this processor's best path into use (ScanPathInUse tells which).
-// Called once, when the module loads.
+// Puts this processor's best path into use (ScanPathInUse tells which), once,
+// when the module loads.
 void SelectScanPath();

@@ -29,7 +29,7 @@ struct PageCounts {
     uint32_t NoCase;
 };
 
-// Called once per occurrence, in increasing Offset, while the scan runs.
+// Each occurrence as the scan finds it, in increasing Offset.
 typedef void (*OccurrenceSink)(void* context, const Occurrence& occurrence);
 
 // Scans the first `n` bytes of `pageText` (a buffer of `capacity` bytes) for

@@ -24,7 +24,7 @@ struct Entry {
 
 class Recorder {
 public:
-    // Returns the entry's index, for Finish once the answer is known.
+    // The entry's index, for Finish once the answer is known.
     size_t Start(Channel where, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void Finish(size_t index, LRESULT result);
     void Clear() { entries_.clear(); }

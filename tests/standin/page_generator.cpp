@@ -547,7 +547,7 @@ struct Editors {
 };
 
 // Shows one page in the editor the page asks for, lets the add-in paint it
-// and compares. Returns what differs; empty when the page is as it should be.
+// and compares: what differs, empty when the page is as it should be.
 std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
 {
     const HWND editor = editors.Of[c.OwnDc];

@@ -19,8 +19,8 @@ void StreamResults(::testing::TestEventListeners& listeners, const char* runName
 // when results are streamed, else GoogleTest's.
 void PrintRunEndingTest(const char* name, const char* why);
 
-// Called once per step of a long loop (`done` of `total` so far, counting
-// from 1): at most every 10 s a line of how far it is, at what rate and how
+// A long loop's step (`done` of `total` so far, counting from 1), told once
+// a step: at most every 10 s a line of how far it is, at what rate and how
 // long the rest will take,
 //     progress: protocol 41000/200000 steps, 96 steps/s, about 28 min left
 // A child process's such lines are passed on by its parent as they come.
