@@ -203,10 +203,10 @@ TEST(Nested, SelectionToldAgainOnEveryRefreshEnds)
     }
 }
 
-// More notices told from inside one call than wait at a time: the last of them, a close, a switch
-// to a text window or a selection in an editor that repaints at once, still takes effect only
-// once the call has returned
-TEST(Nested, MoreNoticesThanWaitInsideOneCall)
+// Forty notices told from inside one call: the last of them, a close, a switch to a text window
+// or a selection in an editor that repaints at once, still takes effect only once the call has
+// returned
+TEST(Nested, FortyNoticesInsideOneCall)
 {
     enum Filler { MenuBuilds, SelectionsOfTwoEditors, SwitchesBetweenTwoEditors, OthersCommands };
     enum Last { Close, SwitchToText, Selection, Installation };
@@ -501,11 +501,11 @@ TEST(Nested, ProcedureChangeWhileTheLossWaits)
     ExpectHostBar(f.ide, "after the switch");
 }
 
-// More losses of windows than notices wait at a time, then a selection, all told while the editor
-// answers the pass's first position request, in an editor that repaints at once: once all has
-// returned, the screen and the status bar show the later word, or, the code window's panes given
-// back by the loss, no word at all
-TEST(Nested, SelectionAfterMoreLossesThanWaitInsideAPass)
+// Forty losses of windows, then a selection, all told while the editor answers the pass's first
+// position request, in an editor that repaints at once: once all has returned, the screen and the
+// status bar show the later word, or, the code window's panes given back by the loss, no word at
+// all
+TEST(Nested, SelectionAfterFortyLossesInsideAPass)
 {
     enum Losses { OfATextWindow, OfDistinctWindows, OfTheCodeWindow, AfterAGain };
     struct Row {
@@ -655,9 +655,8 @@ TEST(Nested, NoticeToldInsideEachMessageOfAPass)
 }
 
 // While the add-in hooks the code window's panes at its gain, the host tells the code window's
-// loss, then losses of other windows, more of them than wait at a time or fewer: once all has
-// returned, the code window's panes are given back, and a paint after a selection shows no word and
-// no counts
+// loss, then ten or forty losses of other windows: once all has returned, the code window's panes
+// are given back, and a paint after a selection shows no word and no counts
 TEST(Nested, CodeWindowsLossToldWhileItsGainHooksThenMoreLosses)
 {
     struct Row {
