@@ -94,8 +94,9 @@ struct StatusBarRecord {
     char StatusText[StatusTextCapacity];
     char WrittenText[StatusTextCapacity];  // the add-in's text as the bar took it; "": none
     uint32_t WrittenLength;                // its length, as formatted
-    // What the last pass asked the bar to show, shown when the outermost own
-    // call returns: a pass may run inside the bar's handling of a report.
+    // What was last asked of the bar, by a pass or by the reconciliation
+    // (counts that are nobody's now), shown when the outermost own call
+    // returns: a pass may run inside the bar's handling of a report.
     int Wanted;  // StatusWish in status_bar.cpp
     PageCounts WantedCounts;
 };
@@ -193,7 +194,7 @@ struct AddinGlobals {
     // replaces them on OK, the paint pass draws with them.
     ColorRef ColorSet[ColorSlotCount];
     // Pane hooking (panes.cpp), and the procedure it chains into panes,
-    // handed over at installation.
+    // handed over at load.
     PaneHooksRecord PaneHooks;
     WNDPROC PaneProcedure;
     StrandedPane StrandedPanes[StrandedCapacity];
