@@ -17,20 +17,15 @@ struct PaneShot {
 
 std::string PixelLine(const PaneShot& before, const Snapshot& after)
 {
-    int count = 0, x0 = 0, y0 = 0;
-    COLORREF shown = 0, fresh = 0;
-    for (int y = 0; y < before.Shot.Height; ++y)
-        for (int x = 0; x < before.Shot.Width; ++x)
-            if (before.Shot.At(x, y) != after.At(x, y) && count++ == 0)
-                x0 = x, y0 = y, shown = before.Shot.At(x, y), fresh = after.At(x, y);
     if (before.Shot.Width != after.Width || before.Shot.Height != after.Height)
         return before.Name + ": resized by the repaint";
-    if (!count)
+    const PixelDifference d = Differences(before.Shot, 0, 0, after);
+    if (!d)
         return std::string();
     char at[48];
-    snprintf(at, sizeof at, ", the first at (%d, %d): ", x0, y0);
-    return before.Name + ": " + std::to_string(count) + " pixels differ from a fresh repaint" + at +
-           ColourName(shown) + " shown, " + ColourName(fresh) + " after it";
+    snprintf(at, sizeof at, ", the first at (%d, %d): ", d.X, d.Y);
+    return before.Name + ": " + std::to_string(d.Count) + " pixels differ from a fresh repaint" +
+           at + ColourName(d.Seen) + " shown, " + ColourName(d.Expected) + " after it";
 }
 
 std::string PartLine(const ShownPart& p)

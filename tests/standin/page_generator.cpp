@@ -499,33 +499,6 @@ std::vector<Cell> ExpectedCells(HWND editor, const ModelPage& page, const std::s
     return cells;
 }
 
-struct Difference {
-    int Count = 0;
-    int X = 0, Y = 0;
-    COLORREF Got = 0, Want = 0;
-};
-
-Difference Compare(const Snapshot& got, const Snapshot& want)
-{
-    Difference d;
-    if (got.Width != want.Width || got.Height != want.Height) {
-        d.Count = -1;
-        return d;
-    }
-    for (int y = 0; y < got.Height; ++y)
-        for (int x = 0; x < got.Width; ++x) {
-            const COLORREF g = got.Pixels[(size_t)y * got.Width + x];
-            const COLORREF w = want.Pixels[(size_t)y * got.Width + x];
-            if (g != w && d.Count++ == 0) {
-                d.X = x;
-                d.Y = y;
-                d.Got = g;
-                d.Want = w;
-            }
-        }
-    return d;
-}
-
 std::string Hex(COLORREF c)
 {
     char b[16];
@@ -662,12 +635,14 @@ std::string TryPage(Fixture& f, const Editors& editors, const PageCase& c)
                                   c.WritesOnly, counts);
         Overlay o = {&own, f.ide.Font(), page.Rect, &cells};
         const Snapshot want = cells.empty() ? own : Draw(own.Width, own.Height, DrawOverlay, &o);
-        const Difference d = Compare(got[p], want);
-        if (d.Count != 0)
-            problems += std::string(" pane ") + (p ? "B" : "A") + ": " + std::to_string(d.Count) +
+        const std::string pane = std::string(" pane ") + (p ? "B" : "A") + ": ";
+        if (got[p].Width != want.Width || got[p].Height != want.Height)
+            problems += pane + "not the reference's size;";
+        else if (const PixelDifference d = Differences(got[p], 0, 0, want))
+            problems += pane + std::to_string(d.Count) +
                         " pixels differ from the reference, the first at (" + std::to_string(d.X) +
-                        ", " + std::to_string(d.Y) + "): " + Hex(d.Got) + " for " + Hex(d.Want) +
-                        ";";
+                        ", " + std::to_string(d.Y) + "): " + Hex(d.Seen) + " for " +
+                        Hex(d.Expected) + ";";
     }
     if (drawn) {
         ExpectedCells(editor, page, held.Word, held.SelStart, c.AnswerShortBy, c.WritesOnly,
