@@ -46,8 +46,9 @@ struct PaneHooksRecord {
     WNDPROC SavedA;  // 0 when not hooked
     HWND PaneB;
     WNDPROC SavedB;
-    // A pass drew occurrences on the pane since it was hooked: when it is
-    // let go, it is repainted without them.
+    // The pane may show occurrences a pass drew: a pass that drew sets it,
+    // one over the whole pane that drew none clears it. When it is let go,
+    // it is repainted without them.
     bool DrawnA, DrawnB;
     // No pass has run over the pane since it was hooked or the word changed:
     // once its editor is the current code editor, it is repainted.

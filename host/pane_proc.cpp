@@ -16,6 +16,18 @@ static LRESULT PassOn(WNDPROC saved, HWND pane, UINT message, WPARAM wParam, LPA
     return CallWindowProcA(saved, pane, message, wParam, lParam);
 }
 
+// The pane's own painting is about to cover all of it: older pixels of the
+// add-in's are gone once it has painted.
+static bool WholePaneInvalid(HWND pane)
+{
+    RECT client, update;
+    const HRGN region = CreateRectRgn(0, 0, 0, 0);
+    const bool simple = GetUpdateRgn(pane, region, FALSE) == SIMPLEREGION &&
+                        GetRgnBox(region, &update) == SIMPLEREGION;
+    DeleteObject(region);
+    return simple && GetClientRect(pane, &client) && EqualRect(&client, &update);
+}
+
 static LRESULT OnPanePaint(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lParam)
 {
     // Only the hooked pair is drawn on; a stranded pane of another editor
@@ -23,9 +35,10 @@ static LRESULT OnPanePaint(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lPara
     if (!IsHookedPane(pane))
         return PassOn(saved, pane, WM_PAINT, wParam, lParam);
     EnterOwnCall();
+    const bool whole = WholePaneInvalid(pane);
     bool ran, drew;
     const LRESULT result = PaintPane(pane, saved, wParam, lParam, ran, drew);
-    NotePanePainted(pane, ran, drew);
+    NotePanePainted(pane, whole, ran, drew);
     LeaveOwnCall();
     return result;
 }

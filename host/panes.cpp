@@ -236,16 +236,17 @@ bool HookPanes(HWND paneA, HWND recordB)
 }
 
 // A pane painted while its editor is not the current code editor shows the
-// word no more: stale until a pass runs over it.
-void NotePanePainted(HWND pane, bool ran, bool drew)
+// word no more: stale until a pass runs over it. Painted wholly, it shows
+// what this pass drew and nothing older.
+void NotePanePainted(HWND pane, bool whole, bool ran, bool drew)
 {
     PaneHooksRecord& hooks = Globals.PaneHooks;
     if (pane == hooks.PaneA && hooks.SavedA) {
-        hooks.DrawnA = hooks.DrawnA || drew;
+        hooks.DrawnA = drew || (hooks.DrawnA && !whole);
         hooks.StaleA = !ran;
     }
     if (pane == hooks.PaneB && hooks.SavedB) {
-        hooks.DrawnB = hooks.DrawnB || drew;
+        hooks.DrawnB = drew || (hooks.DrawnB && !whole);
         hooks.StaleB = !ran;
     }
 }

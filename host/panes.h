@@ -30,9 +30,10 @@ LRESULT OnProcChange(HWND hWin, WNDPROC replaced, WNDPROC replacement);
 // procedure, 0 when none is known.
 WNDPROC PaneCalled(HWND pane);
 bool IsHookedPane(HWND pane);
-// A hooked pane painted: the pass ran over it (`ran`: its editor is the
-// current code editor), drawing occurrences (`drew`), or not.
-void NotePanePainted(HWND pane, bool ran, bool drew);
+// A hooked pane painted, wholly (`whole`) or in part: the pass ran over it
+// (`ran`: its editor is the current code editor), drawing occurrences
+// (`drew`), or not.
+void NotePanePainted(HWND pane, bool whole, bool ran, bool drew);
 // The word changed: no hooked pane's pixels follow it until a pass runs.
 void NoteWordChanged();
 // Hooked panes of the current code editor that no pass has run over since

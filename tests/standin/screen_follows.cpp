@@ -109,6 +109,53 @@ TEST(ScreenFollows, PanesLetGoKeepNoHighlights)
     }
 }
 
+// A pane let go is repainted where it still shows the add-in's pixels, and only there: not once a
+// repaint of all of it with no word has taken them away, still after a repaint of a part of it
+// that drew nothing
+TEST(ScreenFollows, PaneLetGoIsRepaintedOnlyWhereItShowsTheWord)
+{
+    struct Row {
+        const char* Name;
+        bool BlankRepainted;  // else a long selection and a repaint of an empty line
+        bool Repainted;       // the pane on show asked to repaint at the loss
+    } rows[] = {
+        {"a blank selected, its repaint done", true, false},
+        {"a long selection, then a line with no occurrence repainted", false, true},
+    };
+    for (const Row& row : rows) {
+        FixtureOptions options;
+        options.Tiled = true;
+        Fixture f(options);
+        ASSERT_TRUE(f.Ready);
+        TwoTiled w(f, "push ecx\r");
+        // Unsplit, one pane shows the text and the other none of it.
+        RECT client;
+        GetClientRect(Ed(w.One).Pane(0), &client);
+        const int shown = client.bottom > 0 ? 0 : 1;
+        const HWND one = Fixture::ChildOf(w.One), pane = Ed(w.One).Pane(shown),
+                   other = Ed(w.One).Pane(1 - shown);
+        if (row.BlankRepainted) {
+            NotifySelection(f.ide, w.One, 3, 4);
+            PaintNow(f.ide.Main());
+        } else {
+            NotifySelection(f.ide, w.One, 0, 70);  // no word, no repaint asked for
+            RECT line = Ed(w.One).TextRect(shown);
+            line.top += 3 * Ed(w.One).LineHeight();
+            line.bottom = line.top + Ed(w.One).LineHeight();
+            InvalidateRect(pane, &line, TRUE);
+            UpdateWindow(pane);
+            ASSERT_GT((int)HighlightPixels(w.One), 0) << row.Name;
+        }
+        f.ide.Notify(one, ADDIN_ACTIVATE, (WPARAM)one, 0);
+        EXPECT_EQ(GetUpdateRect(pane, nullptr, FALSE) != 0, row.Repainted) << row.Name;
+        EXPECT_FALSE(GetUpdateRect(other, nullptr, FALSE)) << row.Name;
+        ParkFocus(f.ide);
+        PumpMessages();
+        EXPECT_EQ((int)HighlightPixels(w.One), 0) << row.Name;
+        EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>()) << row.Name;
+    }
+}
+
 // A word highlighted while the host shows its bar in simple mode: once simple mode ends, the bar
 // shows the counts, with no repaint needed
 TEST(ScreenFollows, CountsShowOnceSimpleModeEnds)

@@ -411,8 +411,8 @@ TEST(Soak, LedgerSeesKeptRegionDcOrFont)
             UpdateWindow(PaneB(ed));
         }
         const GdiLedger held = spy.Live();
-        EXPECT_EQ(held.GetDcCalls, 3) << row.Name;  // the passes went through the ledger
-        EXPECT_EQ(held.RegionCalls, 3) << row.Name;
+        EXPECT_EQ(held.GetDcCalls, 3) << row.Name;   // the passes went through the ledger
+        EXPECT_EQ(held.RegionCalls, 6) << row.Name;  // the update region read, the clip
         EXPECT_EQ(held.Regions, row.Regions) << row.Name;
         EXPECT_EQ(held.Dcs, row.Releases) << row.Name;
         EXPECT_EQ(held.FontsLeftSelected, row.FontRestores) << row.Name;
