@@ -116,9 +116,32 @@ struct StackRecord {
     int OwnCalls;
 };
 
+// An installation asking the host its queries, on its own stack, the
+// innermost one in ToldRecord. While it is the last installation or close
+// told, what needs its command (a menu build, the next close or installation,
+// a command) is kept here until the answer comes.
+struct WaitingInstallation {
+    uint32_t Self;   // its number among installations and closes
+    HMENU MainMenu;  // its menu once known, else the one told so far
+    int Unplaced;    // menu builds told while no menu was known
+    int Items;       // items appended for it, marked as waiting
+    // The next close or installation found none of its items to remove: it
+    // removes one of its command, of those in that menu then (below that
+    // position), once the command is known.
+    bool RemovalOwed;
+    HMENU RemovalMenu;
+    int RemovalBelow;
+    // The command its items carry meanwhile, the one held before it: the
+    // commands of it told meanwhile open dialogs if the answer is the same.
+    UINT Held;
+    uint32_t Commands;
+    WaitingInstallation* Outer;
+};
+
 // What the notices told inside own calls ask for, kept until the outermost
 // returns and then reconciled, round by round, until a round is told
-// nothing new. Fixed in size: any number of notices folds into it.
+// nothing new. Fixed in size: any number of notices folds into it (with one
+// WaitingInstallation on the stack of each installation still asking).
 struct ToldRecord {
     bool Any;  // something was told since the round began
     // An installation's answers and colours (its menu item and settings
@@ -131,10 +154,7 @@ struct ToldRecord {
     // installation's answers take effect while no later installation has
     // been told, its command while no later installation or close has.
     uint32_t Lifecycle, Installations;
-    // Installations asking the host their queries: menu builds told
-    // meanwhile wait for the command, and are counted.
-    int Asking;
-    int MenuBuilds;
+    WaitingInstallation* Waiting;
     // The panes that should be hooked (0: none), as the last gain, loss,
     // close or installation leaves them; kept after they are hooked, so a
     // loss told while its own gain hooks finds them.

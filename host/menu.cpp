@@ -3,26 +3,68 @@
 #include "menu.h"
 #include "globals.h"
 
-// The add-in's own items carry this as their item data: the host may give a
-// command it also uses (0 for its separators, or one of its own items).
+// The add-in's own items carry one of these as their item data: the host may
+// give a command it also uses (0 for its separators, or one of its own
+// items). A waiting item's command is not the installation's yet.
 static const ULONG_PTR ItemMark = (ULONG_PTR)&Globals;
+static const ULONG_PTR WaitingMark = (ULONG_PTR)&Globals.AddinState.MenuId;
 
-// By its place in the submenu it went into; never a host's item of the same
-// command. A submenu the host has destroyed with its menu since holds none.
-void RemoveMenuItem()
+// The position of the last item of `menu` marked `mark` (and carrying
+// `command`, unless waiting), before `below`; -1: none. A submenu the host
+// has destroyed with its menu since holds none.
+static int LastItem(HMENU menu, ULONG_PTR mark, UINT command, int below)
 {
-    const HMENU menu = Globals.AddinState.ItemMenu;
     if (!menu || !IsMenu(menu))
-        return;
-    for (int at = GetMenuItemCount(menu) - 1; at >= 0; --at) {
+        return -1;
+    const int count = GetMenuItemCount(menu);
+    for (int at = (below < count ? below : count) - 1; at >= 0; --at) {
         MENUITEMINFOA info = {};
         info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);  // the record before hbmpItem
         info.fMask = MIIM_ID | MIIM_DATA;
-        if (GetMenuItemInfoA(menu, (UINT)at, TRUE, &info) && info.dwItemData == ItemMark &&
-            info.wID == Globals.AddinState.MenuId) {
-            DeleteMenu(menu, (UINT)at, MF_BYPOSITION);
+        if (GetMenuItemInfoA(menu, (UINT)at, TRUE, &info) && info.dwItemData == mark &&
+            (mark == WaitingMark || info.wID == command))
+            return at;
+    }
+    return -1;
+}
+
+// By its place in the submenu it went into; never a host's item of the same
+// command.
+int RemoveMenuItem(HMENU menu, UINT command, int below)
+{
+    const int at = LastItem(menu, ItemMark, command, below);
+    if (at >= 0)
+        DeleteMenu(menu, (UINT)at, MF_BYPOSITION);
+    return at;
+}
+
+int RemoveWaitingItem()
+{
+    const HMENU menu = Globals.AddinState.ItemMenu;
+    const int at = LastItem(menu, WaitingMark, 0, 0x7FFFFFFF);
+    if (at >= 0)
+        DeleteMenu(menu, (UINT)at, MF_BYPOSITION);
+    return at;
+}
+
+static void Mark(HMENU menu, int at, ULONG_PTR mark, UINT command)
+{
+    MENUITEMINFOA info = {};
+    info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);
+    info.fMask = MIIM_ID | MIIM_DATA;
+    info.wID = command;
+    info.dwItemData = mark;
+    SetMenuItemInfoA(menu, (UINT)at, TRUE, &info);
+}
+
+void SettleWaitingItems(int count, UINT command)
+{
+    const HMENU menu = Globals.AddinState.ItemMenu;
+    for (int at = 0x7FFFFFFF; count > 0; --count) {
+        at = LastItem(menu, WaitingMark, 0, at);
+        if (at < 0)
             return;
-        }
+        Mark(menu, at, ItemMark, command);
     }
 }
 
@@ -50,17 +92,23 @@ static HMENU AddinsSubmenu(HMENU menu, int depth)
     return 0;
 }
 
-void AppendMenuItem(HMENU mainMenu)
+static bool Append(HMENU mainMenu, ULONG_PTR mark)
 {
     const HMENU menu = AddinsSubmenu(mainMenu, 4);
-    if (!menu)
-        return;
-    if (!AppendMenuA(menu, MF_STRING, Globals.AddinState.MenuId, "Wordglint"))
-        return;
-    MENUITEMINFOA mark = {};
-    mark.cbSize = offsetof(MENUITEMINFOA, hbmpItem);
-    mark.fMask = MIIM_DATA;
-    mark.dwItemData = ItemMark;
-    SetMenuItemInfoA(menu, (UINT)(GetMenuItemCount(menu) - 1), TRUE, &mark);
+    const UINT command = Globals.AddinState.MenuId;
+    if (!menu || !AppendMenuA(menu, MF_STRING, command, "Wordglint"))
+        return false;
+    Mark(menu, GetMenuItemCount(menu) - 1, mark, command);
     Globals.AddinState.ItemMenu = menu;
+    return true;
+}
+
+bool AppendMenuItem(HMENU mainMenu)
+{
+    return Append(mainMenu, ItemMark);
+}
+
+bool AppendWaitingItem(HMENU mainMenu)
+{
+    return Append(mainMenu, WaitingMark);
 }

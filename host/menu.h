@@ -3,7 +3,17 @@
 #include "host_api.h"
 
 // Appends the item, with the add-in's command, to the submenu of the host's
-// item HOST_ADDINMENUITEM in `mainMenu`.
-void AppendMenuItem(HMENU mainMenu);
-// Deletes the item the add-in last appended with its command, if any is left.
-void RemoveMenuItem();
+// item HOST_ADDINMENUITEM in `mainMenu`; false when there is none.
+bool AppendMenuItem(HMENU mainMenu);
+// Deletes the last of the add-in's items in `menu` before position `below`
+// that carries `command`, if any is left; gives its position, or -1.
+int RemoveMenuItem(HMENU menu, UINT command, int below = 0x7FFFFFFF);
+
+// Items appended for an installation whose command the host has not answered
+// yet: in their place among the items, marked as waiting, carrying the
+// command held until then. The last of them is removed (its position given,
+// in the menu the add-in last appended to), or the last `count` are given
+// `command` once it is known.
+bool AppendWaitingItem(HMENU mainMenu);
+int RemoveWaitingItem();
+void SettleWaitingItems(int count, UINT command);

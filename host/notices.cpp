@@ -4,8 +4,10 @@
 // outermost own call returns, in rounds, until a round is told nothing new.
 // The result is what running the notices in the order told would leave:
 // installations and closes change the menu item and the settings file as
-// they are told, a gain or a loss says which panes should be hooked as it is
-// told, the last text selection gives the word and any of them the repaint.
+// they are told (an item of an installation still asking for its command
+// goes in its place, to be given the command), a gain or a loss says which
+// panes should be hooked as it is told, the last text selection gives the
+// word and any of them the repaint.
 #include "notices.h"
 #include "globals.h"
 #include "editor.h"
@@ -61,31 +63,81 @@ static void CopySettingsPath(const char* field)
     path[i] = 0;
 }
 
+static bool WaitingForCommand()
+{
+    const ToldRecord& told = Globals.Told;
+    return told.Waiting && told.Waiting->Self == told.Lifecycle;
+}
+
+// An item deleted below those an owed removal may take moves them up.
+static void NoteItemDeleted(HMENU menu, int at)
+{
+    for (WaitingInstallation* w = Globals.Told.Waiting; w && at >= 0; w = w->Outer)
+        if (w->RemovalOwed && w->RemovalMenu == menu && at < w->RemovalBelow)
+            --w->RemovalBelow;
+}
+
+// The next close or installation removes an item of the command held, as
+// deleting it by command would. An installation still waiting for its command
+// loses the last item appended for it, or, with none, one of those in the
+// menu now that carry its command, once that is known.
+static void RemoveHeldItem()
+{
+    const AddinStateRecord& state = Globals.AddinState;
+    WaitingInstallation* const waiting = Globals.Told.Waiting;
+    if (!state.Installed)
+        return;
+    if (!WaitingForCommand()) {
+        NoteItemDeleted(state.ItemMenu, RemoveMenuItem(state.ItemMenu, state.MenuId));
+    } else if (waiting->Unplaced) {
+        --waiting->Unplaced;
+    } else if (waiting->Items) {
+        NoteItemDeleted(state.ItemMenu, RemoveWaitingItem());
+        --waiting->Items;
+    } else {
+        waiting->RemovalOwed = true;
+        waiting->RemovalMenu = state.ItemMenu;
+        waiting->RemovalBelow = IsMenu(state.ItemMenu) ? GetMenuItemCount(state.ItemMenu) : 0;
+    }
+}
+
+static void AskDialog()
+{
+    Globals.Told.Dialog = true;
+    Globals.Told.Any = true;
+}
+
 // Released and its item removed first, as the close does: a host may install
 // the add-in again without unloading it. A notice told inside the queries
-// comes after the installation; the settings file is read and written back
-// whatever comes.
+// comes after the installation: what of it needs the command waits for the
+// answer. The settings file is read and written back whatever comes.
 void TellInstallation(HWND hWin)
 {
     ToldRecord& told = Globals.Told;
     AddinStateRecord& state = Globals.AddinState;
     EnterOwnCall();
-    if (state.Installed)
-        RemoveMenuItem();
+    RemoveHeldItem();
     state.Installed = true;
     WantPanes(0, 0);
     told.Dialog = false;
     told.Any = true;
-    const uint32_t self = ++told.Lifecycle, installation = ++told.Installations;
-    ++told.Asking;
+    const uint32_t installation = ++told.Installations;
+    WaitingInstallation waiting = {};
+    waiting.Self = ++told.Lifecycle;
+    waiting.MainMenu = ToldHandles() ? ToldHandles()->MainMenu : 0;
+    waiting.Held = state.MenuId;
+    waiting.Outer = told.Waiting;
+    told.Waiting = &waiting;
     HostHandles* const handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
+    waiting.MainMenu = handles->MainMenu;
+    for (; waiting.Unplaced > 0; --waiting.Unplaced)
+        waiting.Items += AppendWaitingItem(waiting.MainMenu);
     HostData* const data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
     const UINT menuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
     ColorRef colors[ColorSlotCount];
     CopySettingsPath(data->SettingsFile);
     LoadColors(state.SettingsFile, colors);
     SaveColors(state.SettingsFile, colors);
-    --told.Asking;
     if (told.Installations == installation) {
         told.Installation = true;
         told.Handles = handles;
@@ -93,13 +145,17 @@ void TellInstallation(HWND hWin)
         for (int i = 0; i < ColorSlotCount; ++i)
             told.Colors[i] = colors[i];
     }
-    if (told.Lifecycle == self) {
+    SettleWaitingItems(waiting.Items, menuId);
+    if (told.Lifecycle == waiting.Self) {
         state.MenuId = menuId;
-        for (; told.MenuBuilds > 0; --told.MenuBuilds)
-            AppendMenuItem(handles->MainMenu);
+        if (menuId == waiting.Held && waiting.Commands)
+            AskDialog();
     }
-    if (!told.Asking)
-        told.MenuBuilds = 0;
+    told.Waiting = waiting.Outer;
+    if (waiting.RemovalOwed) {
+        NoteItemDeleted(waiting.RemovalMenu,
+                        RemoveMenuItem(waiting.RemovalMenu, menuId, waiting.RemovalBelow));
+    }
     LeaveOwnCall();
 }
 
@@ -124,8 +180,7 @@ static LRESULT TellClose()
 {
     ToldRecord& told = Globals.Told;
     AddinStateRecord& state = Globals.AddinState;
-    if (state.Installed)  // a second close removes nothing more
-        RemoveMenuItem();
+    RemoveHeldItem();  // a second close removes nothing more
     state.Installed = false;
     state.MenuId = 0;
     ++told.Lifecycle;
@@ -153,28 +208,42 @@ static void ApplyClose()
 
 // ---- the menu and its command ---------------------------------------------------
 
-// Never waits: a menu changes nothing an own call uses.
+// Never waits for an own call: a menu changes nothing an own call uses. An
+// item for an installation still waiting for its command is appended in its
+// place, to be given the command when it comes.
 static LRESULT TellMenuBuild()
 {
+    WaitingInstallation* const waiting = Globals.Told.Waiting;
     if (!Globals.AddinState.Installed)
         return 0;
-    if (Globals.Told.Asking > 0)
-        ++Globals.Told.MenuBuilds;
-    else
+    if (!WaitingForCommand())
         AppendMenuItem(ToldHandles()->MainMenu);
+    else if (!waiting->MainMenu)
+        ++waiting->Unplaced;
+    else
+        waiting->Items += AppendWaitingItem(waiting->MainMenu);
     return 0;
 }
 
 // Judged by the command of the installation it comes under, the one asked of
 // the host last; the dialog opens once all else has settled, outside any own
-// call, unless a close or another installation is told first.
+// call, unless a close or another installation is told first. Told while that
+// installation waits for its command, it answers 0: the answer is not known
+// yet. One of the command held until then opens the dialog if the host
+// answers the same command again; any other is one no item of the add-in's
+// carries, and opens none.
 static LRESULT TellCommand(UINT id, UINT source)
 {
     const AddinStateRecord& state = Globals.AddinState;
-    if (!state.Installed || id != state.MenuId || source != 0)
+    if (!state.Installed || source != 0)
         return 0;
-    Globals.Told.Dialog = true;
-    Globals.Told.Any = true;
+    if (WaitingForCommand()) {
+        Globals.Told.Waiting->Commands += id == Globals.Told.Waiting->Held;
+        return 0;
+    }
+    if (id != state.MenuId)
+        return 0;
+    AskDialog();
     return 1;
 }
 

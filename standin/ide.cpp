@@ -484,6 +484,8 @@ LRESULT Ide::OnFrame(UINT message, WPARAM wParam, LPARAM lParam)
                                                           : (LRESULT)nextMenuId_++;
         if (message == HOST_GETMENUID)
             lastMenuId_ = (UINT)result;
+        if (OnQuery)
+            OnQuery(message);
         recorder_.Finish(at, result);
         return result;
     }

@@ -121,6 +121,9 @@ public:
     // HOST_GETMENUID's answer; empty: a new identifier per query, from 20001.
     // A host may answer 0, or a command it uses itself.
     std::function<UINT()> MenuIdAnswer;
+    // Runs at each of the three queries, its answer chosen but not yet
+    // given: a host may tell the add-in anything from there.
+    std::function<void(UINT query)> OnQuery;
     // The status bar as a common-controls bar may answer what others send it
     // (the add-in): SB_SETPARTS, SB_SETTEXTA refused, answering FALSE and
     // changing nothing.

@@ -25,10 +25,11 @@ enum Kind {
     Close,
     Install,  // again, without an unload; no menu build after it
     OthersCommand,
+    Command,  // the add-in's command as the first installation was given it
 };
-const char* const KindNames[] = {"word",  "blank",      "long",           "other type",
-                                 "gain",  "gain first", "loss",           "menu build",
-                                 "close", "install",    "others' command"};
+const char* const KindNames[] = {
+    "word",       "blank", "long",    "other type",      "gain",   "gain first", "loss",
+    "menu build", "close", "install", "others' command", "command"};
 
 struct Op {
     Kind What;
@@ -62,11 +63,32 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o)
     return os;
 }
 
+// Each settings dialog cancelled as soon as it shows, and counted.
+int DialogsSeen = 0;
+void CALLBACK CancelDialog(HWND, UINT, UINT_PTR, DWORD)
+{
+    const HWND dialog = FindWindowA(nullptr, "Wordglint settings");
+    if (dialog && IsWindowVisible(dialog)) {
+        ++DialogsSeen;
+        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+    }
+}
+
+// How the host answers HOST_GETMENUID: a new command at each installation, or the same one.
+enum class Commands { Fresh, Same };
+
 struct World {
     Fixture F;
     HWND Editors[3];  // two code windows side by side, and a text window
-    explicit World(const FixtureOptions& options) : F(options)
+    UINT FirstCommand;
+    UINT_PTR Timer;
+    explicit World(const FixtureOptions& options, Commands commands = Commands::Fresh)
+        : F(options), FirstCommand(F.ide.LastMenuId())
     {
+        DialogsSeen = 0;
+        Timer = SetTimer(nullptr, 0, 20, CancelDialog);
+        if (commands == Commands::Same)
+            F.ide.MenuIdAnswer = [this] { return FirstCommand; };
         Editors[2] = F.OpenText(Texts[2], "notes.txt");
         Editors[1] = F.OpenCode(std::string(Texts[1]) + std::string(80, 'q') + "\r", "two.asm");
         Editors[0] = F.OpenCode(std::string(Texts[0]) + std::string(80, 'q') + "\r", "one.asm");
@@ -76,6 +98,7 @@ struct World {
         PumpMessages();
         PaintNow(F.ide.Main());
     }
+    ~World() { KillTimer(nullptr, Timer); }
     HWND Child(int k) const { return Fixture::ChildOf(Editors[k]); }
 
     void Tell(const Op& op)
@@ -106,6 +129,7 @@ struct World {
                              (AddinProcFn)(void*)GetProcAddress(ide.Module(), "AddinProc"), false);
             break;
         case OthersCommand: ide.Notify(ide.Main(), ADDIN_COMMAND, 40001, 0); break;
+        case Command: ide.Notify(ide.Main(), ADDIN_COMMAND, FirstCommand, 0); break;
         }
     }
 
@@ -133,6 +157,7 @@ struct World {
             for (const MenuItem& item : MenuItems(sub))
                 items += " " + std::to_string(item.Id) + ":" + item.Text;
         o.Lines.push_back(items);
+        o.Lines.push_back("dialogs: " + std::to_string(DialogsSeen));
         o.Lines.push_back("settings file: " + ReadFile(F.SettingsFile));
         for (const std::string& stale : StaleScreen(F.ide))
             o.Lines.push_back("stale: " + stale);
@@ -149,9 +174,9 @@ FixtureOptions Tiled()
 }
 
 // The notices told one after another, outside any call of the add-in's.
-Outcome InOrder(const std::vector<Op>& ops)
+Outcome InOrder(const std::vector<Op>& ops, Commands commands = Commands::Fresh)
 {
-    World w(Tiled());
+    World w(Tiled(), commands);
     for (const Op& op : ops)
         w.Tell(op);
     return w.Look();
@@ -236,4 +261,120 @@ TEST(Orders, HundredsOfMixedNoticesInsideAPass)
         }
         ExpectSameAsInOrder(ops, "seed " + std::to_string(seed));
     }
+}
+
+namespace {
+
+const UINT Queries[] = {HOST_GETHANDLES, HOST_GETDATA, HOST_GETMENUID};
+const char* QueryName(UINT query)
+{
+    return query == HOST_GETHANDLES ? "HOST_GETHANDLES"
+           : query == HOST_GETDATA  ? "HOST_GETDATA"
+                                    : "HOST_GETMENUID";
+}
+
+// An installation, and the same notices told while the host answers one of its queries.
+Outcome InsideInstallation(const std::vector<Op>& pre, const std::vector<Op>& ops, UINT query,
+                           Commands commands, bool& told)
+{
+    World w(Tiled(), commands);
+    for (const Op& op : pre)
+        w.Tell(op);
+    told = false;
+    w.F.ide.OnQuery = [&](UINT message) {
+        if (message == query && !told) {
+            told = true;
+            for (const Op& op : ops)
+                w.Tell(op);
+        }
+    };
+    w.Tell({Install, 0});
+    w.F.ide.OnQuery = nullptr;
+    return w.Look();
+}
+
+// The outcome without its count of dialogs, for orders where a command came before a close or
+// installation: told in order its dialog ran before them, told inside a call it opens none.
+Outcome WithoutDialogs(Outcome outcome)
+{
+    std::vector<std::string>& lines = outcome.Lines;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("dialogs: ", 0) == 0)
+            lines.erase(lines.begin() + i--);
+    return outcome;
+}
+
+bool HasInstall(const std::vector<Op>& ops)
+{
+    for (const Op& op : ops)
+        if (op.What == Install)
+            return true;
+    return false;
+}
+
+// `dialogs` < 0: as many as in order.
+void ExpectSameInsideInstallation(const std::vector<Op>& pre, const std::vector<Op>& ops,
+                                  Commands commands, int dialogs, const std::string& name)
+{
+    std::vector<Op> inOrder = pre;
+    inOrder.push_back({Install, 0});
+    inOrder.insert(inOrder.end(), ops.begin(), ops.end());
+    const Outcome expected = InOrder(inOrder, commands);
+    for (const UINT query : Queries) {
+        // A host answering a new command each time answers an installation told inside the
+        // first two queries before the one they are told inside.
+        if (commands == Commands::Fresh && query != HOST_GETMENUID && HasInstall(ops))
+            continue;
+        const std::string where =
+            name + ", told inside " + QueryName(query) + ": " + Show(inOrder) +
+            (commands == Commands::Same ? " (the host answers one command)" : "");
+        bool told = false;
+        const Outcome inside = InsideInstallation(pre, ops, query, commands, told);
+        const int seen = DialogsSeen;
+        ASSERT_TRUE(told) << name;
+        if (dialogs < 0) {
+            EXPECT_EQ(inside, expected) << where;
+        } else {
+            EXPECT_EQ(WithoutDialogs(inside), WithoutDialogs(expected)) << where;
+            EXPECT_EQ(seen, dialogs) << where;
+        }
+    }
+}
+
+}  // namespace
+
+// Notices told while the host answers an installation's queries come after the installation,
+// whose command is not known yet: the close or installation told next removes an item of that
+// command, the menu builds until then append items of it in their place, and a command of the
+// item held opens the dialog if the host answers that command again
+TEST(Orders, NoticesInsideAnInstallationsQueriesLeaveWhatTheyLeaveInOrder)
+{
+    struct Row {
+        const char* Name;
+        std::vector<Op> Pre, Ops;
+        int Dialogs;  // -1: as in order
+    } rows[] = {
+        {"a close, two items before", {{MenuBuild, 0}, {MenuBuild, 0}}, {{Close, 0}}, -1},
+        {"an installation, two items before", {{MenuBuild, 0}, {MenuBuild, 0}}, {{Install, 0}}, -1},
+        {"close, install, build", {}, {{Close, 0}, {Install, 0}, {MenuBuild, 0}}, -1},
+        {"build, close, install, build",
+         {},
+         {{MenuBuild, 0}, {Close, 0}, {Install, 0}, {MenuBuild, 0}},
+         -1},
+        {"builds, then an installation and more builds",
+         {{MenuBuild, 0}},
+         {{MenuBuild, 0}, {MenuBuild, 0}, {Install, 0}, {MenuBuild, 0}, {MenuBuild, 0}},
+         -1},
+        {"build, install, close, build",
+         {},
+         {{MenuBuild, 0}, {Install, 0}, {Close, 0}, {MenuBuild, 0}},
+         -1},
+        {"a command", {}, {{Command, 0}}, -1},
+        {"a build and a command", {}, {{MenuBuild, 0}, {Command, 0}, {OthersCommand, 0}}, -1},
+        {"a command, then a close", {}, {{Command, 0}, {Close, 0}}, 0},
+        {"a gain and a word", {}, {{Gain, 1}, {Word, 1}, {MenuBuild, 0}}, -1},
+    };
+    for (const Row& row : rows)
+        for (const Commands commands : {Commands::Fresh, Commands::Same})
+            ExpectSameInsideInstallation(row.Pre, row.Ops, commands, row.Dialogs, row.Name);
 }
