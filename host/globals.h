@@ -170,7 +170,9 @@ struct ToldRecord {
     bool SelectionWaited;  // told inside an own call
     HWND SelEditor;
     int32_t SelMin, SelMax;
-    bool Dialog;  // the add-in's command, with no close or installation after it
+    // The add-in's commands with no close or installation after them: their
+    // dialogs open one after another, as each command's would in order.
+    uint32_t Dialogs;
     // The jump's own selection was told, after every other selection told
     // since the last round: it moves the word's SelStart and nothing else.
     bool Jumped;

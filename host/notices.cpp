@@ -7,7 +7,7 @@
 // they are told (an item of an installation still asking for its command
 // goes in its place, to be given the command), a gain or a loss says which
 // panes should be hooked as it is told, the last text selection gives the
-// word and any of them the repaint.
+// word and any of them the repaint, and each command its dialog.
 #include "notices.h"
 #include "globals.h"
 #include "editor.h"
@@ -101,10 +101,15 @@ static void RemoveHeldItem()
     }
 }
 
-static void AskDialog()
+// Commands are judged as they are told; one dialog runs at a time, the next
+// once it has closed, and a command told while one is open opens none, as
+// it would told outside any call.
+static void AskDialogs(uint32_t count)
 {
-    Globals.Told.Dialog = true;
-    Globals.Told.Any = true;
+    if (count && !SettingsDialogOpen()) {
+        Globals.Told.Dialogs += count;
+        Globals.Told.Any = true;
+    }
 }
 
 // Released and its item removed first, as the close does: a host may install
@@ -119,7 +124,7 @@ void TellInstallation(HWND hWin)
     RemoveHeldItem();
     state.Installed = true;
     WantPanes(0, 0);
-    told.Dialog = false;
+    told.Dialogs = 0;
     told.Any = true;
     const uint32_t installation = ++told.Installations;
     WaitingInstallation waiting = {};
@@ -148,8 +153,8 @@ void TellInstallation(HWND hWin)
     SettleWaitingItems(waiting.Items, menuId);
     if (told.Lifecycle == waiting.Self) {
         state.MenuId = menuId;
-        if (menuId == waiting.Held && waiting.Commands)
-            AskDialog();
+        if (menuId == waiting.Held)
+            AskDialogs(waiting.Commands);
     }
     told.Waiting = waiting.Outer;
     if (waiting.RemovalOwed) {
@@ -187,7 +192,7 @@ static LRESULT TellClose()
     WantPanes(0, 0);
     told.Close = true;
     told.Any = true;
-    told.Dialog = false;  // the dialog of a command told before the close is not opened
+    told.Dialogs = 0;  // the dialogs of commands told before the close are not opened
     // The host unloads the module when this notice returns: a frame it is
     // told inside would return into unmapped code.
     if (Globals.Stack.Frames > 1)
@@ -243,7 +248,7 @@ static LRESULT TellCommand(UINT id, UINT source)
     }
     if (id != state.MenuId)
         return 0;
-    AskDialog();
+    AskDialogs(1);
     return 1;
 }
 
@@ -465,9 +470,11 @@ static void Reconcile()
         --Globals.Stack.OwnCalls;
         if (told.Any || StatusWanted())
             continue;
-        if (!told.Dialog)
+        // The next dialog waits for the open one: the loop that runs it goes
+        // on once it closes.
+        if (!told.Dialogs || SettingsDialogOpen())
             return;
-        told.Dialog = false;
+        --told.Dialogs;
         const AddinStateRecord& state = Globals.AddinState;
         if (state.Installed)
             RunSettingsDialog(state.Instance, state.Handles->MainWindow, Globals.ColorSet);

@@ -25,6 +25,11 @@ static COLORREF CustomColors[16];
 
 static_assert(sizeof(CHOOSECOLORA) == 36, "colour picker record of the 32-bit platform");
 
+bool SettingsDialogOpen()
+{
+    return OpenDialog != 0;
+}
+
 bool CloseSettingsDialog()
 {
     const HWND dialog = OpenDialog;

@@ -8,5 +8,6 @@
 // handed to the colour picker. While one runs, another call returns at once:
 // a second would share its working colours and brushes.
 void RunSettingsDialog(HINSTANCE instance, HWND owner, ColorRef (&colors)[ColorSlotCount]);
+bool SettingsDialogOpen();
 // Ends an open dialog as its close box does; true when one was open.
 bool CloseSettingsDialog();

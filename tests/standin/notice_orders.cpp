@@ -63,14 +63,22 @@ std::ostream& operator<<(std::ostream& os, const Outcome& o)
     return os;
 }
 
-// Each settings dialog cancelled as soon as it shows, and counted.
+// Each settings dialog cancelled as soon as it shows, and counted; `InsideDialog`, if set, runs
+// in the first one's modal loop before it is cancelled.
 int DialogsSeen = 0;
+std::function<void()> InsideDialog;
 void CALLBACK CancelDialog(HWND, UINT, UINT_PTR, DWORD)
 {
     const HWND dialog = FindWindowA(nullptr, "Wordglint settings");
     if (dialog && IsWindowVisible(dialog)) {
         ++DialogsSeen;
-        SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+        if (InsideDialog) {
+            const std::function<void()> act = InsideDialog;
+            InsideDialog = nullptr;
+            act();
+        }
+        if (IsWindow(dialog))
+            SendMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
     }
 }
 
@@ -370,11 +378,75 @@ TEST(Orders, NoticesInsideAnInstallationsQueriesLeaveWhatTheyLeaveInOrder)
          {{MenuBuild, 0}, {Install, 0}, {Close, 0}, {MenuBuild, 0}},
          -1},
         {"a command", {}, {{Command, 0}}, -1},
-        {"a build and a command", {}, {{MenuBuild, 0}, {Command, 0}, {OthersCommand, 0}}, -1},
+        {"a build and commands",
+         {},
+         {{MenuBuild, 0}, {Command, 0}, {OthersCommand, 0}, {Command, 0}},
+         -1},
         {"a command, then a close", {}, {{Command, 0}, {Close, 0}}, 0},
         {"a gain and a word", {}, {{Gain, 1}, {Word, 1}, {MenuBuild, 0}}, -1},
     };
     for (const Row& row : rows)
         for (const Commands commands : {Commands::Fresh, Commands::Same})
             ExpectSameInsideInstallation(row.Pre, row.Ops, commands, row.Dialogs, row.Name);
+}
+
+// Commands told inside one pass open their dialogs one after another, as told in order; those
+// told before a close open none (told in order, each ran before it)
+TEST(Orders, CommandsInsideAPassOpenADialogEach)
+{
+    struct Row {
+        const char* Name;
+        std::vector<Op> Ops;
+        int Dialogs;
+    } rows[] = {
+        {"one command", {{Command, 0}}, 1},
+        {"two commands", {{Command, 0}, {Command, 0}}, 2},
+        {"three, another's among them",
+         {{Command, 0}, {OthersCommand, 0}, {Command, 0}, {Command, 0}},
+         3},
+        {"two, then a close", {{Command, 0}, {Command, 0}, {Close, 0}}, 0},
+        {"two, a close, an installation, a build, one more",
+         {{Command, 0}, {Command, 0}, {Close, 0}, {Install, 0}, {MenuBuild, 0}, {Command, 0}},
+         0},
+    };
+    for (const Row& row : rows) {
+        bool told = false;
+        const Outcome inside = InsidePass(row.Ops, told);
+        const int seen = DialogsSeen;
+        ASSERT_TRUE(told) << row.Name;
+        EXPECT_EQ(seen, row.Dialogs) << row.Name;
+        EXPECT_EQ(WithoutDialogs(inside), WithoutDialogs(InOrder(row.Ops)))
+            << row.Name << ": " << Show(row.Ops);
+    }
+}
+
+// While the dialog is open, the add-in's command told again, inside a pass and outside any call:
+// no other dialog opens, then or after, as a command told outside any call while it is open
+// opens none
+TEST(Orders, CommandToldWhileTheDialogIsOpenOpensNoOther)
+{
+    World w(Tiled());
+    Editor& e = Ed(w.Editors[0]);
+    bool told = false;
+    InsideDialog = [&] {
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            if (message == EM_POSFROMCHAR && !told) {
+                told = true;
+                w.Tell({Command, 0});
+            }
+            return answer;
+        };
+        InvalidateRect(e.Pane(1), nullptr, FALSE);
+        UpdateWindow(e.Pane(1));
+        e.AnswerFilter = nullptr;
+        w.Tell({Command, 0});
+    };
+    w.Tell({Command, 0});
+    for (int i = 0; i < 10; ++i) {
+        PumpMessages();
+        Sleep(20);
+    }
+    InsideDialog = nullptr;
+    EXPECT_TRUE(told);
+    EXPECT_EQ(DialogsSeen, 1);
 }
