@@ -25,11 +25,19 @@ enum Kind {
     Close,
     Install,  // again, without an unload; no menu build after it
     OthersCommand,
-    Command,  // the add-in's command as the first installation was given it
+    Command,        // the add-in's command as the first installation was given it
+    NestedInstall,  // an installation with the notices of World::Plans[Arg] told inside a query
 };
 const char* const KindNames[] = {
-    "word",       "blank", "long",    "other type",      "gain",   "gain first", "loss",
-    "menu build", "close", "install", "others' command", "command"};
+    "word",       "blank", "long",    "other type",      "gain",    "gain first",    "loss",
+    "menu build", "close", "install", "others' command", "command", "nested install"};
+
+struct Op;
+// Notices told inside the query `Query` of an installation.
+struct Plan {
+    UINT Query;
+    std::vector<Op> Ops;
+};
 
 struct Op {
     Kind What;
@@ -90,6 +98,8 @@ struct World {
     HWND Editors[3];  // two code windows side by side, and a text window
     UINT FirstCommand;
     UINT_PTR Timer;
+    std::vector<Plan> Plans;
+    std::vector<std::pair<const Plan*, bool>> Asking;  // nested installations, told yet or not
     explicit World(const FixtureOptions& options, Commands commands = Commands::Fresh)
         : F(options), FirstCommand(F.ide.LastMenuId())
     {
@@ -138,6 +148,20 @@ struct World {
             break;
         case OthersCommand: ide.Notify(ide.Main(), ADDIN_COMMAND, 40001, 0); break;
         case Command: ide.Notify(ide.Main(), ADDIN_COMMAND, FirstCommand, 0); break;
+        case NestedInstall:
+            Asking.push_back({&Plans[op.Arg], false});
+            ide.OnQuery = [this](UINT query) {
+                if (Asking.empty() || Asking.back().second || Asking.back().first->Query != query)
+                    return;
+                Asking.back().second = true;
+                for (const Op& inner : Asking.back().first->Ops)
+                    Tell(inner);
+            };
+            Tell({Install, 0});
+            Asking.pop_back();
+            if (Asking.empty())
+                ide.OnQuery = nullptr;
+            break;
         }
     }
 
@@ -449,4 +473,135 @@ TEST(Orders, CommandToldWhileTheDialogIsOpenOpensNoOther)
     InsideDialog = nullptr;
     EXPECT_TRUE(told);
     EXPECT_EQ(DialogsSeen, 1);
+}
+
+namespace {
+
+// The dialogs a run inside one call opens: those of the add-in's commands told after the last
+// close or installation, when the command is still the one the host answered first.
+int DialogsInsideOneCall(const std::vector<Op>& ops, Commands commands, bool afterAnInstallation)
+{
+    int dialogs = 0;
+    bool installed = true, firstCommand = !afterAnInstallation || commands == Commands::Same;
+    for (const Op& op : ops) {
+        if (op.What == Close || op.What == Install) {
+            dialogs = 0;
+            installed = op.What == Install;
+            firstCommand = commands == Commands::Same;
+        } else if (op.What == Command && installed && firstCommand) {
+            ++dialogs;
+        }
+    }
+    return dialogs;
+}
+
+std::vector<Op> MixedNotices(Random& r, int count)
+{
+    std::vector<Op> ops;
+    for (int i = 0; i < count; ++i) {
+        const Kind kinds[] = {Word,  Word,    Blank,         Long,    OtherType, Gain,
+                              Gain,  Gain,    GainFirst,     Loss,    Loss,      MenuBuild,
+                              Close, Install, OthersCommand, Command, MenuBuild};
+        Op op = {r.Pick(kinds), r.Below(3)};
+        if ((op.What == Word || op.What == Blank || op.What == Long) && op.Arg == 2)
+            op.Arg = r.Below(2);
+        ops.push_back(op);
+    }
+    return ops;
+}
+
+}  // namespace
+
+// Hundreds of mixed notices, the add-in's commands, closes and installations among them, told
+// inside one pass or inside one of an installation's queries, drawn from a seed: the same as told
+// in order, but for the dialogs of commands told before a close or installation
+TEST(Orders, HundredsOfMixedNoticesInsideAPassOrAnInstallation)
+{
+    for (uint32_t seed : {21u, 22u, 23u}) {
+        Random r(seed * 7919u);
+        const std::vector<Op> ops = MixedNotices(r, 150 + r.Below(150));
+        const std::string name = "seed " + std::to_string(seed);
+        bool told = false;
+        const Outcome inside = InsidePass(ops, told);
+        const int seen = DialogsSeen;
+        ASSERT_TRUE(told) << name;
+        EXPECT_EQ(seen, DialogsInsideOneCall(ops, Commands::Fresh, false)) << name;
+        EXPECT_EQ(WithoutDialogs(inside), WithoutDialogs(InOrder(ops)))
+            << name << ": " << Show(ops);
+        for (const Commands commands : {Commands::Fresh, Commands::Same}) {
+            std::vector<Op> inOrder = {{Install, 0}};
+            inOrder.insert(inOrder.end(), ops.begin(), ops.end());
+            const Outcome expected = WithoutDialogs(InOrder(inOrder, commands));
+            for (const UINT query : Queries) {
+                if (commands == Commands::Fresh && query != HOST_GETMENUID)
+                    continue;  // the host's answers would come in another order
+                const Outcome inQuery = InsideInstallation({}, ops, query, commands, told);
+                const int dialogs = DialogsSeen;
+                ASSERT_TRUE(told) << name;
+                const std::string where = name + " inside " + QueryName(query) +
+                                          (commands == Commands::Same ? ", one command" : "");
+                EXPECT_EQ(dialogs, DialogsInsideOneCall(ops, commands, true)) << where;
+                EXPECT_EQ(WithoutDialogs(inQuery), expected) << where << ": " << Show(inOrder);
+            }
+        }
+    }
+}
+
+namespace {
+
+// A nested installation told in order: the installation, then what its plan tells.
+void Flatten(const std::vector<Plan>& plans, const std::vector<Op>& ops, std::vector<Op>& out)
+{
+    for (const Op& op : ops) {
+        if (op.What != NestedInstall) {
+            out.push_back(op);
+            continue;
+        }
+        out.push_back({Install, 0});
+        Flatten(plans, plans[op.Arg].Ops, out);
+    }
+}
+
+// Notices with installations among them that tell notices from inside their queries, three deep.
+std::vector<Op> NestedNotices(Random& r, std::vector<Plan>& plans, int depth, bool anyQuery)
+{
+    std::vector<Op> ops = MixedNotices(r, depth ? 4 + r.Below(12) : 40 + r.Below(60));
+    for (Op& op : ops)
+        if (op.What == Install && depth < 3 && !r.OneIn(4)) {
+            Plan plan = {anyQuery ? r.Pick(Queries) : (UINT)HOST_GETMENUID, {}};
+            plan.Ops = NestedNotices(r, plans, depth + 1, anyQuery);
+            plans.push_back(plan);
+            op = {NestedInstall, (int)plans.size() - 1};
+        }
+    return ops;
+}
+
+}  // namespace
+
+// Installations told inside the queries of installations told inside those of others, three
+// deep, with every other notice among them, drawn from a seed: the same as told in order, but for
+// the dialogs of commands told before a close or installation
+TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
+{
+    for (uint32_t seed : {31u, 32u, 33u, 34u, 35u, 36u}) {
+        for (const Commands commands : {Commands::Fresh, Commands::Same}) {
+            Random r(seed * 104729u);
+            std::vector<Plan> plans;
+            const std::vector<Op> ops = NestedNotices(r, plans, 0, commands == Commands::Same);
+            std::vector<Op> inOrder;
+            Flatten(plans, ops, inOrder);
+            Outcome nested;
+            {
+                World w(Tiled(), commands);
+                w.Plans = plans;
+                for (const Op& op : ops)
+                    w.Tell(op);
+                nested = w.Look();
+            }
+            EXPECT_EQ(WithoutDialogs(nested), WithoutDialogs(InOrder(inOrder, commands)))
+                << "seed " << seed << (commands == Commands::Same ? ", one command" : "") << ": "
+                << plans.size() << " installations told notices inside a query; in order "
+                << Show(inOrder);
+        }
+    }
 }
