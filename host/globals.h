@@ -121,10 +121,10 @@ struct StackRecord {
 // told, what needs its command (a menu build, the next close or installation,
 // a command) is kept here until the answer comes.
 struct WaitingInstallation {
-    uint32_t Self;   // its number among installations and closes
-    HMENU MainMenu;  // its menu once known, else the one told so far
-    int Unplaced;    // menu builds told while no menu was known
-    int Items;       // items appended for it, marked as waiting
+    uint32_t Self;         // its number among installations and closes
+    HostHandles* Handles;  // its records once known, else those told so far
+    int Unplaced;          // menu builds told while no records were known
+    int Items;             // items appended for it, marked as waiting
     // The next close or installation found none of its items to remove: it
     // removes one of its command, of those in that menu then (below that
     // position), once the command is known.

@@ -129,14 +129,14 @@ void TellInstallation(HWND hWin)
     const uint32_t installation = ++told.Installations;
     WaitingInstallation waiting = {};
     waiting.Self = ++told.Lifecycle;
-    waiting.MainMenu = ToldHandles() ? ToldHandles()->MainMenu : 0;
+    waiting.Handles = ToldHandles();
     waiting.Held = state.MenuId;
     waiting.Outer = told.Waiting;
     told.Waiting = &waiting;
     HostHandles* const handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
-    waiting.MainMenu = handles->MainMenu;
+    waiting.Handles = handles;
     for (; waiting.Unplaced > 0; --waiting.Unplaced)
-        waiting.Items += AppendWaitingItem(waiting.MainMenu);
+        waiting.Items += AppendWaitingItem(handles->MainMenu);
     HostData* const data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
     const UINT menuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
     ColorRef colors[ColorSlotCount];
@@ -223,10 +223,10 @@ static LRESULT TellMenuBuild()
         return 0;
     if (!WaitingForCommand())
         AppendMenuItem(ToldHandles()->MainMenu);
-    else if (!waiting->MainMenu)
+    else if (!waiting->Handles)
         ++waiting->Unplaced;
     else
-        waiting->Items += AppendWaitingItem(waiting->MainMenu);
+        waiting->Items += AppendWaitingItem(waiting->Handles->MainMenu);
     return 0;
 }
 

@@ -27,10 +27,11 @@ enum Kind {
     OthersCommand,
     Command,        // the add-in's command as the first installation was given it
     NestedInstall,  // an installation with the notices of World::Plans[Arg] told inside a query
+    Rebuild,        // the host's menu destroyed and built anew, and the menu build told
 };
 const char* const KindNames[] = {
-    "word",       "blank", "long",    "other type",      "gain",    "gain first",    "loss",
-    "menu build", "close", "install", "others' command", "command", "nested install"};
+    "word",       "blank", "long",    "other type",      "gain",    "gain first",     "loss",
+    "menu build", "close", "install", "others' command", "command", "nested install", "rebuild"};
 
 struct Op;
 // Notices told inside the query `Query` of an installation.
@@ -148,6 +149,7 @@ struct World {
             break;
         case OthersCommand: ide.Notify(ide.Main(), ADDIN_COMMAND, 40001, 0); break;
         case Command: ide.Notify(ide.Main(), ADDIN_COMMAND, FirstCommand, 0); break;
+        case Rebuild: ide.RebuildMenu(); break;
         case NestedInstall:
             Asking.push_back({&Plans[op.Arg], false});
             ide.OnQuery = [this](UINT query) {
@@ -501,7 +503,7 @@ std::vector<Op> MixedNotices(Random& r, int count)
     for (int i = 0; i < count; ++i) {
         const Kind kinds[] = {Word,  Word,    Blank,         Long,    OtherType, Gain,
                               Gain,  Gain,    GainFirst,     Loss,    Loss,      MenuBuild,
-                              Close, Install, OthersCommand, Command, MenuBuild};
+                              Close, Install, OthersCommand, Command, MenuBuild, Rebuild};
         Op op = {r.Pick(kinds), r.Below(3)};
         if ((op.What == Word || op.What == Blank || op.What == Long) && op.Arg == 2)
             op.Arg = r.Below(2);
