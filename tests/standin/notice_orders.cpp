@@ -338,14 +338,6 @@ Outcome WithoutDialogs(Outcome outcome)
     return outcome;
 }
 
-bool HasInstall(const std::vector<Op>& ops)
-{
-    for (const Op& op : ops)
-        if (op.What == Install)
-            return true;
-    return false;
-}
-
 // `dialogs` < 0: as many as in order.
 void ExpectSameInsideInstallation(const std::vector<Op>& pre, const std::vector<Op>& ops,
                                   Commands commands, int dialogs, const std::string& name)
@@ -356,8 +348,9 @@ void ExpectSameInsideInstallation(const std::vector<Op>& pre, const std::vector<
     const Outcome expected = InOrder(inOrder, commands);
     for (const UINT query : Queries) {
         // A host answering a new command each time answers an installation told inside the
-        // first two queries before the one they are told inside.
-        if (commands == Commands::Fresh && query != HOST_GETMENUID && HasInstall(ops))
+        // first two queries before the one they are told inside; the host answering one
+        // command tries those.
+        if (commands == Commands::Fresh && query != HOST_GETMENUID)
             continue;
         const std::string where =
             name + ", told inside " + QueryName(query) + ": " + Show(inOrder) +
