@@ -156,6 +156,75 @@ TEST(ScreenFollows, PaneLetGoIsRepaintedOnlyWhereItShowsTheWord)
     }
 }
 
+// Selections, scrolls, a split and repaints of all or part of a pane, drawn from a seed, and every
+// so often the loss of the window, told alone, and its gain again, and the close at the end: at
+// each, the panes that show the add-in's pixels are asked to repaint, and no other
+TEST(ScreenFollows, LossOrCloseRepaintsThePanesShowingTheWordAndNoOther)
+{
+    std::string text;
+    for (int i = 0; i < 60; ++i)
+        text += i % 7 == 3 ? "push ecx\r" : i % 2 ? "mov eax, ebx\r" : "xor ebx, eax\r";
+    for (uint32_t seed : {41u, 42u, 43u}) {
+        FixtureOptions options;
+        options.Tiled = true;
+        Fixture f(options);
+        ASSERT_TRUE(f.Ready);
+        TwoTiled w(f, "push ecx\r");
+        const HWND ed = f.OpenCode(text, "long.asm");
+        const HWND child = Fixture::ChildOf(ed);
+        f.ide.Activate(child);
+        Random r(seed * 2654435761u);
+        int losses = 0, shown = 0;
+        const auto LetGo = [&](const std::string& name, const std::function<void()>& release) {
+            ParkFocus(f.ide);
+            PumpMessages();
+            int showing[2];
+            for (int p = 0; p < 2; ++p) {
+                const Snapshot shot = Capture(Ed(ed).Pane(p));
+                showing[p] = Highlighted(shot, RECT{0, 0, shot.Width, shot.Height});
+            }
+            release();
+            for (int p = 0; p < 2; ++p) {
+                shown += showing[p] > 0;
+                EXPECT_EQ(GetUpdateRect(Ed(ed).Pane(p), nullptr, FALSE) != 0, showing[p] > 0)
+                    << name << ", pane " << p << ": " << showing[p] << " highlight pixels";
+            }
+            PumpMessages();
+        };
+        for (int step = 0; step < 80; ++step) {
+            const std::string name =
+                "seed " + std::to_string(seed) + ", step " + std::to_string(step);
+            const int pane = r.Below(2);
+            switch (r.Below(8)) {
+            case 0: NotifySelection(f.ide, ed, 4, 7); break;   // eax
+            case 1: NotifySelection(f.ide, ed, 9, 12); break;  // ebx
+            case 2: NotifySelection(f.ide, ed, 3, 4); break;   // a blank
+            case 3: NotifySelection(f.ide, ed, 0, 70); break;  // too long: no repaint
+            case 4: ScrollTo(ed, pane, r.Below(40)); break;
+            case 5: Ed(ed).SetSplit(!Ed(ed).Split()); break;
+            case 6: {
+                RECT strip = Ed(ed).TextRect(pane);
+                strip.top += r.Below(10) * Ed(ed).LineHeight();
+                strip.bottom = strip.top + Ed(ed).LineHeight() * (1 + r.Below(3));
+                InvalidateRect(Ed(ed).Pane(pane), &strip, TRUE);
+                break;
+            }
+            case 7:
+                LetGo(name, [&] { f.ide.Notify(child, ADDIN_ACTIVATE, (WPARAM)child, 0); });
+                ++losses;
+                f.ide.Notify(child, ADDIN_ACTIVATE, 0, (LPARAM)child);
+                break;
+            }
+            PumpMessages();
+        }
+        LetGo("seed " + std::to_string(seed) + ", the close",
+              [&] { f.ide.Notify(f.ide.Main(), ADDIN_CLOSE, 0, 0); });
+        EXPECT_GT(losses, 3);
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>()) << "seed " << seed;
+    }
+}
+
 // A word highlighted while the host shows its bar in simple mode: once simple mode ends, the bar
 // shows the counts, with no repaint needed
 TEST(ScreenFollows, CountsShowOnceSimpleModeEnds)
