@@ -600,3 +600,26 @@ TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
         }
     }
 }
+
+// The add-in's command told while an installation waits for the host's answers is answered 0,
+// whatever it turns out to be: its dialog opens once the answers are in, if the host answered the
+// same command again
+TEST(Orders, CommandToldWhileAnInstallationWaitsAnswersZero)
+{
+    for (const Commands commands : {Commands::Same, Commands::Fresh}) {
+        World w(Tiled(), commands);
+        LRESULT answer = -1;
+        w.F.ide.OnQuery = [&](UINT query) {
+            if (query == HOST_GETDATA && answer == -1)
+                answer = w.F.ide.Notify(w.F.ide.Main(), ADDIN_COMMAND, w.FirstCommand, 0);
+        };
+        w.Tell({Install, 0});
+        w.F.ide.OnQuery = nullptr;
+        PumpMessages();
+        const bool same = commands == Commands::Same;
+        EXPECT_EQ(answer, 0) << (same ? "the same command" : "a new command");
+        EXPECT_EQ(DialogsSeen, same ? 1 : 0) << (same ? "the same command" : "a new command");
+        // Told again now, it is judged at once.
+        EXPECT_EQ(w.F.ide.Notify(w.F.ide.Main(), ADDIN_COMMAND, w.F.ide.LastMenuId(), 0), 1);
+    }
+}
