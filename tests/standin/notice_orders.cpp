@@ -217,9 +217,11 @@ Outcome InOrder(const std::vector<Op>& ops, Commands commands = Commands::Fresh)
 }
 
 // The same told from inside the pass's first position request, in the editor painting.
-Outcome InsidePass(const std::vector<Op>& ops, bool& told)
+Outcome InsidePass(const std::vector<Op>& ops, bool& told, Commands commands = Commands::Fresh,
+                   const std::vector<Plan>& plans = {})
 {
-    World w(Tiled());
+    World w(Tiled(), commands);
+    w.Plans = plans;
     Editor& e = Ed(w.Editors[0]);
     told = false;
     e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
@@ -574,8 +576,9 @@ std::vector<Op> NestedNotices(Random& r, std::vector<Plan>& plans, int depth, bo
 }  // namespace
 
 // Installations told inside the queries of installations told inside those of others, three
-// deep, with every other notice among them, drawn from a seed: the same as told in order, but for
-// the dialogs of commands told before a close or installation
+// deep, with every other notice among them, drawn from a seed, outside any other call and inside
+// a pass: the same as told in order, but for the dialogs of commands told before a close or
+// installation
 TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
 {
     for (uint32_t seed : {31u, 32u, 33u, 34u, 35u, 36u}) {
@@ -593,10 +596,16 @@ TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
                     w.Tell(op);
                 nested = w.Look();
             }
-            EXPECT_EQ(WithoutDialogs(nested), WithoutDialogs(InOrder(inOrder, commands)))
-                << "seed " << seed << (commands == Commands::Same ? ", one command" : "") << ": "
-                << plans.size() << " installations told notices inside a query; in order "
-                << Show(inOrder);
+            bool told = false;
+            const Outcome inPass = InsidePass(ops, told, commands, plans);
+            const Outcome expected = WithoutDialogs(InOrder(inOrder, commands));
+            const std::string name = "seed " + std::to_string(seed) +
+                                     (commands == Commands::Same ? ", one command" : "") + ": " +
+                                     std::to_string(plans.size()) +
+                                     " installations told notices inside a query";
+            EXPECT_EQ(WithoutDialogs(nested), expected) << name << "; in order " << Show(inOrder);
+            EXPECT_EQ(WithoutDialogs(inPass), expected)
+                << name << ", all inside a pass; in order " << Show(inOrder);
         }
     }
 }
@@ -621,5 +630,37 @@ TEST(Orders, CommandToldWhileAnInstallationWaitsAnswersZero)
         EXPECT_EQ(DialogsSeen, same ? 1 : 0) << (same ? "the same command" : "a new command");
         // Told again now, it is judged at once.
         EXPECT_EQ(w.F.ide.Notify(w.F.ide.Main(), ADDIN_COMMAND, w.F.ide.LastMenuId(), 0), 1);
+    }
+}
+
+// Two commands told inside a pass, and a close or an installation told inside the first one's
+// dialog: the second opens no dialog, as the one told in order after the close finds the add-in
+// closed; after the installation, a command told before it opens none
+TEST(Orders, CloseOrInstallationInsideTheFirstOfTwoDialogs)
+{
+    for (const Kind inside : {Close, Install}) {
+        World w(Tiled(), Commands::Same);
+        Editor& e = Ed(w.Editors[0]);
+        bool told = false;
+        InsideDialog = [&] { w.Tell({inside, 0}); };
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            if (message == EM_POSFROMCHAR && !told) {
+                told = true;
+                w.Tell({Command, 0});
+                w.Tell({Command, 0});
+            }
+            return answer;
+        };
+        InvalidateRect(e.Pane(1), nullptr, FALSE);
+        UpdateWindow(e.Pane(1));
+        e.AnswerFilter = nullptr;
+        for (int i = 0; i < 10; ++i) {
+            PumpMessages();
+            Sleep(20);
+        }
+        InsideDialog = nullptr;
+        EXPECT_TRUE(told);
+        EXPECT_EQ(DialogsSeen, 1) << KindNames[inside];
+        EXPECT_EQ(FindWindowA(nullptr, "Wordglint settings"), (HWND) nullptr) << KindNames[inside];
     }
 }
