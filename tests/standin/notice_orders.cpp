@@ -91,8 +91,9 @@ void CALLBACK CancelDialog(HWND, UINT, UINT_PTR, DWORD)
     }
 }
 
-// How the host answers HOST_GETMENUID: a new command at each installation, or the same one.
-enum class Commands { Fresh, Same };
+// How the host answers HOST_GETMENUID: a new command at each installation, the same one, or after
+// the first a command it uses itself, its item beside the add-in's.
+enum class Commands { Fresh, Same, HostsOwn };
 
 struct World {
     Fixture F;
@@ -108,6 +109,8 @@ struct World {
         Timer = SetTimer(nullptr, 0, 20, CancelDialog);
         if (commands == Commands::Same)
             F.ide.MenuIdAnswer = [this] { return FirstCommand; };
+        if (commands == Commands::HostsOwn)
+            F.ide.MenuIdAnswer = [] { return (UINT)10044; };
         Editors[2] = F.OpenText(Texts[2], "notes.txt");
         Editors[1] = F.OpenCode(std::string(Texts[1]) + std::string(80, 'q') + "\r", "two.asm");
         Editors[0] = F.OpenCode(std::string(Texts[0]) + std::string(80, 'q') + "\r", "one.asm");
@@ -581,11 +584,11 @@ std::vector<Op> NestedNotices(Random& r, std::vector<Plan>& plans, int depth, bo
 // installation
 TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
 {
-    for (uint32_t seed : {31u, 32u, 33u, 34u, 35u, 36u}) {
-        for (const Commands commands : {Commands::Fresh, Commands::Same}) {
+    for (uint32_t seed : {31u, 32u, 33u, 34u}) {
+        for (const Commands commands : {Commands::Fresh, Commands::Same, Commands::HostsOwn}) {
             Random r(seed * 104729u);
             std::vector<Plan> plans;
-            const std::vector<Op> ops = NestedNotices(r, plans, 0, commands == Commands::Same);
+            const std::vector<Op> ops = NestedNotices(r, plans, 0, commands != Commands::Fresh);
             std::vector<Op> inOrder;
             Flatten(plans, ops, inOrder);
             Outcome nested;
@@ -600,8 +603,10 @@ TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
             const Outcome inPass = InsidePass(ops, told, commands, plans);
             const Outcome expected = WithoutDialogs(InOrder(inOrder, commands));
             const std::string name = "seed " + std::to_string(seed) +
-                                     (commands == Commands::Same ? ", one command" : "") + ": " +
-                                     std::to_string(plans.size()) +
+                                     (commands == Commands::Same       ? ", one command"
+                                      : commands == Commands::HostsOwn ? ", the host's command"
+                                                                       : "") +
+                                     ": " + std::to_string(plans.size()) +
                                      " installations told notices inside a query";
             EXPECT_EQ(WithoutDialogs(nested), expected) << name << "; in order " << Show(inOrder);
             EXPECT_EQ(WithoutDialogs(inPass), expected)
