@@ -153,6 +153,7 @@ struct ToldRecord {
     // The jump's own selection was told, after every other selection told
     // since the last round: it moves the word's SelStart and nothing else.
     bool Jumped;
+    bool JumpWaited;  // told inside an own call
     HWND JumpEditor;
     int32_t JumpStart;
 };

@@ -803,4 +803,84 @@ TEST(Jump, AnEditorGivingNoSelectionIsJumpedFromItsOwnPlaces)
     }
 }
 
+// An editor that repaints as soon as it is refreshed.
+LRESULT RepaintAtOnce(Editor& e, UINT message, LRESULT answer)
+{
+    if (message == EDITOR_REFRESH)
+        for (int pane = 0; pane < 2; ++pane)
+            RedrawWindow(e.Pane(pane), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    return answer;
+}
+
+// An editor that tells its selection again whenever it is refreshed or
+// painted: the jump's range told again keeps the word, and asks for no
+// refresh once the editor was refreshed for it, so the round ends.
+TEST(Jump, AnEditorTellingItsSelectionAtEveryRefreshEndsTheJump)
+{
+    const struct {
+        const char* name;
+        UINT when;
+    } rows[] = {
+        {"told inside EDITOR_REFRESH", EDITOR_REFRESH},
+        {"told inside the pass's EM_POSFROMCHAR", EM_POSFROMCHAR},
+    };
+    for (const auto& row : rows) {
+        const std::string text = "\tpush EBX\r\tmov ebx, 1\r\tpop EBX\r" + Filler(40, {});
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord((LONG)text.find("EBX"), 3);
+        Editor& e = Ed(s.ed);
+        int told = 0, refreshes = 0;
+        const int enough = 40;  // an add-in that refreshes on is stopped, to fail, not hang
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            refreshes += message == EDITOR_REFRESH;
+            if (message == row.when && told < enough) {
+                ++told;
+                NotifySelection(s.f.ide, s.ed, e.SelMin(), e.SelMax());
+            }
+            return RepaintAtOnce(e, message, answer);
+        };
+        JumpNext(s.pane);
+        e.AnswerFilter = nullptr;
+        EXPECT_EQ(e.SelMin(), (LONG)text.find("ebx")) << row.name;
+        EXPECT_LT(told, enough) << row.name << ": the refreshes never end";
+        EXPECT_LE(refreshes, 3) << row.name;
+        EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), CountsText(3, 2, 1)) << row.name;
+        const std::vector<std::string> stale = StaleScreen(s.f.ide);
+        EXPECT_TRUE(stale.empty()) << row.name << Lines(stale);
+    }
+}
+
+// A jump's late notice that comes once another code editor is current (the
+// switch made with the focus in the host's tool window, so no selection was
+// told) moves the word's SelStart, by which the current editor, showing the
+// same text, draws its Select style: it is repainted.
+TEST(Jump, ALateNoticeAfterASwitchLeavesTheCurrentEditorFresh)
+{
+    const std::string text = "\tpush hWnd\r\tmov eax, hWnd\r\tpop hWnd\r" + Filler(20, {});
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND one = f.OpenCode(text, "one.asm");
+    const HWND two = f.OpenCode(text, "two.asm");
+    Ide& ide = f.ide;
+    ide.Activate(Fixture::ChildOf(one));
+    SetFocus(PaneB(one));
+    PumpMessages();
+    Select(one, (LONG)text.find("hWnd"), (LONG)text.find("hWnd") + 4);
+    PumpMessages();
+    ide.LateSelections = true;
+    JumpNext(PaneB(one));
+    ASSERT_EQ(Ed(one).SelMin(), (LONG)text.find("hWnd", 10));
+    ide.FocusToolWindow();
+    ide.Activate(Fixture::ChildOf(two));
+    PumpMessages();
+    PaintNow(ide.Main());
+    ide.TellLateSelections();
+    ide.LateSelections = false;
+    PumpMessages();
+    const std::vector<std::string> stale = StaleScreen(ide);
+    EXPECT_TRUE(stale.empty()) << Lines(stale);
+}
+
 }  // namespace
