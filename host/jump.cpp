@@ -63,6 +63,12 @@ static void Jump(HWND editor, bool backward)
     // Marked before the selection is set: the editor may tell it from inside.
     MarkJump(editor, range.cpMin, range.cpMax);
     SendMessageA(editor, EM_EXSETSEL, 0, (LPARAM)&range);
+    // An editor that refused it, or set another range, tells no notice of the
+    // target; one that gives no selection at all is taken at its word.
+    CHARRANGE set = range;
+    SendMessageA(editor, EM_EXGETSEL, 0, (LPARAM)&set);
+    if (set.cpMin != range.cpMin || set.cpMax != range.cpMax)
+        UnmarkJump(editor, range.cpMin, range.cpMax);
     // Scrolling to the caret goes to the control's current line, which
     // whatever ran in between may have moved: it is put on the caret's line,
     // where the selection left it.
@@ -108,9 +114,12 @@ static bool SelectsNothing(UINT message, WPARAM wParam)
 
 void PaneInput(HWND pane, UINT message, WPARAM wParam)
 {
+    if (Globals.Jump.MarkCount == 0 || !IsHookedPane(pane))
+        return;
     const bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
                        (message >= WM_MOUSEFIRST && message <= MouseHorizontalWheel);
-    if (input && Globals.Jump.MarkCount > 0 && IsHookedPane(pane) &&
-        !SelectsNothing(message, wParam))
+    if (input && !SelectsNothing(message, wParam))
         DropJumpMarks();
+    else if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
+        DropTakenJumpMarks();
 }

@@ -8,6 +8,7 @@
 #include "bar_reading.h"
 #include "counts_text.h"
 #include "test_data.h"
+#include "sequence.h"
 
 using namespace standin;
 
@@ -881,6 +882,128 @@ TEST(Jump, ALateNoticeAfterASwitchLeavesTheCurrentEditorFresh)
     PumpMessages();
     const std::vector<std::string> stale = StaleScreen(ide);
     EXPECT_TRUE(stale.empty()) << Lines(stale);
+}
+
+// Once a jump's notice has come, a selection told later is the user's, as
+// without the jump: the target's own told again when the pane gets the
+// focus back (the user went to the host's tool window and back), or the
+// host's find selecting the range of a jump the editor refused.
+TEST(Jump, ASelectionAfterTheJumpsNoticeIsTheUsers)
+{
+    enum How { UsersOwnSelection, Jumped, Refused };
+    const struct {
+        const char* name;
+        How how;
+    } rows[] = {
+        {"the user's own selection, the focus back", UsersOwnSelection},
+        {"a jump, the focus back", Jumped},
+        {"a refused jump, the host's find", Refused},
+    };
+    for (const auto& row : rows) {
+        const std::string text = "hWnd HWND\rhwnd x\rhWnd";
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord(0, 4);
+        ASSERT_EQ(StatusText(s.f.ide.StatusBar(), 4), CountsText(4, 2, 2));
+        if (row.how == UsersOwnSelection)
+            s.SelectWord(5, 4);
+        if (row.how == Refused) {
+            Ed(s.ed).Intercept = [](UINT message, WPARAM, LPARAM, LRESULT& answer) {
+                answer = 0;
+                return message == EM_EXSETSEL;
+            };
+        }
+        if (row.how != UsersOwnSelection)
+            JumpNext(s.pane);
+        Ed(s.ed).Intercept = nullptr;
+        ASSERT_EQ(Ed(s.ed).SelMin(), row.how == Refused ? 0 : 5) << row.name;
+        s.f.ide.FocusToolWindow();
+        PumpMessages();
+        if (row.how == Refused)
+            Select(s.ed, 5, 9);
+        else
+            SetFocus(s.pane);  // the pane tells its selection as it gains the focus
+        PumpMessages();
+        PaintNow(s.f.ide.Main());
+        EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), CountsText(4, 1, 3))
+            << row.name << ": HWND the word";
+    }
+}
+
+// More jumps before the host hands their notices on than there are marks:
+// the oldest notices, whose marks made room for newer ones, still keep the
+// word, and so do the newer ones after them.
+TEST(Jump, MoreLateJumpsThanMarksKeepTheWord)
+{
+    for (int jumps : {16, 17, 20, 40}) {
+        // Every target on the page, so the counts there tell the word.
+        std::vector<std::pair<int, std::string>> words;
+        words.push_back({0, "\tpush EBX"});
+        for (int i = 1; i <= 11; ++i)
+            words.push_back({i, "\tinc ebx, Ebx, eBx, ebX"});
+        const std::string text = Filler(30, words);
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord((LONG)text.find("EBX"), 3);
+        const std::string counts = StatusText(s.f.ide.StatusBar(), 4);
+        Ide& ide = s.f.ide;
+        ide.LateSelections = true;
+        for (int i = 0; i < jumps; ++i)
+            JumpNext(s.pane);
+        ide.TellLateSelections();
+        ide.LateSelections = false;
+        PumpMessages();
+        EXPECT_EQ(StatusText(ide.StatusBar(), 4), counts) << jumps << " jumps: EBX still the word";
+        const LONG target = Ed(s.ed).SelMin();
+        EXPECT_GT(s.SelectPixelsAt(EditorModel::PaneB, target, 3), 0) << jumps;
+        const std::vector<std::string> stale = StaleScreen(ide);
+        EXPECT_TRUE(stale.empty()) << jumps << Lines(stale);
+    }
+}
+
+// What the jump sends the editor once it has its target: the selection, the
+// question whether it was set (the notice of one refused never comes, so its
+// mark goes), the caret's line and the scrolling; the jump's notice, told
+// from inside the selection, asks for the refresh as the jump returns.
+TEST(Jump, TheJumpSetsTheSelectionAsksWhetherItWasSetAndScrolls)
+{
+    for (bool refused : {false, true}) {
+        const std::string text = "\tpush EBX\r\tmov ebx, 1\r" + Filler(40, {});
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord((LONG)text.find("EBX"), 3);
+        const LONG target = (LONG)text.find("ebx");
+        if (refused) {
+            Ed(s.ed).Intercept = [](UINT message, WPARAM, LPARAM, LRESULT& answer) {
+                answer = 0;
+                return message == EM_EXSETSEL;
+            };
+        }
+        s.f.ide.Rec().Clear();
+        // Sent, not posted: the log ends with the jump, before any paint.
+        SetModifiers(Chord{true, false, false});
+        SendMessageA(s.pane, WM_KEYDOWN, VK_F3, 1);
+        SetModifiers(Chord());
+        Ed(s.ed).Intercept = nullptr;
+        // EM_EXGETSEL is logged by the host message of its number.
+        std::vector<Expected> want = {
+            {Channel::Editor, EM_EXGETSEL, "editor", 0, 0, CompareW},  // where to jump from
+            {Channel::Editor, EM_EXSETSEL, "editor", 0, 0, CompareW},
+        };
+        if (!refused)
+            want.push_back({Channel::Notice, ADDIN_SELCHANGE, "main", 0, 0, CompareResult, 1});
+        want.push_back({Channel::Editor, EM_EXGETSEL, "editor", 0, 0, CompareW});
+        want.push_back(
+            {Channel::Editor, EM_LINEFROMCHAR, "editor", (WPARAM)(target + 3), 0, CompareW});
+        want.push_back({Channel::Editor, EM_SCROLLCARET, "editor", 0, 0, CompareW | CompareL});
+        if (!refused)
+            want.push_back({Channel::Editor, EDITOR_REFRESH, "editor", 1, 0, CompareW | CompareL});
+        EXPECT_SEQUENCE(
+            Logged(s.f.ide.Rec().Entries(), {EM_EXGETSEL, EM_EXSETSEL, ADDIN_SELCHANGE,
+                                             EM_LINEFROMCHAR, EM_SCROLLCARET, EDITOR_REFRESH}),
+            want, (Roles{{"main", s.f.ide.Main()}, {"editor", s.ed}}))
+            << (refused ? "refused" : "set");
+    }
 }
 
 }  // namespace
