@@ -33,7 +33,8 @@ static int32_t SelectionStart(HWND editor)
 
 // The whole text in pieces through the jump's own buffer, until the target
 // is settled: no further than the length the editor gives at the start, and
-// not past a piece it gives short, where its text has ended.
+// not past a piece it gives empty, where its text has ended. A piece given
+// short is read on from where it ends: an editor may write less at a time.
 static bool FindTarget(HWND editor, bool backward, int32_t& target)
 {
     JumpStateRecord& jump = Globals.Jump;
@@ -47,8 +48,7 @@ static bool FindTarget(HWND editor, bool backward, int32_t& target)
     for (int32_t at = 0; !JumpSearchSettled(search, scan);) {
         const int32_t asked = end - at < JumpPieceCapacity ? end - at : (int32_t)JumpPieceCapacity;
         const uint32_t n = asked > 0 ? FetchTextRange(editor, at, at + asked, piece) : 0;
-        ScanTextPiece(scan, piece, n, asked == 0 || n < (uint32_t)asked, NoteJumpCandidate,
-                      &search);
+        ScanTextPiece(scan, piece, n, n == 0, NoteJumpCandidate, &search);
         at += (int32_t)n;
     }
     return JumpTarget(search, target);

@@ -961,6 +961,45 @@ TEST(Jump, MoreLateJumpsThanMarksKeepTheWord)
     }
 }
 
+// An editor that writes fewer characters than asked for a text range (and
+// answers the whole count), or gives a length past its text: the jump reads
+// on to the length, and ends at a piece that comes back empty.
+TEST(Jump, AnEditorWritingShortPiecesIsReadOnToItsLength)
+{
+    const struct {
+        const char* name;
+        LONG writes;      // at most so many characters per range; -1: all
+        LONG pastTheEnd;  // the length claimed past the text's
+    } rows[] = {
+        {"pieces of 4,096", 4096, 0},
+        {"pieces of 1,000", 1000, 0},
+        {"a length far past the text", -1, 1 << 24},
+        {"short pieces and a length past the text", 3000, 1 << 24},
+    };
+    for (const auto& row : rows) {
+        const std::string text = Filler(3000, {{1, "\tpush hWnd"}, {2900, "\tpop hWnd"}});
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord((LONG)text.find("hWnd"), 4);
+        Editor& e = Ed(s.ed);
+        e.TextRangeWrites = row.writes;
+        int fetches = 0;
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            fetches += message == EM_GETTEXTRANGE;
+            return message == WM_GETTEXTLENGTH ? answer + row.pastTheEnd : answer;
+        };
+        JumpNext(s.pane);
+        EXPECT_EQ(e.SelMin(), (LONG)text.rfind("hWnd")) << row.name;
+        JumpNext(s.pane);
+        EXPECT_EQ(e.SelMin(), (LONG)text.find("hWnd")) << row.name << ", wrapping";
+        JumpBack(s.pane);
+        EXPECT_EQ(e.SelMin(), (LONG)text.rfind("hWnd")) << row.name << ", back";
+        e.AnswerFilter = nullptr;
+        e.TextRangeWrites = -1;
+        EXPECT_LT(fetches, 3 * ((LONG)text.size() / 1000 + 2)) << row.name;
+    }
+}
+
 // What the jump sends the editor once it has its target: the selection, the
 // question whether it was set (the notice of one refused never comes, so its
 // mark goes), the caret's line and the scrolling; the jump's notice, told
