@@ -184,6 +184,25 @@ TEST(Jump, ACaseOnlyTargetKeepsTheWordAndTakesTheSelectStyle)
     EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), CountsText(4, 1, 3)) << "HWND is the word now";
 }
 
+// Letter case is one bit, so "-" and a carriage return are the same letter:
+// a word with a dash has a case-only match across a line break, and the jump
+// selects it as the page shows it, the word kept.
+TEST(Jump, ACaseOnlyMatchAcrossALineBreakIsATarget)
+{
+    const std::string text = "\tlea x-y, 0\r\tmov x\ry, 1";
+    Scene s(text);
+    ASSERT_TRUE(s.f.Ready);
+    s.SelectWord((LONG)text.find("x-y"), 3);
+    const std::string counts = StatusText(s.f.ide.StatusBar(), 4);
+    ASSERT_EQ(counts, CountsText(2, 1, 1));
+    JumpNext(s.pane);
+    EXPECT_EQ(Ed(s.ed).SelMin(), (LONG)text.find("x\ry"));
+    EXPECT_EQ(Ed(s.ed).SelMax(), (LONG)text.find("x\ry") + 3);
+    EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), counts);
+    const std::vector<std::string> stale = StaleScreen(s.f.ide);
+    EXPECT_TRUE(stale.empty()) << Lines(stale);
+}
+
 // The text is fetched in pieces of 8,192 characters: a self-overlapping
 // word whose run crosses a piece's edge is found where one scan of the
 // whole text finds it, and so is an occurrence ending on the text's last byte.
