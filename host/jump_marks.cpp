@@ -23,11 +23,11 @@ static void DropMarks(JumpStateRecord& jump, int i, int n)
 void MarkJump(HWND editor, int32_t cpMin, int32_t cpMax)
 {
     JumpStateRecord& jump = CurrentMarks();
-    // The oldest makes room; its notice, if it comes, comes before the
+    // The oldest makes room; its notice, if still to come, comes before the
     // others' (TakeJumpSelection).
     if (jump.MarkCount == JumpMarkCapacity) {
+        jump.Discarded += !jump.Marks[0].Taken;
         DropMarks(jump, 0, 1);
-        ++jump.Discarded;
     }
     JumpMark& mark = jump.Marks[jump.MarkCount++];
     mark.Editor = editor;
