@@ -176,24 +176,28 @@ struct ToldRecord {
     // The jump's own selection was told, after every other selection told
     // since the last round: it moves the word's SelStart and nothing else.
     bool Jumped;
+    bool JumpWaited;  // told inside an own call
     HWND JumpEditor;
     int32_t JumpStart;
 };
 
 // A jump to another occurrence: the text in pieces, each fetched after the
 // bytes carried over from the one before (jump.cpp); the editors and ranges
-// of the selections jumps set whose notices may still come, oldest first
-// (jump_marks.cpp), all made while the installations and closes told
-// numbered MarkedLifecycle (ToldRecord::Lifecycle).
+// of the selections jumps set whose notices may still come, oldest first,
+// moved down as the older ones go (jump_marks.cpp), all made while the
+// installations and closes told numbered MarkedLifecycle
+// (ToldRecord::Lifecycle).
 enum { JumpPieceCapacity = 8192, JumpMarkCapacity = 16 };
 struct JumpMark {
     HWND Editor;
     int32_t Min, Max;
+    bool Taken;  // its notice has come
 };
 struct JumpStateRecord {
     bool Running;
     JumpMark Marks[JumpMarkCapacity];
     int MarkCount;
+    int Discarded;  // the oldest marks that made room for newer ones
     uint32_t MarkedLifecycle;
     char Text[TextCarryCapacity + JumpPieceCapacity + 1];
 };

@@ -33,7 +33,8 @@ static int32_t SelectionStart(HWND editor)
 
 // The whole text in pieces through the jump's own buffer, until the target
 // is settled: no further than the length the editor gives at the start, and
-// not past a piece it gives short, where its text has ended.
+// not past a piece it gives empty, where its text has ended. A piece given
+// short is read on from where it ends: an editor may write less at a time.
 static bool FindTarget(HWND editor, bool backward, int32_t& target)
 {
     JumpStateRecord& jump = Globals.Jump;
@@ -47,8 +48,7 @@ static bool FindTarget(HWND editor, bool backward, int32_t& target)
     for (int32_t at = 0; !JumpSearchSettled(search, scan);) {
         const int32_t asked = end - at < JumpPieceCapacity ? end - at : (int32_t)JumpPieceCapacity;
         const uint32_t n = asked > 0 ? FetchTextRange(editor, at, at + asked, piece) : 0;
-        ScanTextPiece(scan, piece, n, asked == 0 || n < (uint32_t)asked, NoteJumpCandidate,
-                      &search);
+        ScanTextPiece(scan, piece, n, n == 0, NoteJumpCandidate, &search);
         at += (int32_t)n;
     }
     return JumpTarget(search, target);
@@ -63,6 +63,12 @@ static void Jump(HWND editor, bool backward)
     // Marked before the selection is set: the editor may tell it from inside.
     MarkJump(editor, range.cpMin, range.cpMax);
     SendMessageA(editor, EM_EXSETSEL, 0, (LPARAM)&range);
+    // An editor that refused it, or set another range, tells no notice of the
+    // target; one that gives no selection at all is taken at its word.
+    CHARRANGE set = range;
+    SendMessageA(editor, EM_EXGETSEL, 0, (LPARAM)&set);
+    if (set.cpMin != range.cpMin || set.cpMax != range.cpMax)
+        UnmarkJump(editor, range.cpMin, range.cpMax);
     // Scrolling to the caret goes to the control's current line, which
     // whatever ran in between may have moved: it is put on the caret's line,
     // where the selection left it.
@@ -108,9 +114,12 @@ static bool SelectsNothing(UINT message, WPARAM wParam)
 
 void PaneInput(HWND pane, UINT message, WPARAM wParam)
 {
+    if (Globals.Jump.MarkCount == 0 || !IsHookedPane(pane))
+        return;
     const bool input = (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
                        (message >= WM_MOUSEFIRST && message <= MouseHorizontalWheel);
-    if (input && Globals.Jump.MarkCount > 0 && IsHookedPane(pane) &&
-        !SelectsNothing(message, wParam))
+    if (input && !SelectsNothing(message, wParam))
         DropJumpMarks();
+    else if (message == WM_SETFOCUS || message == WM_KILLFOCUS)
+        DropTakenJumpMarks();
 }

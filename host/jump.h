@@ -12,5 +12,5 @@
 bool JumpKey(HWND pane, WPARAM key);
 // Every message of a pane: a key, mouse or character message reaching a
 // hooked pane that may select is the user acting, so a notice still to come
-// is no longer a jump's.
+// is no longer a jump's; the focus moving ends the marks whose notices came.
 void PaneInput(HWND pane, UINT message, WPARAM wParam);

@@ -368,6 +368,7 @@ static LRESULT TellSelection(const SelChangeSource* source, const SelChangeRecor
     ToldRecord& told = Globals.Told;
     if (TakeJumpSelection(source->Editor, *selection, told.JumpStart)) {
         told.Jumped = told.Any = true;
+        told.JumpWaited = InsideOwnCall();
         told.JumpEditor = source->Editor;
         return 1;
     }
@@ -385,27 +386,21 @@ static LRESULT TellSelection(const SelChangeSource* source, const SelChangeRecor
     return 1;
 }
 
-// The selection's rule: the word captured from the last text selection told,
-// and the repaint. The editor is asked to repaint (EDITOR_REFRESH), and
-// hooked panes of another editor are invalidated. A selection that waited,
+// The word as the last selection left it, shown: the editor is asked to
+// repaint (EDITOR_REFRESH), and hooked panes of another editor are
+// invalidated when the word or its place changed. A selection that waited,
 // changing nothing since this editor was last asked to repaint, asks for no
 // repaint: an editor that tells its selection again when refreshed or painted
 // would otherwise be refreshed without end.
-static void ApplySelection()
+static void ShowWord(HWND editor, const HighlightWordRecord& before, bool repaint, bool waited)
 {
-    ToldRecord& told = Globals.Told;
-    const HWND editor = told.SelEditor;
-    const bool owed = told.RepaintOwed, waited = told.SelectionWaited;
-    told.Selection = told.RepaintOwed = false;
-    HighlightWordRecord& word = Globals.HighlightWord;
-    const HighlightWordRecord before = word;
-    const bool asked =
-        CaptureWord(word, SelectionTypeText, told.SelMin, told.SelMax, FetchSelection, editor);
+    const HighlightWordRecord& word = Globals.HighlightWord;
+    const bool changed = !SameWord(before, word);
     Globals.WordEditor = editor;
-    if (!SameWord(before, word))
+    if (changed)
         NoteWordChanged();
-    if (!asked && !owed) {
-        if (!SameWord(before, word))
+    if (!repaint) {
+        if (changed)
             Globals.RefreshedEditor = 0;
         return;
     }
@@ -414,22 +409,33 @@ static void ApplySelection()
     Globals.RefreshedEditor = editor;
     Globals.RefreshedWord = word;
     SendMessageA(editor, EDITOR_REFRESH, 1, 0);
-    if (!SameWord(before, word))
+    if (changed)
         RepaintHookedPanes(editor);
 }
 
+// The selection's rule: the word captured from the last text selection told.
+static void ApplySelection()
+{
+    ToldRecord& told = Globals.Told;
+    const HWND editor = told.SelEditor;
+    const bool owed = told.RepaintOwed;
+    told.Selection = told.RepaintOwed = false;
+    HighlightWordRecord& word = Globals.HighlightWord;
+    const HighlightWordRecord before = word;
+    const bool asked =
+        CaptureWord(word, SelectionTypeText, told.SelMin, told.SelMax, FetchSelection, editor);
+    ShowWord(editor, before, asked || owed, told.SelectionWaited);
+}
+
 // The jump's selection keeps the word's text and length: the Select style
-// moves to the target, and the editor repaints.
+// moves to the target.
 static void ApplyJump()
 {
     ToldRecord& told = Globals.Told;
     told.Jumped = false;
-    HighlightWordRecord& word = Globals.HighlightWord;
-    word.SelStart = told.JumpStart;
-    Globals.WordEditor = told.JumpEditor;
-    Globals.RefreshedEditor = told.JumpEditor;
-    Globals.RefreshedWord = word;
-    SendMessageA(told.JumpEditor, EDITOR_REFRESH, 1, 0);
+    const HighlightWordRecord before = Globals.HighlightWord;
+    Globals.HighlightWord.SelStart = told.JumpStart;
+    ShowWord(told.JumpEditor, before, true, told.JumpWaited);
 }
 
 // ---- the reconciliation --------------------------------------------------------

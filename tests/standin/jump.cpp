@@ -8,6 +8,7 @@
 #include "bar_reading.h"
 #include "counts_text.h"
 #include "test_data.h"
+#include "sequence.h"
 
 using namespace standin;
 
@@ -181,6 +182,25 @@ TEST(Jump, ACaseOnlyTargetKeepsTheWordAndTakesTheSelectStyle)
     PumpMessages();
     EXPECT_GT(s.SelectPixelsAt(EditorModel::PaneB, 5, 4), 0);
     EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), CountsText(4, 1, 3)) << "HWND is the word now";
+}
+
+// Letter case is one bit, so "-" and a carriage return are the same letter:
+// a word with a dash has a case-only match across a line break, and the jump
+// selects it as the page shows it, the word kept.
+TEST(Jump, ACaseOnlyMatchAcrossALineBreakIsATarget)
+{
+    const std::string text = "\tlea x-y, 0\r\tmov x\ry, 1";
+    Scene s(text);
+    ASSERT_TRUE(s.f.Ready);
+    s.SelectWord((LONG)text.find("x-y"), 3);
+    const std::string counts = StatusText(s.f.ide.StatusBar(), 4);
+    ASSERT_EQ(counts, CountsText(2, 1, 1));
+    JumpNext(s.pane);
+    EXPECT_EQ(Ed(s.ed).SelMin(), (LONG)text.find("x\ry"));
+    EXPECT_EQ(Ed(s.ed).SelMax(), (LONG)text.find("x\ry") + 3);
+    EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), counts);
+    const std::vector<std::string> stale = StaleScreen(s.f.ide);
+    EXPECT_TRUE(stale.empty()) << Lines(stale);
 }
 
 // The text is fetched in pieces of 8,192 characters: a self-overlapping
@@ -800,6 +820,247 @@ TEST(Jump, AnEditorGivingNoSelectionIsJumpedFromItsOwnPlaces)
         const LONG want = other ? (LONG)two.find("hWnd") : (LONG)one.find("hWnd");
         EXPECT_EQ(Ed(ed).SelMin(), want) << (other ? "another editor" : "the word's editor");
         ide.LateSelections = false;
+    }
+}
+
+// An editor that repaints as soon as it is refreshed.
+LRESULT RepaintAtOnce(Editor& e, UINT message, LRESULT answer)
+{
+    if (message == EDITOR_REFRESH)
+        for (int pane = 0; pane < 2; ++pane)
+            RedrawWindow(e.Pane(pane), nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    return answer;
+}
+
+// An editor that tells its selection again whenever it is refreshed or
+// painted: the jump's range told again keeps the word, and asks for no
+// refresh once the editor was refreshed for it, so the round ends.
+TEST(Jump, AnEditorTellingItsSelectionAtEveryRefreshEndsTheJump)
+{
+    const struct {
+        const char* name;
+        UINT when;
+    } rows[] = {
+        {"told inside EDITOR_REFRESH", EDITOR_REFRESH},
+        {"told inside the pass's EM_POSFROMCHAR", EM_POSFROMCHAR},
+    };
+    for (const auto& row : rows) {
+        const std::string text = "\tpush EBX\r\tmov ebx, 1\r\tpop EBX\r" + Filler(40, {});
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord((LONG)text.find("EBX"), 3);
+        Editor& e = Ed(s.ed);
+        int told = 0, refreshes = 0;
+        const int enough = 40;  // an add-in that refreshes on is stopped, to fail, not hang
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            refreshes += message == EDITOR_REFRESH;
+            if (message == row.when && told < enough) {
+                ++told;
+                NotifySelection(s.f.ide, s.ed, e.SelMin(), e.SelMax());
+            }
+            return RepaintAtOnce(e, message, answer);
+        };
+        JumpNext(s.pane);
+        e.AnswerFilter = nullptr;
+        EXPECT_EQ(e.SelMin(), (LONG)text.find("ebx")) << row.name;
+        EXPECT_LT(told, enough) << row.name << ": the refreshes never end";
+        EXPECT_LE(refreshes, 3) << row.name;
+        EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), CountsText(3, 2, 1)) << row.name;
+        const std::vector<std::string> stale = StaleScreen(s.f.ide);
+        EXPECT_TRUE(stale.empty()) << row.name << Lines(stale);
+    }
+}
+
+// A jump's late notice that comes once another code editor is current (the
+// switch made with the focus in the host's tool window, so no selection was
+// told) moves the word's SelStart, by which the current editor, showing the
+// same text, draws its Select style: it is repainted.
+TEST(Jump, ALateNoticeAfterASwitchLeavesTheCurrentEditorFresh)
+{
+    const std::string text = "\tpush hWnd\r\tmov eax, hWnd\r\tpop hWnd\r" + Filler(20, {});
+    Fixture f;
+    ASSERT_TRUE(f.Ready);
+    const HWND one = f.OpenCode(text, "one.asm");
+    const HWND two = f.OpenCode(text, "two.asm");
+    Ide& ide = f.ide;
+    ide.Activate(Fixture::ChildOf(one));
+    SetFocus(PaneB(one));
+    PumpMessages();
+    Select(one, (LONG)text.find("hWnd"), (LONG)text.find("hWnd") + 4);
+    PumpMessages();
+    ide.LateSelections = true;
+    JumpNext(PaneB(one));
+    ASSERT_EQ(Ed(one).SelMin(), (LONG)text.find("hWnd", 10));
+    ide.FocusToolWindow();
+    ide.Activate(Fixture::ChildOf(two));
+    PumpMessages();
+    PaintNow(ide.Main());
+    ide.TellLateSelections();
+    ide.LateSelections = false;
+    PumpMessages();
+    const std::vector<std::string> stale = StaleScreen(ide);
+    EXPECT_TRUE(stale.empty()) << Lines(stale);
+}
+
+// Once a jump's notice has come, a selection told later is the user's, as
+// without the jump: the target's own told again when the pane gets the
+// focus back (the user went to the host's tool window and back), or the
+// host's find selecting the range of a jump the editor refused.
+TEST(Jump, ASelectionAfterTheJumpsNoticeIsTheUsers)
+{
+    enum How { UsersOwnSelection, Jumped, Refused };
+    const struct {
+        const char* name;
+        How how;
+    } rows[] = {
+        {"the user's own selection, the focus back", UsersOwnSelection},
+        {"a jump, the focus back", Jumped},
+        {"a refused jump, the host's find", Refused},
+    };
+    for (const auto& row : rows) {
+        const std::string text = "hWnd HWND\rhwnd x\rhWnd";
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord(0, 4);
+        ASSERT_EQ(StatusText(s.f.ide.StatusBar(), 4), CountsText(4, 2, 2));
+        if (row.how == UsersOwnSelection)
+            s.SelectWord(5, 4);
+        if (row.how == Refused) {
+            Ed(s.ed).Intercept = [](UINT message, WPARAM, LPARAM, LRESULT& answer) {
+                answer = 0;
+                return message == EM_EXSETSEL;
+            };
+        }
+        if (row.how != UsersOwnSelection)
+            JumpNext(s.pane);
+        Ed(s.ed).Intercept = nullptr;
+        ASSERT_EQ(Ed(s.ed).SelMin(), row.how == Refused ? 0 : 5) << row.name;
+        s.f.ide.FocusToolWindow();
+        PumpMessages();
+        if (row.how == Refused)
+            Select(s.ed, 5, 9);
+        else
+            SetFocus(s.pane);  // the pane tells its selection as it gains the focus
+        PumpMessages();
+        PaintNow(s.f.ide.Main());
+        EXPECT_EQ(StatusText(s.f.ide.StatusBar(), 4), CountsText(4, 1, 3))
+            << row.name << ": HWND the word";
+    }
+}
+
+// More jumps before the host hands their notices on than there are marks:
+// the oldest notices, whose marks made room for newer ones, still keep the
+// word, and so do the newer ones after them.
+TEST(Jump, MoreLateJumpsThanMarksKeepTheWord)
+{
+    for (int jumps : {16, 17, 20, 40}) {
+        // Every target on the page, so the counts there tell the word.
+        std::vector<std::pair<int, std::string>> words;
+        words.push_back({0, "\tpush EBX"});
+        for (int i = 1; i <= 11; ++i)
+            words.push_back({i, "\tinc ebx, Ebx, eBx, ebX"});
+        const std::string text = Filler(30, words);
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord((LONG)text.find("EBX"), 3);
+        const std::string counts = StatusText(s.f.ide.StatusBar(), 4);
+        Ide& ide = s.f.ide;
+        ide.LateSelections = true;
+        for (int i = 0; i < jumps; ++i)
+            JumpNext(s.pane);
+        ide.TellLateSelections();
+        ide.LateSelections = false;
+        PumpMessages();
+        EXPECT_EQ(StatusText(ide.StatusBar(), 4), counts) << jumps << " jumps: EBX still the word";
+        const LONG target = Ed(s.ed).SelMin();
+        EXPECT_GT(s.SelectPixelsAt(EditorModel::PaneB, target, 3), 0) << jumps;
+        const std::vector<std::string> stale = StaleScreen(ide);
+        EXPECT_TRUE(stale.empty()) << jumps << Lines(stale);
+    }
+}
+
+// An editor that writes fewer characters than asked for a text range (and
+// answers the whole count), or gives a length past its text: the jump reads
+// on to the length, and ends at a piece that comes back empty.
+TEST(Jump, AnEditorWritingShortPiecesIsReadOnToItsLength)
+{
+    const struct {
+        const char* name;
+        LONG writes;      // at most so many characters per range; -1: all
+        LONG pastTheEnd;  // the length claimed past the text's
+    } rows[] = {
+        {"pieces of 4,096", 4096, 0},
+        {"pieces of 1,000", 1000, 0},
+        {"a length far past the text", -1, 1 << 24},
+        {"short pieces and a length past the text", 3000, 1 << 24},
+    };
+    for (const auto& row : rows) {
+        const std::string text = Filler(3000, {{1, "\tpush hWnd"}, {2900, "\tpop hWnd"}});
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord((LONG)text.find("hWnd"), 4);
+        Editor& e = Ed(s.ed);
+        e.TextRangeWrites = row.writes;
+        int fetches = 0;
+        e.AnswerFilter = [&](UINT message, WPARAM, LPARAM, LRESULT answer) {
+            fetches += message == EM_GETTEXTRANGE;
+            return message == WM_GETTEXTLENGTH ? answer + row.pastTheEnd : answer;
+        };
+        JumpNext(s.pane);
+        EXPECT_EQ(e.SelMin(), (LONG)text.rfind("hWnd")) << row.name;
+        JumpNext(s.pane);
+        EXPECT_EQ(e.SelMin(), (LONG)text.find("hWnd")) << row.name << ", wrapping";
+        JumpBack(s.pane);
+        EXPECT_EQ(e.SelMin(), (LONG)text.rfind("hWnd")) << row.name << ", back";
+        e.AnswerFilter = nullptr;
+        e.TextRangeWrites = -1;
+        EXPECT_LT(fetches, 3 * ((LONG)text.size() / 1000 + 2)) << row.name;
+    }
+}
+
+// What the jump sends the editor once it has its target: the selection, the
+// question whether it was set (the notice of one refused never comes, so its
+// mark goes), the caret's line and the scrolling; the jump's notice, told
+// from inside the selection, asks for the refresh as the jump returns.
+TEST(Jump, TheJumpSetsTheSelectionAsksWhetherItWasSetAndScrolls)
+{
+    for (bool refused : {false, true}) {
+        const std::string text = "\tpush EBX\r\tmov ebx, 1\r" + Filler(40, {});
+        Scene s(text);
+        ASSERT_TRUE(s.f.Ready);
+        s.SelectWord((LONG)text.find("EBX"), 3);
+        const LONG target = (LONG)text.find("ebx");
+        if (refused) {
+            Ed(s.ed).Intercept = [](UINT message, WPARAM, LPARAM, LRESULT& answer) {
+                answer = 0;
+                return message == EM_EXSETSEL;
+            };
+        }
+        s.f.ide.Rec().Clear();
+        // Sent, not posted: the log ends with the jump, before any paint.
+        SetModifiers(Chord{true, false, false});
+        SendMessageA(s.pane, WM_KEYDOWN, VK_F3, 1);
+        SetModifiers(Chord());
+        Ed(s.ed).Intercept = nullptr;
+        // EM_EXGETSEL is logged by the host message of its number.
+        std::vector<Expected> want = {
+            {Channel::Editor, EM_EXGETSEL, "editor", 0, 0, CompareW},  // where to jump from
+            {Channel::Editor, EM_EXSETSEL, "editor", 0, 0, CompareW},
+        };
+        if (!refused)
+            want.push_back({Channel::Notice, ADDIN_SELCHANGE, "main", 0, 0, CompareResult, 1});
+        want.push_back({Channel::Editor, EM_EXGETSEL, "editor", 0, 0, CompareW});
+        want.push_back(
+            {Channel::Editor, EM_LINEFROMCHAR, "editor", (WPARAM)(target + 3), 0, CompareW});
+        want.push_back({Channel::Editor, EM_SCROLLCARET, "editor", 0, 0, CompareW | CompareL});
+        if (!refused)
+            want.push_back({Channel::Editor, EDITOR_REFRESH, "editor", 1, 0, CompareW | CompareL});
+        EXPECT_SEQUENCE(
+            Logged(s.f.ide.Rec().Entries(), {EM_EXGETSEL, EM_EXSETSEL, ADDIN_SELCHANGE,
+                                             EM_LINEFROMCHAR, EM_SCROLLCARET, EDITOR_REFRESH}),
+            want, (Roles{{"main", s.f.ide.Main()}, {"editor", s.ed}}))
+            << (refused ? "refused" : "set");
     }
 }
 

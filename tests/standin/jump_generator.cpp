@@ -94,9 +94,9 @@ void SetModifiers(bool ctrl, bool shift, bool alt = false)
 // What the user does between two jumps while the host still holds their
 // notices: things that select nothing, and a key that selects nothing but
 // is no jump's (Ctrl+C), after which a jump's notice is the user's.
-enum Between { ShiftTap, CtrlHeld, AltHeld, WheelTurned, CopyKey, BetweenKinds };
-const char* const BetweenNames[] = {"Shift pressed", "Ctrl held", "Alt held", "the wheel",
-                                    "Ctrl+C"};
+enum Between { ShiftTap, CtrlHeld, AltHeld, WheelTurned, CopyKey, FocusBack, BetweenKinds };
+const char* const BetweenNames[] = {"Shift pressed", "Ctrl held", "Alt held",
+                                    "the wheel",     "Ctrl+C",    "the focus away and back"};
 
 struct JumpRun {
     JumpRun(Fixture& f, HWND win, const std::string& text) : F(f), Win(win), Text(text) {}
@@ -110,14 +110,25 @@ struct JumpRun {
     std::vector<LONG> At;  // the word's occurrences
     std::string Problems;
     // The add-in's marks as the model has them: the jumps' ranges whose
-    // notices may still come, oldest first, at most 16.
+    // notices may still come, oldest first, at most 16; the first's notice
+    // may have come (then it lasts until the focus moves). Discarded: the
+    // oldest that made room, their notices still to come.
     std::vector<std::pair<LONG, LONG>> Marks;
+    bool FirstTaken = false;
+    int Discarded = 0;
     std::vector<std::pair<LONG, LONG>> Held;  // notices the late host holds
     int Tells = 1;                            // how often the host hands each on
     std::string Since;                        // what happened since the last notices were told
     std::string Last;                         // the last key, as a failure names it
 
     void Fail(const std::string& what) { Problems += "\n    " + what; }
+
+    void ClearMarks()
+    {
+        Marks.clear();
+        FirstTaken = false;
+        Discarded = 0;
+    }
 
     // A selection notice of the editor reaches the add-in: the jump's own
     // when a mark has its range, else the user's.
@@ -127,10 +138,18 @@ struct JumpRun {
         for (size_t i = 0; i < Marks.size(); ++i)
             if (Marks[i] == range) {
                 Marks.erase(Marks.begin(), Marks.begin() + (long)i);
+                FirstTaken = true;
+                Discarded = 0;
                 SelStart = range.first;
                 return;
             }
-        Marks.clear();
+        for (const auto& mark : Marks)
+            if (Discarded > 0 && mark.second - mark.first == range.second - range.first) {
+                --Discarded;
+                SelStart = range.first;
+                return;
+            }
+        ClearMarks();
         const ModelSelection m = ModelNotice(Text, SELTYPE_TEXT, cpMin, cpMax);
         if (m.Changed) {
             Word = m.Word;
@@ -215,7 +234,17 @@ struct JumpRun {
             SetModifiers(true, false);
             PostMessageA(pane, WM_KEYDOWN, 'C', 1);
             PostMessageA(pane, WM_KEYUP, 'C', 0xC0000001);
-            Marks.clear();
+            ClearMarks();
+            break;
+        case FocusBack:  // the pane tells its selection as it gets the focus
+            F.ide.FocusToolWindow();
+            PumpMessages();
+            if (FirstTaken && !Marks.empty())
+                Marks.erase(Marks.begin());
+            FirstTaken = false;
+            SetFocus(pane);
+            PumpMessages();
+            Notice(e.SelMin(), e.SelMax());
             break;
         }
         PumpMessages();
@@ -264,8 +293,11 @@ struct JumpRun {
             const Want& w = wants[i];
             if (!w.Moves)
                 continue;
-            if (Marks.size() == 16)
+            if (Marks.size() == 16) {
+                Discarded += !FirstTaken;
                 Marks.erase(Marks.begin());
+                FirstTaken = false;
+            }
             Marks.push_back({w.Min, w.Max});
             const LONG wasMin = i ? wants[i - 1].Min : fromMin;
             const LONG wasMax = i ? wants[i - 1].Max : fromMax;
