@@ -418,6 +418,7 @@ struct World {
     // mode (it shows only the simple text); what the step leaves on screen
     // as intended is compared after the next repaint.
     void CompareWithFresh();
+    void RepaintLeftOut(HWND editor);
 
     void PaintAndCheck();
 

@@ -309,10 +309,26 @@ bool World::AnyChainHoldsAddin() const
     return false;
 }
 
+// Panes left showing a step's leftover, of an editor not current, get their own next repaint;
+// the current editor's come with the model's repaint after the step.
+void World::RepaintLeftOut(HWND editor)
+{
+    if (!editor || editor == Current() || !WindowOfEditor(editor))
+        return;
+    for (int p = 0; p < 2; ++p) {
+        InvalidateRect(Ed(editor).Pane(p), nullptr, FALSE);
+        UpdateWindow(Ed(editor).Pane(p));
+    }
+}
+
 void World::CompareWithFresh()
 {
-    if (Untold)
+    // Told nothing, the add-in cannot take away what it drew on the hooked editor, which may no
+    // longer be current: judged at the next step, after that editor's own repaint.
+    if (Untold) {
+        RepaintLeftOut(M.Hooked);
         return;
+    }
     // Only where the add-in draws: the current code editor it holds.
     const HWND changed = AnswersChanged && Drawable(Current()) ? Current() : nullptr;
     FreshCheck check;
@@ -324,15 +340,10 @@ void World::CompareWithFresh()
     const std::vector<std::string> stale = StaleAgainstFresh(F.ide, check);
     if (!Leftover.empty())
         ++Leftovers[Leftover];
-    // What was left out shows the step's leftover until the editor repaints:
-    // the model's repaint after the step does it for the current editor,
-    // this one for another, and the next step judges it.
+    // What was left out shows the step's leftover until the editor repaints; the next step
+    // judges it.
     for (HWND left : {LeftOn, changed})
-        if (left && left != Current() && WindowOfEditor(left))
-            for (int p = 0; p < 2; ++p) {
-                InvalidateRect(Ed(left).Pane(p), nullptr, FALSE);
-                UpdateWindow(Ed(left).Pane(p));
-            }
+        RepaintLeftOut(left);
     ++Compared;
     const std::string bar = "the status bar: ";
     for (const std::string& line : stale) {
