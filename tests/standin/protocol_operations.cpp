@@ -324,9 +324,11 @@ LRESULT World::OnEditorAnswer(HWND editor, UINT m, WPARAM wp, LPARAM lp, LRESULT
     }
     case EDITOR_REFRESH:
         if (Answers.SyncRefresh && wp == 1 && !Quiet) {
+            // Under way, no longer to come: a selection told inside its passes comes after
+            // they took the word.
+            RepaintAsked.erase(editor);
             for (int p = 0; p < 2; ++p)
                 UpdateWindow(Ed(editor).Pane(p));
-            RepaintAsked.erase(editor);
         }
         break;
     default: break;
