@@ -300,7 +300,8 @@ struct World {
     bool LeftBar = false;
     // The editors a selection of the step asked to repaint, the repaint not
     // run yet: a later selection that clears the word leaves nothing there.
-    std::set<HWND> RepaintAsked;
+    // Each with the range of the selection that asked last, low end first.
+    std::map<HWND, std::pair<LONG, LONG>> RepaintAsked;
     std::map<std::string, int> Leftovers;
     // The editor's answers changed under what the add-in drew: the panes it
     // draws on and the bar are judged after the next pass.

@@ -133,7 +133,8 @@ void World::Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
             LeftOn = M.Hooked, LeftBar = true;
         }
         if (sel->SelType == SELTYPE_TEXT && !ClearedUnasked) {
-            RepaintAsked.insert(source->Editor);
+            RepaintAsked[source->Editor] = {std::min(sel->CpMin, sel->CpMax),
+                                            std::max(sel->CpMin, sel->CpMax)};
             if (source->Editor == LeftOn)
                 Leftover.clear(), LeftOn = nullptr, LeftBar = false;
         }
