@@ -297,6 +297,9 @@ struct World {
     // the step's comparison, repainted after it and judged at the next step.
     std::string Leftover;
     HWND LeftOn = nullptr;
+    // The hooked editor as a step that told the add-in nothing left it: what it shows is left out
+    // until the add-in is told a notice it takes into effect at once, or a pass runs over it.
+    HWND UntoldOn = nullptr;
     bool LeftBar = false;
     // The editors a selection of the step asked to repaint, the repaint not
     // run yet: a later selection that clears the word leaves nothing there.

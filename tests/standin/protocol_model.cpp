@@ -76,6 +76,10 @@ void World::Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == ADDIN_CLOSE || (message == ADDIN_ACTIVATE && hWin))
         Sweep();
+    // Notices it reconciles on at once: it is to repaint what no longer follows its state.
+    if (message == ADDIN_CLOSE || message == ADDIN_COMMAND || message == ADDIN_SELCHANGE ||
+        (message == ADDIN_ACTIVATE && hWin))
+        UntoldOn = nullptr;
     switch (message) {
     case ADDIN_ACTIVATE: {
         if (!hWin)
@@ -325,16 +329,18 @@ void World::RepaintLeftOut(HWND editor)
 void World::CompareWithFresh()
 {
     // Told nothing, the add-in cannot take away what it drew on the hooked editor, which may no
-    // longer be current: judged at the next step, after that editor's own repaint.
+    // longer be current: judged once it is told something, or paints that editor again.
     if (Untold) {
-        RepaintLeftOut(M.Hooked);
+        UntoldOn = M.Hooked;
         return;
     }
+    if (UntoldOn == Current())
+        UntoldOn = nullptr;  // the model's repaint after the last step ran its pass
     // Only where the add-in draws: the current code editor it holds.
     const HWND changed = AnswersChanged && Drawable(Current()) ? Current() : nullptr;
     FreshCheck check;
     for (const Window& w : Windows)
-        if (w.Editor != LeftOn && w.Editor != changed)
+        if (w.Editor != LeftOn && w.Editor != changed && w.Editor != UntoldOn)
             check.Editors.push_back({w.Editor, Name(w.Editor)});
     check.Bar = !BarUntold && !Simple && !LeftBar && !changed;
     check.Quiet = [this](bool quiet) { Quiet = quiet; };
