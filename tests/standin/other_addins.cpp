@@ -64,9 +64,16 @@ void OtherHook(int k, HWND pane)
     OtherAddin& o = Others[k];
     const auto left = o.Left.find(pane);
     // Its own procedure on top already (put back by one that had saved it
-    // after it left): saving it beneath itself would make its chain call
-    // itself. It holds the pane again by what it passes on to.
-    if ((WNDPROC)GetWindowLongPtrA(pane, GWLP_WNDPROC) == Procs[k]) {
+    // after it left), or still beneath another that passes on to it: saving
+    // it beneath itself would make its chain call itself. It holds the pane
+    // again by what it passes on to.
+    bool inChain = (WNDPROC)GetWindowLongPtrA(pane, GWLP_WNDPROC) == Procs[k];
+    for (int j = 0; j < OtherAddinCount; ++j)
+        for (const std::map<HWND, WNDPROC>* held : {&Others[j].Below, &Others[j].Left}) {
+            const auto above = held->find(pane);
+            inChain = inChain || (j != k && above != held->end() && above->second == Procs[k]);
+        }
+    if (inChain) {
         if (left != o.Left.end()) {
             o.Below[pane] = left->second;
             o.Left.erase(left);

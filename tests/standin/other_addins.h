@@ -30,7 +30,8 @@ WNDPROC OtherProc(int k);
 void ResetOthers();
 
 // Puts add-in k on top of the pane's chain (once). With its own procedure
-// on top already, it takes the pane back as it is.
+// on top already, or still beneath another's, it takes the pane back as it
+// is.
 void OtherHook(int k, HWND pane);
 // Add-in k steps out: on top it puts its predecessor back; beneath others,
 // whoever holds it takes its predecessor, and the host tells the add-in

@@ -297,10 +297,14 @@ struct World {
     // the step's comparison, repainted after it and judged at the next step.
     std::string Leftover;
     HWND LeftOn = nullptr;
+    // The hooked editor as a step that told the add-in nothing left it: what it shows is left out
+    // until the add-in is told a notice it takes into effect at once, or a pass runs over it.
+    HWND UntoldOn = nullptr;
     bool LeftBar = false;
     // The editors a selection of the step asked to repaint, the repaint not
     // run yet: a later selection that clears the word leaves nothing there.
-    std::set<HWND> RepaintAsked;
+    // Each with the range of the selection that asked last, low end first.
+    std::map<HWND, std::pair<LONG, LONG>> RepaintAsked;
     std::map<std::string, int> Leftovers;
     // The editor's answers changed under what the add-in drew: the panes it
     // draws on and the bar are judged after the next pass.
@@ -418,6 +422,7 @@ struct World {
     // mode (it shows only the simple text); what the step leaves on screen
     // as intended is compared after the next repaint.
     void CompareWithFresh();
+    void RepaintLeftOut(HWND editor);
 
     void PaintAndCheck();
 

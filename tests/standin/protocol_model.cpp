@@ -76,6 +76,10 @@ void World::Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == ADDIN_CLOSE || (message == ADDIN_ACTIVATE && hWin))
         Sweep();
+    // Notices it reconciles on at once: it is to repaint what no longer follows its state.
+    if (message == ADDIN_CLOSE || message == ADDIN_COMMAND || message == ADDIN_SELCHANGE ||
+        (message == ADDIN_ACTIVATE && hWin))
+        UntoldOn = nullptr;
     switch (message) {
     case ADDIN_ACTIVATE: {
         if (!hWin)
@@ -133,7 +137,8 @@ void World::Observe(HWND hWin, UINT message, WPARAM wParam, LPARAM lParam)
             LeftOn = M.Hooked, LeftBar = true;
         }
         if (sel->SelType == SELTYPE_TEXT && !ClearedUnasked) {
-            RepaintAsked.insert(source->Editor);
+            RepaintAsked[source->Editor] = {std::min(sel->CpMin, sel->CpMax),
+                                            std::max(sel->CpMin, sel->CpMax)};
             if (source->Editor == LeftOn)
                 Leftover.clear(), LeftOn = nullptr, LeftBar = false;
         }
@@ -309,30 +314,43 @@ bool World::AnyChainHoldsAddin() const
     return false;
 }
 
+// Panes left showing a step's leftover, of an editor not current, get their own next repaint;
+// the current editor's come with the model's repaint after the step.
+void World::RepaintLeftOut(HWND editor)
+{
+    if (!editor || editor == Current() || !WindowOfEditor(editor))
+        return;
+    for (int p = 0; p < 2; ++p) {
+        InvalidateRect(Ed(editor).Pane(p), nullptr, FALSE);
+        UpdateWindow(Ed(editor).Pane(p));
+    }
+}
+
 void World::CompareWithFresh()
 {
-    if (Untold)
+    // Told nothing, the add-in cannot take away what it drew on the hooked editor, which may no
+    // longer be current: judged once it is told something, or paints that editor again.
+    if (Untold) {
+        UntoldOn = M.Hooked;
         return;
+    }
+    if (UntoldOn == Current())
+        UntoldOn = nullptr;  // the model's repaint after the last step ran its pass
     // Only where the add-in draws: the current code editor it holds.
     const HWND changed = AnswersChanged && Drawable(Current()) ? Current() : nullptr;
     FreshCheck check;
     for (const Window& w : Windows)
-        if (w.Editor != LeftOn && w.Editor != changed)
+        if (w.Editor != LeftOn && w.Editor != changed && w.Editor != UntoldOn)
             check.Editors.push_back({w.Editor, Name(w.Editor)});
     check.Bar = !BarUntold && !Simple && !LeftBar && !changed;
     check.Quiet = [this](bool quiet) { Quiet = quiet; };
     const std::vector<std::string> stale = StaleAgainstFresh(F.ide, check);
     if (!Leftover.empty())
         ++Leftovers[Leftover];
-    // What was left out shows the step's leftover until the editor repaints:
-    // the model's repaint after the step does it for the current editor,
-    // this one for another, and the next step judges it.
+    // What was left out shows the step's leftover until the editor repaints; the next step
+    // judges it.
     for (HWND left : {LeftOn, changed})
-        if (left && left != Current() && WindowOfEditor(left))
-            for (int p = 0; p < 2; ++p) {
-                InvalidateRect(Ed(left).Pane(p), nullptr, FALSE);
-                UpdateWindow(Ed(left).Pane(p));
-            }
+        RepaintLeftOut(left);
     ++Compared;
     const std::string bar = "the status bar: ";
     for (const std::string& line : stale) {

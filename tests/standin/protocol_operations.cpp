@@ -260,6 +260,12 @@ bool World::OnEditorFirst(HWND editor, UINT m, WPARAM wp, LPARAM lp, LRESULT& an
     if (m == EM_GETTEXTRANGE &&
         Answers.TextFor(range->chrg.cpMax - range->chrg.cpMin) == TextShortWrite)
         Ed(editor).TextRangeWrites = Answers.K;
+    // The capture of the selection that asked this editor to repaint: an editor that repaints
+    // inside EDITOR_REFRESH has done so before a selection told from here on takes effect.
+    const auto asked = RepaintAsked.find(editor);
+    if (m == EM_GETTEXTRANGE && Answers.SyncRefresh && !Quiet && asked != RepaintAsked.end() &&
+        asked->second == std::make_pair(range->chrg.cpMin, range->chrg.cpMax))
+        RepaintAsked.erase(asked);
     if (m == EM_POSFROMCHAR && Answers.PosUnsetOneIn &&
         ((uint32_t)lp * 2654435761u >> 16) % Answers.PosUnsetOneIn == 0) {
         answer = 0;  // the point left as the add-in gave it
@@ -324,9 +330,11 @@ LRESULT World::OnEditorAnswer(HWND editor, UINT m, WPARAM wp, LPARAM lp, LRESULT
     }
     case EDITOR_REFRESH:
         if (Answers.SyncRefresh && wp == 1 && !Quiet) {
+            // Under way, no longer to come: a selection told inside its passes comes after
+            // they took the word.
+            RepaintAsked.erase(editor);
             for (int p = 0; p < 2; ++p)
                 UpdateWindow(Ed(editor).Pane(p));
-            RepaintAsked.erase(editor);
         }
         break;
     default: break;
@@ -546,8 +554,10 @@ extern const Op Ops[] = {
          // Over host parts its own would cover, whose drawing types and values
          // read as the simple text's, the add-in adds no part in simple mode:
          // the counts come at the next pass.
-         if (!w.Simple && w.Bar.Edges.size() > 4 && !w.Bar.AddinLayout)
+         if (!w.Simple && w.Bar.Edges.size() > 4 && !w.Bar.AddinLayout) {
              w.Leftover = "the bar in simple mode over host parts the add-in's would cover";
+             w.LeftBar = true;
+         }
      }},
     {"activation notices in any order", 300, 0,
      [](World& w, Random& r) {
