@@ -35,7 +35,9 @@ static LRESULT OnPanePaint(HWND pane, WNDPROC saved, WPARAM wParam, LPARAM lPara
     if (!IsHookedPane(pane))
         return PassOn(saved, pane, WM_PAINT, wParam, lParam);
     EnterOwnCall();
-    const bool whole = WholePaneInvalid(pane);
+    // Read only where it can clear a mark: a region per paint costs a
+    // server call on every repaint.
+    const bool whole = PaneShowsOccurrences(pane) && WholePaneInvalid(pane);
     bool ran, drew;
     const LRESULT result = PaintPane(pane, saved, wParam, lParam, ran, drew);
     NotePanePainted(pane, whole, ran, drew);

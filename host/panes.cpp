@@ -251,6 +251,13 @@ void NotePanePainted(HWND pane, bool whole, bool ran, bool drew)
     }
 }
 
+bool PaneShowsOccurrences(HWND pane)
+{
+    const PaneHooksRecord& hooks = Globals.PaneHooks;
+    return (pane == hooks.PaneA && hooks.SavedA && hooks.DrawnA) ||
+           (pane == hooks.PaneB && hooks.SavedB && hooks.DrawnB);
+}
+
 void NoteWordChanged()
 {
     Globals.PaneHooks.StaleA = Globals.PaneHooks.StaleB = true;

@@ -35,6 +35,8 @@ bool IsHookedPane(HWND pane);
 // (`drew`), or not.
 void NotePanePainted(HWND pane, bool whole, bool ran, bool drew);
 // The word changed: no hooked pane's pixels follow it until a pass runs.
+// Whether the pane may still show what an earlier pass drew.
+bool PaneShowsOccurrences(HWND pane);
 void NoteWordChanged();
 // Hooked panes of the current code editor that no pass has run over since
 // they were hooked or the word changed are invalidated.
