@@ -386,8 +386,8 @@ static LRESULT TellSelection(const SelChangeSource* source, const SelChangeRecor
 }
 
 // The selection's rule: the word captured from the last text selection told,
-// and the repaint. The editor is asked to repaint (EDITOR_REFRESH), and
-// hooked panes of another editor are invalidated. A selection that waited,
+// and the repaint. The editor is asked to repaint (EDITOR_REFRESH), and at a
+// change of word hooked panes of another editor are invalidated. A selection that waited,
 // changing nothing since this editor was last asked to repaint, asks for no
 // repaint: an editor that tells its selection again when refreshed or painted
 // would otherwise be refreshed without end.
@@ -402,10 +402,15 @@ static void ApplySelection()
     const bool asked =
         CaptureWord(word, SelectionTypeText, told.SelMin, told.SelMax, FetchSelection, editor);
     Globals.WordEditor = editor;
-    if (!SameWord(before, word))
+    const bool changed = !SameWord(before, word);
+    if (changed) {
         NoteWordChanged();
+        // Hooked panes of another editor show the old word, whether or not
+        // this editor is asked to repaint.
+        RepaintHookedPanes(editor);
+    }
     if (!asked && !owed) {
-        if (!SameWord(before, word))
+        if (changed)
             Globals.RefreshedEditor = 0;
         return;
     }
@@ -414,8 +419,6 @@ static void ApplySelection()
     Globals.RefreshedEditor = editor;
     Globals.RefreshedWord = word;
     SendMessageA(editor, EDITOR_REFRESH, 1, 0);
-    if (!SameWord(before, word))
-        RepaintHookedPanes(editor);
 }
 
 // The jump's selection keeps the word's text and length: the Select style
