@@ -210,13 +210,17 @@ FixtureOptions Tiled()
     return options;
 }
 
-// The notices told one after another, outside any call of the add-in's.
+// The notices told one after another, outside any call of the add-in's: the screen fresh there
+// too, or a stale screen inside a call would pass for the same.
 Outcome InOrder(const std::vector<Op>& ops, Commands commands = Commands::Fresh)
 {
     World w(Tiled(), commands);
     for (const Op& op : ops)
         w.Tell(op);
-    return w.Look();
+    const Outcome o = w.Look();
+    for (const std::string& line : o.Lines)
+        EXPECT_NE(line.rfind("stale:", 0), 0u) << "told in order: " << line << "\n" << Show(ops);
+    return o;
 }
 
 // The same told from inside the pass's first position request, in the editor painting.
