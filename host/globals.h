@@ -123,7 +123,9 @@ struct StackRecord {
 struct WaitingInstallation {
     uint32_t Self;         // its number among installations and closes
     HostHandles* Handles;  // its records once known, else those told so far
+    bool Answered;         // HOST_GETHANDLES has answered
     int Unplaced;          // menu builds told while no records were known
+    HWND Gaining;          // the window of a gain told before the answer
     int Items;             // items appended for it, marked as waiting
     // The next close or installation found none of its items to remove: it
     // removes one of its command, of those in that menu then (below that

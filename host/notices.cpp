@@ -42,6 +42,8 @@ static HostHandles* ToldHandles()
 static void WantPanes(HWND paneA, HWND recordB)
 {
     ToldRecord& told = Globals.Told;
+    for (WaitingInstallation* w = told.Waiting; w; w = w->Outer)
+        w->Gaining = 0;
     told.WantedA = paneA;
     told.WantedB = recordB;
     told.Rehook = true;
@@ -50,6 +52,21 @@ static void WantPanes(HWND paneA, HWND recordB)
 }
 
 static void Reconcile();
+
+static bool WaitingForCommand();
+
+// The records a gain told now is judged by: the last installation's, 0 while
+// its HOST_GETHANDLES has not answered (the gain waits for them). A menu build
+// appends to the menu known when told: a rebuild meanwhile destroys it.
+static HostHandles* HandlesNow()
+{
+    const WaitingInstallation* const waiting = Globals.Told.Waiting;
+    if (!WaitingForCommand())
+        return ToldHandles();
+    return waiting->Answered ? waiting->Handles : 0;
+}
+
+static void GainedPanes(HWND gaining, const HostHandles* handles, HWND& paneA, HWND& recordB);
 
 // ---- installation and close -----------------------------------------------------
 
@@ -135,8 +152,14 @@ void TellInstallation(HWND hWin)
     told.Waiting = &waiting;
     HostHandles* const handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
     waiting.Handles = handles;
+    waiting.Answered = true;
     for (; waiting.Unplaced > 0; --waiting.Unplaced)
         waiting.Items += AppendWaitingItem(handles->MainMenu);
+    if (waiting.Gaining) {
+        HWND paneA, recordB;
+        GainedPanes(waiting.Gaining, handles, paneA, recordB);
+        WantPanes(paneA, recordB);
+    }
     HostData* const data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
     const UINT menuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
     ColorRef colors[ColorSlotCount];
@@ -256,10 +279,9 @@ static LRESULT TellCommand(UINT id, UINT source)
 
 // The panes a gain hooks: the gaining window's editor's, when the add-in is
 // installed and the host's current editor is a code editor.
-static void GainedPanes(HWND gaining, HWND& paneA, HWND& recordB)
+static void GainedPanes(HWND gaining, const HostHandles* handles, HWND& paneA, HWND& recordB)
 {
     paneA = recordB = 0;
-    const HostHandles* handles = ToldHandles();
     if (!Globals.AddinState.Installed || !handles || !IsCodeEditor(handles->EditWindow))
         return;
     const HWND editor = (HWND)GetWindowLongA(gaining, GWL_USERDATA);
@@ -272,7 +294,9 @@ static void GainedPanes(HWND gaining, HWND& paneA, HWND& recordB)
 
 // A loss releases only the losing window's panes, whatever editor is current
 // by now: the host may tell a gain before the older window's loss. A gain
-// releases whatever is hooked and names the panes to hook; true for a gain.
+// releases whatever is hooked and names the panes to hook, or, told before
+// the last installation's records are known, the window to hook once they
+// are; true for a gain.
 static bool TellActivation(HWND hWin, HWND losing, HWND gaining)
 {
     ToldRecord& told = Globals.Told;
@@ -280,13 +304,17 @@ static bool TellActivation(HWND hWin, HWND losing, HWND gaining)
     told.Sweep = true;
     if (losing == hWin) {
         if ((told.WantedA && IsChild(hWin, told.WantedA)) ||
-            (told.WantedB && IsChild(hWin, told.WantedB)))
+            (told.WantedB && IsChild(hWin, told.WantedB)) ||
+            (told.Waiting && told.Waiting->Gaining == hWin))
             WantPanes(0, 0);
         return false;
     }
+    const HostHandles* const handles = HandlesNow();
     HWND paneA, recordB;
-    GainedPanes(gaining, paneA, recordB);
+    GainedPanes(gaining, handles, paneA, recordB);
     WantPanes(paneA, recordB);
+    if (!handles && WaitingForCommand())
+        told.Waiting->Gaining = gaining;
     return true;
 }
 

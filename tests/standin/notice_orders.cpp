@@ -418,6 +418,59 @@ TEST(Orders, NoticesInsideAnInstallationsQueriesLeaveWhatTheyLeaveInOrder)
             ExpectSameInsideInstallation(row.Pre, row.Ops, commands, row.Dialogs, row.Name);
 }
 
+namespace {
+
+// A host answering HOST_GETHANDLES with a new record, a copy of its own: the old one stays valid
+// but is no longer kept up to date.
+HostHandles NewRecord;
+WNDPROC MainBelow = nullptr;
+LRESULT CALLBACK NewRecordMain(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT answer = CallWindowProcA(MainBelow, hwnd, message, wParam, lParam);
+    return message == HOST_GETHANDLES ? (LRESULT)&NewRecord : answer;
+}
+
+// An installation given the new record, then the switch to the second code window, told inside
+// the query `query` (0: after the installation); the old record names the text window current.
+Outcome SwitchWithANewRecord(UINT query)
+{
+    World w(Tiled());
+    NewRecord = w.F.ide.Handles();
+    MainBelow = (WNDPROC)SetWindowLongPtrA(w.F.ide.Main(), GWLP_WNDPROC, (LONG_PTR)NewRecordMain);
+    const auto switchToTwo = [&] {
+        w.F.ide.Handles().EditWindow = w.Editors[2];
+        NewRecord.EditWindow = w.Editors[1];
+        w.F.ide.Notify(w.Child(0), ADDIN_ACTIVATE, (WPARAM)w.Child(0), (LPARAM)w.Child(1));
+        w.F.ide.Notify(w.Child(1), ADDIN_ACTIVATE, (WPARAM)w.Child(0), (LPARAM)w.Child(1));
+    };
+    bool told = false;
+    w.F.ide.OnQuery = [&](UINT asked) {
+        if (asked == query && !told) {
+            told = true;
+            switchToTwo();
+        }
+    };
+    w.Tell({Install, 0});
+    w.F.ide.OnQuery = nullptr;
+    if (!query)
+        switchToTwo();
+    const Outcome o = w.Look();
+    SetWindowLongPtrA(w.F.ide.Main(), GWLP_WNDPROC, (LONG_PTR)MainBelow);
+    return o;
+}
+
+}  // namespace
+
+// A switch told inside an installation's queries, the host answering its HOST_GETHANDLES with a
+// new record: judged by the new record, as told after the installation (inside HOST_GETHANDLES
+// the gain waits for the answer)
+TEST(Orders, SwitchInsideAnInstallationsQueriesIsJudgedByItsRecord)
+{
+    const Outcome inOrder = SwitchWithANewRecord(0);
+    for (const UINT query : Queries)
+        EXPECT_EQ(SwitchWithANewRecord(query), inOrder) << QueryName(query);
+}
+
 // Commands told inside one pass open their dialogs one after another, as told in order; those
 // told before a close open none (told in order, each ran before it)
 TEST(Orders, CommandsInsideAPassOpenADialogEach)
