@@ -128,11 +128,11 @@ struct WaitingInstallation {
     HWND Gaining;          // the window of a gain told before the answer
     int Items;             // items appended for it, marked as waiting
     // The next close or installation found none of its items to remove: it
-    // removes one of its command, of those in that menu then (below that
-    // position), once the command is known.
+    // removes one of its command, of the add-in's items in that menu then
+    // (the first so many of them), once the command is known.
     bool RemovalOwed;
     HMENU RemovalMenu;
-    int RemovalBelow;
+    int RemovalWithin;
     // The command its items carry meanwhile, the one held before it: the
     // commands of it told meanwhile open dialogs if the answer is the same.
     UINT Held;

@@ -86,12 +86,13 @@ static bool WaitingForCommand()
     return told.Waiting && told.Waiting->Self == told.Lifecycle;
 }
 
-// An item deleted below those an owed removal may take moves them up.
-static void NoteItemDeleted(HMENU menu, int at)
+// An item of the add-in's deleted among those an owed removal may take
+// leaves one fewer of them.
+static void NoteItemDeleted(HMENU menu, int own)
 {
-    for (WaitingInstallation* w = Globals.Told.Waiting; w && at >= 0; w = w->Outer)
-        if (w->RemovalOwed && w->RemovalMenu == menu && at < w->RemovalBelow)
-            --w->RemovalBelow;
+    for (WaitingInstallation* w = Globals.Told.Waiting; w && own >= 0; w = w->Outer)
+        if (w->RemovalOwed && w->RemovalMenu == menu && own < w->RemovalWithin)
+            --w->RemovalWithin;
 }
 
 // The next close or installation removes an item of the command held, as
@@ -114,7 +115,7 @@ static void RemoveHeldItem()
     } else {
         waiting->RemovalOwed = true;
         waiting->RemovalMenu = state.ItemMenu;
-        waiting->RemovalBelow = IsMenu(state.ItemMenu) ? GetMenuItemCount(state.ItemMenu) : 0;
+        waiting->RemovalWithin = CountItems(state.ItemMenu);
     }
 }
 
@@ -182,7 +183,7 @@ void TellInstallation(HWND hWin)
     told.Waiting = waiting.Outer;
     if (waiting.RemovalOwed) {
         NoteItemDeleted(waiting.RemovalMenu,
-                        RemoveMenuItem(waiting.RemovalMenu, menuId, waiting.RemovalBelow));
+                        RemoveMenuItem(waiting.RemovalMenu, menuId, waiting.RemovalWithin));
     }
     LeaveOwnCall();
 }

@@ -28,10 +28,25 @@ enum Kind {
     Command,        // the add-in's command as the first installation was given it
     NestedInstall,  // an installation with the notices of World::Plans[Arg] told inside a query
     Rebuild,        // the host's menu destroyed and built anew, and the menu build told
+    HostInsert,     // the host puts an item of its own at the top of its Add-ins submenu
+    HostDelete,     // the host deletes the first of its own items there
 };
-const char* const KindNames[] = {
-    "word",       "blank", "long",    "other type",      "gain",    "gain first",     "loss",
-    "menu build", "close", "install", "others' command", "command", "nested install", "rebuild"};
+const char* const KindNames[] = {"word",
+                                 "blank",
+                                 "long",
+                                 "other type",
+                                 "gain",
+                                 "gain first",
+                                 "loss",
+                                 "menu build",
+                                 "close",
+                                 "install",
+                                 "others' command",
+                                 "command",
+                                 "nested install",
+                                 "rebuild",
+                                 "host insert",
+                                 "host delete"};
 
 struct Op;
 // Notices told inside the query `Query` of an installation.
@@ -153,6 +168,20 @@ struct World {
         case OthersCommand: ide.Notify(ide.Main(), ADDIN_COMMAND, 40001, 0); break;
         case Command: ide.Notify(ide.Main(), ADDIN_COMMAND, FirstCommand, 0); break;
         case Rebuild: ide.RebuildMenu(); break;
+        case HostInsert:
+            if (HMENU sub = SubmenuOf(ide.Menu(), ADDIN_MENUITEM))
+                InsertMenuA(sub, 0, MF_BYPOSITION | MF_STRING, 40200, "Host top");
+            break;
+        case HostDelete:
+            if (HMENU sub = SubmenuOf(ide.Menu(), ADDIN_MENUITEM)) {
+                const std::vector<MenuItem> items = MenuItems(sub);
+                for (size_t i = 0; i < items.size(); ++i)
+                    if (items[i].Id == 40200 || items[i].Id == 10044 || items[i].Id == 0) {
+                        DeleteMenu(sub, (UINT)i, MF_BYPOSITION);
+                        break;
+                    }
+            }
+            break;
         case NestedInstall:
             Asking.push_back({&Plans[op.Arg], false});
             ide.OnQuery = [this](UINT query) {
@@ -633,19 +662,25 @@ std::vector<Op> NestedNotices(Random& r, std::vector<Plan>& plans, int depth, bo
     return ops;
 }
 
-}  // namespace
-
-// Installations told inside the queries of installations told inside those of others, three
-// deep, with every other notice among them, drawn from a seed, outside any other call and inside
-// a pass: the same as told in order, but for the dialogs of commands told before a close or
-// installation
-TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
+// Nested installations drawn from each seed, outside any other call and inside a pass, against
+// the same told in order; `hostEdits`: the host changes its submenu among them.
+void ExpectNestedAsInOrder(std::initializer_list<uint32_t> seeds, bool hostEdits)
 {
-    for (uint32_t seed : {31u, 32u, 33u, 34u}) {
+    for (uint32_t seed : seeds) {
         for (const Commands commands : {Commands::Fresh, Commands::Same, Commands::HostsOwn}) {
             Random r(seed * 104729u);
             std::vector<Plan> plans;
-            const std::vector<Op> ops = NestedNotices(r, plans, 0, commands != Commands::Fresh);
+            std::vector<Op> ops = NestedNotices(r, plans, 0, commands != Commands::Fresh);
+            const auto edit = [&](std::vector<Op>& v) {
+                for (Op& op : v)
+                    if (op.What == OthersCommand || op.What == Rebuild || op.What == OtherType)
+                        op.What = r.OneIn(2) ? HostInsert : HostDelete;
+            };
+            if (hostEdits) {
+                edit(ops);
+                for (Plan& plan : plans)
+                    edit(plan.Ops);
+            }
             std::vector<Op> inOrder;
             Flatten(plans, ops, inOrder);
             Outcome nested;
@@ -670,6 +705,43 @@ TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
                 << name << ", all inside a pass; in order " << Show(inOrder);
         }
     }
+}
+
+}  // namespace
+
+// Installations told inside the queries of installations told inside those of others, three
+// deep, with every other notice among them, drawn from a seed, outside any other call and inside
+// a pass: the same as told in order, but for the dialogs of commands told before a close or
+// installation
+TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
+{
+    ExpectNestedAsInOrder({31u, 32u, 33u, 34u}, false);
+}
+
+// The same with the host inserting items of its own above the add-in's and deleting them among
+// the notices: the add-in's items are found by what marks them, never by a position taken earlier
+TEST(Orders, InstallationsToldInsideTheQueriesOfOthersWithTheHostChangingItsSubmenu)
+{
+    ExpectNestedAsInOrder({120u, 121u, 122u, 123u, 124u, 125u}, true);
+}
+
+// A close told while an installation waits for its command, the host then putting an item of its
+// own at the top of the Add-ins submenu before it answers: the close removes the add-in's item
+TEST(Orders, HostInsertingAboveWhileACloseWaitsForTheCommand)
+{
+    for (const Commands commands : {Commands::Same, Commands::Fresh})
+        for (const UINT query : Queries) {
+            const std::vector<Plan> plans = {{query, {{Close, 0}, {HostInsert, 0}}}};
+            const std::vector<Op> ops = {{MenuBuild, 0}, {NestedInstall, 0}};
+            std::vector<Op> inOrder;
+            Flatten(plans, ops, inOrder);
+            World w(Tiled(), commands);
+            w.Plans = plans;
+            for (const Op& op : ops)
+                w.Tell(op);
+            EXPECT_EQ(WithoutDialogs(w.Look()), WithoutDialogs(InOrder(inOrder, commands)))
+                << QueryName(query) << (commands == Commands::Same ? ", one command" : "");
+        }
 }
 
 // The add-in's command told while an installation waits for the host's answers is answered 0,
