@@ -126,7 +126,8 @@ struct WaitingInstallation {
     bool Answered;         // HOST_GETHANDLES has answered
     int Unplaced;          // menu builds told while no records were known
     HWND Gaining;          // the window of a gain told before the answer
-    int Items;             // items appended for it, marked as waiting
+    int Items;             // items appended for it, marked as waiting,
+    HMENU ItemsMenu;       // into this submenu (a host may give each installation its own)
     // The next close or installation found none of its items to remove: it
     // removes one of its command, of the add-in's items in that menu then
     // (the first so many of them), once the command is known.

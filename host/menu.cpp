@@ -54,9 +54,8 @@ int RemoveMenuItem(HMENU menu, UINT command, int within)
     return Remove(menu, LastItem(menu, ItemMark, command, within));
 }
 
-int RemoveWaitingItem()
+int RemoveWaitingItem(HMENU menu)
 {
-    const HMENU menu = Globals.AddinState.ItemMenu;
     return Remove(menu, LastItem(menu, WaitingMark, 0, 0x7FFFFFFF));
 }
 
@@ -76,9 +75,8 @@ static void Mark(HMENU menu, int at, ULONG_PTR mark, UINT command)
 }
 
 // Each item settled loses its waiting mark: the next is the last one left.
-void SettleWaitingItems(int count, UINT command)
+void SettleWaitingItems(HMENU menu, int count, UINT command)
 {
-    const HMENU menu = Globals.AddinState.ItemMenu;
     for (; count > 0; --count) {
         const FoundItem item = LastItem(menu, WaitingMark, 0, 0x7FFFFFFF);
         if (item.At < 0)
@@ -111,23 +109,23 @@ static HMENU AddinsSubmenu(HMENU menu, int depth)
     return 0;
 }
 
-static bool Append(HMENU mainMenu, ULONG_PTR mark)
+static HMENU Append(HMENU mainMenu, ULONG_PTR mark)
 {
     const HMENU menu = AddinsSubmenu(mainMenu, 4);
     const UINT command = Globals.AddinState.MenuId;
     if (!menu || !AppendMenuA(menu, MF_STRING, command, "Wordglint"))
-        return false;
+        return 0;
     Mark(menu, GetMenuItemCount(menu) - 1, mark, command);
     Globals.AddinState.ItemMenu = menu;
-    return true;
+    return menu;
 }
 
 bool AppendMenuItem(HMENU mainMenu)
 {
-    return Append(mainMenu, ItemMark);
+    return Append(mainMenu, ItemMark) != 0;
 }
 
-bool AppendWaitingItem(HMENU mainMenu)
+HMENU AppendWaitingItem(HMENU mainMenu)
 {
     return Append(mainMenu, WaitingMark);
 }

@@ -13,9 +13,9 @@ int CountItems(HMENU menu);
 
 // Items appended for an installation whose command the host has not answered
 // yet: in their place among the items, marked as waiting, carrying the
-// command held until then. The last of them is removed (its place given,
-// in the menu the add-in last appended to), or the last `count` are given
-// `command` once it is known.
-bool AppendWaitingItem(HMENU mainMenu);
-int RemoveWaitingItem();
-void SettleWaitingItems(int count, UINT command);
+// command held until then; the submenu each went into is given (0: none).
+// The last of them in `menu` is removed (its place given), or the last
+// `count` there are given `command` once it is known.
+HMENU AppendWaitingItem(HMENU mainMenu);
+int RemoveWaitingItem(HMENU menu);
+void SettleWaitingItems(HMENU menu, int count, UINT command);

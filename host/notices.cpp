@@ -95,6 +95,18 @@ static void NoteItemDeleted(HMENU menu, int own)
             --w->RemovalWithin;
 }
 
+static void AppendWaiting(WaitingInstallation& waiting, const HostHandles* handles)
+{
+    if (const HMENU menu = AppendWaitingItem(handles->MainMenu)) {
+        // Items appended to another submenu before are its own installation's,
+        // or gone with a rebuild.
+        if (menu != waiting.ItemsMenu)
+            waiting.Items = 0;
+        waiting.ItemsMenu = menu;
+        ++waiting.Items;
+    }
+}
+
 // The next close or installation removes an item of the command held, as
 // deleting it by command would. An installation still waiting for its command
 // loses the last item appended for it, or, with none, one of those in the
@@ -110,7 +122,7 @@ static void RemoveHeldItem()
     } else if (waiting->Unplaced) {
         --waiting->Unplaced;
     } else if (waiting->Items) {
-        NoteItemDeleted(state.ItemMenu, RemoveWaitingItem());
+        NoteItemDeleted(waiting->ItemsMenu, RemoveWaitingItem(waiting->ItemsMenu));
         --waiting->Items;
     } else {
         waiting->RemovalOwed = true;
@@ -155,7 +167,7 @@ void TellInstallation(HWND hWin)
     waiting.Handles = handles;
     waiting.Answered = true;
     for (; waiting.Unplaced > 0; --waiting.Unplaced)
-        waiting.Items += AppendWaitingItem(handles->MainMenu);
+        AppendWaiting(waiting, handles);
     if (waiting.Gaining) {
         HWND paneA, recordB;
         GainedPanes(waiting.Gaining, handles, paneA, recordB);
@@ -174,7 +186,7 @@ void TellInstallation(HWND hWin)
         for (int i = 0; i < ColorSlotCount; ++i)
             told.Colors[i] = colors[i];
     }
-    SettleWaitingItems(waiting.Items, menuId);
+    SettleWaitingItems(waiting.ItemsMenu, waiting.Items, menuId);
     if (told.Lifecycle == waiting.Self) {
         state.MenuId = menuId;
         if (menuId == waiting.Held)
@@ -250,7 +262,7 @@ static LRESULT TellMenuBuild()
     else if (!waiting->Handles)
         ++waiting->Unplaced;
     else
-        waiting->Items += AppendWaitingItem(waiting->Handles->MainMenu);
+        AppendWaiting(*waiting, waiting->Handles);
     return 0;
 }
 

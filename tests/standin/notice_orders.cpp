@@ -117,6 +117,7 @@ struct World {
     UINT_PTR Timer;
     std::vector<Plan> Plans;
     std::vector<std::pair<const Plan*, bool>> Asking;  // nested installations, told yet or not
+    std::function<void(UINT query)> HostQuery;         // the host's own doings at each query
     explicit World(const FixtureOptions& options, Commands commands = Commands::Fresh)
         : F(options), FirstCommand(F.ide.LastMenuId())
     {
@@ -185,6 +186,8 @@ struct World {
         case NestedInstall:
             Asking.push_back({&Plans[op.Arg], false});
             ide.OnQuery = [this](UINT query) {
+                if (HostQuery)
+                    HostQuery(query);
                 if (Asking.empty() || Asking.back().second || Asking.back().first->Query != query)
                     return;
                 Asking.back().second = true;
@@ -194,7 +197,7 @@ struct World {
             Tell({Install, 0});
             Asking.pop_back();
             if (Asking.empty())
-                ide.OnQuery = nullptr;
+                ide.OnQuery = HostQuery;
             break;
         }
     }
@@ -742,6 +745,71 @@ TEST(Orders, HostInsertingAboveWhileACloseWaitsForTheCommand)
             EXPECT_EQ(WithoutDialogs(w.Look()), WithoutDialogs(InOrder(inOrder, commands)))
                 << QueryName(query) << (commands == Commands::Same ? ", one command" : "");
         }
+}
+
+namespace {
+
+std::string ItemsOf(HMENU menu)
+{
+    std::string items;
+    if (HMENU sub = SubmenuOf(menu, ADDIN_MENUITEM))
+        for (const MenuItem& item : MenuItems(sub))
+            items += " " + std::to_string(item.Id) + ":" + item.Text;
+    return items;
+}
+
+// A host that gives each installation its other main menu, both kept alive.
+std::string SwappingMenus(const std::vector<Plan>& plans, const std::vector<Op>& ops,
+                          Commands commands)
+{
+    World w(Tiled(), commands);
+    w.Plans = plans;
+    const HMENU other = CreateMenu(), addins = CreatePopupMenu();
+    AppendMenuA(addins, MF_STRING, 40100, "Other host item");
+    AppendMenuA(other, MF_POPUP | MF_STRING, (UINT_PTR)addins, "&Add-ins");
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_ID;
+    item.wID = ADDIN_MENUITEM;
+    SetMenuItemInfoA(other, 0, TRUE, &item);
+    const HMENU menus[2] = {w.F.ide.Menu(), other};
+    int next = 1;
+    w.HostQuery = [&](UINT query) {
+        if (query == HOST_GETHANDLES) {
+            w.F.ide.Handles().MainMenu = menus[next];
+            next ^= 1;
+        }
+    };
+    w.F.ide.OnQuery = w.HostQuery;
+    for (const Op& op : ops)
+        w.Tell(op);
+    std::ostringstream s;
+    s << "first menu:" << ItemsOf(menus[0]) << "; second:" << ItemsOf(menus[1])
+      << WithoutDialogs(w.Look());
+    w.F.ide.OnQuery = nullptr;
+    w.F.ide.Handles().MainMenu = menus[0];
+    DestroyMenu(other);
+    return s.str();
+}
+
+}  // namespace
+
+// A host giving each installation another main menu (both kept): an installation told inside
+// another's query, the outer one's items appended before it, are given their commands in their
+// own menu, as told in order
+TEST(Orders, EachInstallationInAnotherMenu)
+{
+    for (const Commands commands : {Commands::Fresh, Commands::Same}) {
+        const std::vector<Plan> plans = {
+            {HOST_GETMENUID, {{MenuBuild, 0}, {MenuBuild, 0}, {NestedInstall, 1}, {MenuBuild, 0}}},
+            {HOST_GETMENUID, {}},
+        };
+        const std::vector<Op> ops = {{NestedInstall, 0}, {Install, 0}, {MenuBuild, 0}, {Close, 0}};
+        std::vector<Op> inOrder;
+        Flatten(plans, ops, inOrder);
+        EXPECT_EQ(SwappingMenus(plans, ops, commands), SwappingMenus({}, inOrder, commands))
+            << (commands == Commands::Same ? "one command: " : "") << Show(inOrder);
+    }
 }
 
 // The add-in's command told while an installation waits for the host's answers is answered 0,
