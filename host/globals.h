@@ -123,14 +123,17 @@ struct StackRecord {
 struct WaitingInstallation {
     uint32_t Self;         // its number among installations and closes
     HostHandles* Handles;  // its records once known, else those told so far
+    bool Answered;         // HOST_GETHANDLES has answered
     int Unplaced;          // menu builds told while no records were known
-    int Items;             // items appended for it, marked as waiting
+    HWND Gaining;          // the window of a gain told before the answer
+    int Items;             // items appended for it, marked as waiting,
+    HMENU ItemsMenu;       // into this submenu (a host may give each installation its own)
     // The next close or installation found none of its items to remove: it
-    // removes one of its command, of those in that menu then (below that
-    // position), once the command is known.
+    // removes one of its command, of the add-in's items in that menu then
+    // (the first so many of them), once the command is known.
     bool RemovalOwed;
     HMENU RemovalMenu;
-    int RemovalBelow;
+    int RemovalWithin;
     // The command its items carry meanwhile, the one held before it: the
     // commands of it told meanwhile open dialogs if the answer is the same.
     UINT Held;

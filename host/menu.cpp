@@ -9,42 +9,59 @@
 static const ULONG_PTR ItemMark = (ULONG_PTR)&Globals;
 static const ULONG_PTR WaitingMark = (ULONG_PTR)&Globals.AddinState.MenuId;
 
-// The position of the last item of `menu` marked `mark` (and carrying
-// `command`, unless waiting), before `below`; -1: none. A submenu the host
-// has destroyed with its menu since holds none.
-static int LastItem(HMENU menu, ULONG_PTR mark, UINT command, int below)
+// Counted among the add-in's items alone, so that the host's items inserted
+// or deleted around them change nothing.
+struct FoundItem {
+    int At;    // its position in the menu; -1: none
+    int Own;   // its place among the add-in's items there
+    int Seen;  // the add-in's items looked at
+};
+
+// The last item of `menu` marked `mark` (and carrying `command`, unless
+// waiting) among the first `within` of the add-in's items there. A submenu
+// the host has destroyed with its menu since holds none.
+static FoundItem LastItem(HMENU menu, ULONG_PTR mark, UINT command, int within)
 {
+    FoundItem found = {-1, -1, 0};
     if (!menu || !IsMenu(menu))
-        return -1;
+        return found;
     const int count = GetMenuItemCount(menu);
-    for (int at = (below < count ? below : count) - 1; at >= 0; --at) {
+    for (int at = 0; at < count && found.Seen < within; ++at) {
         MENUITEMINFOA info = {};
         info.cbSize = offsetof(MENUITEMINFOA, hbmpItem);  // the record before hbmpItem
         info.fMask = MIIM_ID | MIIM_DATA;
-        if (GetMenuItemInfoA(menu, (UINT)at, TRUE, &info) && info.dwItemData == mark &&
-            (mark == WaitingMark || info.wID == command))
-            return at;
+        if (!GetMenuItemInfoA(menu, (UINT)at, TRUE, &info) ||
+            (info.dwItemData != ItemMark && info.dwItemData != WaitingMark))
+            continue;
+        if (info.dwItemData == mark && (mark == WaitingMark || info.wID == command))
+            found.At = at, found.Own = found.Seen;
+        ++found.Seen;
     }
-    return -1;
+    return found;
 }
 
-// By its place in the submenu it went into; never a host's item of the same
+static int Remove(HMENU menu, const FoundItem& item)
+{
+    if (item.At >= 0)
+        DeleteMenu(menu, (UINT)item.At, MF_BYPOSITION);
+    return item.Own;
+}
+
+// By its mark in the submenu it went into; never a host's item of the same
 // command.
-int RemoveMenuItem(HMENU menu, UINT command, int below)
+int RemoveMenuItem(HMENU menu, UINT command, int within)
 {
-    const int at = LastItem(menu, ItemMark, command, below);
-    if (at >= 0)
-        DeleteMenu(menu, (UINT)at, MF_BYPOSITION);
-    return at;
+    return Remove(menu, LastItem(menu, ItemMark, command, within));
 }
 
-int RemoveWaitingItem()
+int RemoveWaitingItem(HMENU menu)
 {
-    const HMENU menu = Globals.AddinState.ItemMenu;
-    const int at = LastItem(menu, WaitingMark, 0, 0x7FFFFFFF);
-    if (at >= 0)
-        DeleteMenu(menu, (UINT)at, MF_BYPOSITION);
-    return at;
+    return Remove(menu, LastItem(menu, WaitingMark, 0, 0x7FFFFFFF));
+}
+
+int CountItems(HMENU menu)
+{
+    return LastItem(menu, 0, 0, 0x7FFFFFFF).Seen;
 }
 
 static void Mark(HMENU menu, int at, ULONG_PTR mark, UINT command)
@@ -57,14 +74,14 @@ static void Mark(HMENU menu, int at, ULONG_PTR mark, UINT command)
     SetMenuItemInfoA(menu, (UINT)at, TRUE, &info);
 }
 
-void SettleWaitingItems(int count, UINT command)
+// Each item settled loses its waiting mark: the next is the last one left.
+void SettleWaitingItems(HMENU menu, int count, UINT command)
 {
-    const HMENU menu = Globals.AddinState.ItemMenu;
-    for (int at = 0x7FFFFFFF; count > 0; --count) {
-        at = LastItem(menu, WaitingMark, 0, at);
-        if (at < 0)
+    for (; count > 0; --count) {
+        const FoundItem item = LastItem(menu, WaitingMark, 0, 0x7FFFFFFF);
+        if (item.At < 0)
             return;
-        Mark(menu, at, ItemMark, command);
+        Mark(menu, item.At, ItemMark, command);
     }
 }
 
@@ -92,23 +109,23 @@ static HMENU AddinsSubmenu(HMENU menu, int depth)
     return 0;
 }
 
-static bool Append(HMENU mainMenu, ULONG_PTR mark)
+static HMENU Append(HMENU mainMenu, ULONG_PTR mark)
 {
     const HMENU menu = AddinsSubmenu(mainMenu, 4);
     const UINT command = Globals.AddinState.MenuId;
     if (!menu || !AppendMenuA(menu, MF_STRING, command, "Wordglint"))
-        return false;
+        return 0;
     Mark(menu, GetMenuItemCount(menu) - 1, mark, command);
     Globals.AddinState.ItemMenu = menu;
-    return true;
+    return menu;
 }
 
 bool AppendMenuItem(HMENU mainMenu)
 {
-    return Append(mainMenu, ItemMark);
+    return Append(mainMenu, ItemMark) != 0;
 }
 
-bool AppendWaitingItem(HMENU mainMenu)
+HMENU AppendWaitingItem(HMENU mainMenu)
 {
     return Append(mainMenu, WaitingMark);
 }

@@ -42,6 +42,8 @@ static HostHandles* ToldHandles()
 static void WantPanes(HWND paneA, HWND recordB)
 {
     ToldRecord& told = Globals.Told;
+    for (WaitingInstallation* w = told.Waiting; w; w = w->Outer)
+        w->Gaining = 0;
     told.WantedA = paneA;
     told.WantedB = recordB;
     told.Rehook = true;
@@ -50,6 +52,21 @@ static void WantPanes(HWND paneA, HWND recordB)
 }
 
 static void Reconcile();
+
+static bool WaitingForCommand();
+
+// The records a gain told now is judged by: the last installation's, 0 while
+// its HOST_GETHANDLES has not answered (the gain waits for them). A menu build
+// appends to the menu known when told: a rebuild meanwhile destroys it.
+static HostHandles* HandlesNow()
+{
+    const WaitingInstallation* const waiting = Globals.Told.Waiting;
+    if (!WaitingForCommand())
+        return ToldHandles();
+    return waiting->Answered ? waiting->Handles : 0;
+}
+
+static void GainedPanes(HWND gaining, const HostHandles* handles, HWND& paneA, HWND& recordB);
 
 // ---- installation and close -----------------------------------------------------
 
@@ -69,12 +86,25 @@ static bool WaitingForCommand()
     return told.Waiting && told.Waiting->Self == told.Lifecycle;
 }
 
-// An item deleted below those an owed removal may take moves them up.
-static void NoteItemDeleted(HMENU menu, int at)
+// An item of the add-in's deleted among those an owed removal may take
+// leaves one fewer of them.
+static void NoteItemDeleted(HMENU menu, int own)
 {
-    for (WaitingInstallation* w = Globals.Told.Waiting; w && at >= 0; w = w->Outer)
-        if (w->RemovalOwed && w->RemovalMenu == menu && at < w->RemovalBelow)
-            --w->RemovalBelow;
+    for (WaitingInstallation* w = Globals.Told.Waiting; w && own >= 0; w = w->Outer)
+        if (w->RemovalOwed && w->RemovalMenu == menu && own < w->RemovalWithin)
+            --w->RemovalWithin;
+}
+
+static void AppendWaiting(WaitingInstallation& waiting, const HostHandles* handles)
+{
+    if (const HMENU menu = AppendWaitingItem(handles->MainMenu)) {
+        // Items appended to another submenu before are its own installation's,
+        // or gone with a rebuild.
+        if (menu != waiting.ItemsMenu)
+            waiting.Items = 0;
+        waiting.ItemsMenu = menu;
+        ++waiting.Items;
+    }
 }
 
 // The next close or installation removes an item of the command held, as
@@ -92,12 +122,12 @@ static void RemoveHeldItem()
     } else if (waiting->Unplaced) {
         --waiting->Unplaced;
     } else if (waiting->Items) {
-        NoteItemDeleted(state.ItemMenu, RemoveWaitingItem());
+        NoteItemDeleted(waiting->ItemsMenu, RemoveWaitingItem(waiting->ItemsMenu));
         --waiting->Items;
     } else {
         waiting->RemovalOwed = true;
         waiting->RemovalMenu = state.ItemMenu;
-        waiting->RemovalBelow = IsMenu(state.ItemMenu) ? GetMenuItemCount(state.ItemMenu) : 0;
+        waiting->RemovalWithin = CountItems(state.ItemMenu);
     }
 }
 
@@ -135,8 +165,14 @@ void TellInstallation(HWND hWin)
     told.Waiting = &waiting;
     HostHandles* const handles = (HostHandles*)SendMessageA(hWin, HOST_GETHANDLES, 0, 0);
     waiting.Handles = handles;
+    waiting.Answered = true;
     for (; waiting.Unplaced > 0; --waiting.Unplaced)
-        waiting.Items += AppendWaitingItem(handles->MainMenu);
+        AppendWaiting(waiting, handles);
+    if (waiting.Gaining) {
+        HWND paneA, recordB;
+        GainedPanes(waiting.Gaining, handles, paneA, recordB);
+        WantPanes(paneA, recordB);
+    }
     HostData* const data = (HostData*)SendMessageA(hWin, HOST_GETDATA, 0, 0);
     const UINT menuId = (UINT)SendMessageA(hWin, HOST_GETMENUID, 0, 0);
     ColorRef colors[ColorSlotCount];
@@ -150,7 +186,7 @@ void TellInstallation(HWND hWin)
         for (int i = 0; i < ColorSlotCount; ++i)
             told.Colors[i] = colors[i];
     }
-    SettleWaitingItems(waiting.Items, menuId);
+    SettleWaitingItems(waiting.ItemsMenu, waiting.Items, menuId);
     if (told.Lifecycle == waiting.Self) {
         state.MenuId = menuId;
         if (menuId == waiting.Held)
@@ -159,7 +195,7 @@ void TellInstallation(HWND hWin)
     told.Waiting = waiting.Outer;
     if (waiting.RemovalOwed) {
         NoteItemDeleted(waiting.RemovalMenu,
-                        RemoveMenuItem(waiting.RemovalMenu, menuId, waiting.RemovalBelow));
+                        RemoveMenuItem(waiting.RemovalMenu, menuId, waiting.RemovalWithin));
     }
     LeaveOwnCall();
 }
@@ -226,7 +262,7 @@ static LRESULT TellMenuBuild()
     else if (!waiting->Handles)
         ++waiting->Unplaced;
     else
-        waiting->Items += AppendWaitingItem(waiting->Handles->MainMenu);
+        AppendWaiting(*waiting, waiting->Handles);
     return 0;
 }
 
@@ -256,10 +292,9 @@ static LRESULT TellCommand(UINT id, UINT source)
 
 // The panes a gain hooks: the gaining window's editor's, when the add-in is
 // installed and the host's current editor is a code editor.
-static void GainedPanes(HWND gaining, HWND& paneA, HWND& recordB)
+static void GainedPanes(HWND gaining, const HostHandles* handles, HWND& paneA, HWND& recordB)
 {
     paneA = recordB = 0;
-    const HostHandles* handles = ToldHandles();
     if (!Globals.AddinState.Installed || !handles || !IsCodeEditor(handles->EditWindow))
         return;
     const HWND editor = (HWND)GetWindowLongA(gaining, GWL_USERDATA);
@@ -272,7 +307,9 @@ static void GainedPanes(HWND gaining, HWND& paneA, HWND& recordB)
 
 // A loss releases only the losing window's panes, whatever editor is current
 // by now: the host may tell a gain before the older window's loss. A gain
-// releases whatever is hooked and names the panes to hook; true for a gain.
+// releases whatever is hooked and names the panes to hook, or, told before
+// the last installation's records are known, the window to hook once they
+// are; true for a gain.
 static bool TellActivation(HWND hWin, HWND losing, HWND gaining)
 {
     ToldRecord& told = Globals.Told;
@@ -280,13 +317,17 @@ static bool TellActivation(HWND hWin, HWND losing, HWND gaining)
     told.Sweep = true;
     if (losing == hWin) {
         if ((told.WantedA && IsChild(hWin, told.WantedA)) ||
-            (told.WantedB && IsChild(hWin, told.WantedB)))
+            (told.WantedB && IsChild(hWin, told.WantedB)) ||
+            (told.Waiting && told.Waiting->Gaining == hWin))
             WantPanes(0, 0);
         return false;
     }
+    const HostHandles* const handles = HandlesNow();
     HWND paneA, recordB;
-    GainedPanes(gaining, paneA, recordB);
+    GainedPanes(gaining, handles, paneA, recordB);
     WantPanes(paneA, recordB);
+    if (!handles && WaitingForCommand())
+        told.Waiting->Gaining = gaining;
     return true;
 }
 
@@ -386,9 +427,15 @@ static LRESULT TellSelection(const SelChangeSource* source, const SelChangeRecor
     return 1;
 }
 
+<<<<<<< ours
 // The word as the last selection left it, shown: the editor is asked to
 // repaint (EDITOR_REFRESH), and hooked panes of another editor are
 // invalidated when the word or its place changed. A selection that waited,
+=======
+// The selection's rule: the word captured from the last text selection told,
+// and the repaint. The editor is asked to repaint (EDITOR_REFRESH), and at a
+// change of word hooked panes of another editor are invalidated. A selection that waited,
+>>>>>>> theirs
 // changing nothing since this editor was last asked to repaint, asks for no
 // repaint: an editor that tells its selection again when refreshed or painted
 // would otherwise be refreshed without end.
@@ -397,9 +444,20 @@ static void ShowWord(HWND editor, const HighlightWordRecord& before, bool repain
     const HighlightWordRecord& word = Globals.HighlightWord;
     const bool changed = !SameWord(before, word);
     Globals.WordEditor = editor;
+<<<<<<< ours
     if (changed)
         NoteWordChanged();
     if (!repaint) {
+=======
+    const bool changed = !SameWord(before, word);
+    if (changed) {
+        NoteWordChanged();
+        // Hooked panes of another editor show the old word, whether or not
+        // this editor is asked to repaint.
+        RepaintHookedPanes(editor);
+    }
+    if (!asked && !owed) {
+>>>>>>> theirs
         if (changed)
             Globals.RefreshedEditor = 0;
         return;
@@ -409,8 +467,11 @@ static void ShowWord(HWND editor, const HighlightWordRecord& before, bool repain
     Globals.RefreshedEditor = editor;
     Globals.RefreshedWord = word;
     SendMessageA(editor, EDITOR_REFRESH, 1, 0);
+<<<<<<< ours
     if (changed)
         RepaintHookedPanes(editor);
+=======
+>>>>>>> theirs
 }
 
 // The selection's rule: the word captured from the last text selection told.

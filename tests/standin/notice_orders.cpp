@@ -28,10 +28,25 @@ enum Kind {
     Command,        // the add-in's command as the first installation was given it
     NestedInstall,  // an installation with the notices of World::Plans[Arg] told inside a query
     Rebuild,        // the host's menu destroyed and built anew, and the menu build told
+    HostInsert,     // the host puts an item of its own at the top of its Add-ins submenu
+    HostDelete,     // the host deletes the first of its own items there
 };
-const char* const KindNames[] = {
-    "word",       "blank", "long",    "other type",      "gain",    "gain first",     "loss",
-    "menu build", "close", "install", "others' command", "command", "nested install", "rebuild"};
+const char* const KindNames[] = {"word",
+                                 "blank",
+                                 "long",
+                                 "other type",
+                                 "gain",
+                                 "gain first",
+                                 "loss",
+                                 "menu build",
+                                 "close",
+                                 "install",
+                                 "others' command",
+                                 "command",
+                                 "nested install",
+                                 "rebuild",
+                                 "host insert",
+                                 "host delete"};
 
 struct Op;
 // Notices told inside the query `Query` of an installation.
@@ -102,6 +117,7 @@ struct World {
     UINT_PTR Timer;
     std::vector<Plan> Plans;
     std::vector<std::pair<const Plan*, bool>> Asking;  // nested installations, told yet or not
+    std::function<void(UINT query)> HostQuery;         // the host's own doings at each query
     explicit World(const FixtureOptions& options, Commands commands = Commands::Fresh)
         : F(options), FirstCommand(F.ide.LastMenuId())
     {
@@ -153,9 +169,25 @@ struct World {
         case OthersCommand: ide.Notify(ide.Main(), ADDIN_COMMAND, 40001, 0); break;
         case Command: ide.Notify(ide.Main(), ADDIN_COMMAND, FirstCommand, 0); break;
         case Rebuild: ide.RebuildMenu(); break;
+        case HostInsert:
+            if (HMENU sub = SubmenuOf(ide.Menu(), ADDIN_MENUITEM))
+                InsertMenuA(sub, 0, MF_BYPOSITION | MF_STRING, 40200, "Host top");
+            break;
+        case HostDelete:
+            if (HMENU sub = SubmenuOf(ide.Menu(), ADDIN_MENUITEM)) {
+                const std::vector<MenuItem> items = MenuItems(sub);
+                for (size_t i = 0; i < items.size(); ++i)
+                    if (items[i].Id == 40200 || items[i].Id == 10044 || items[i].Id == 0) {
+                        DeleteMenu(sub, (UINT)i, MF_BYPOSITION);
+                        break;
+                    }
+            }
+            break;
         case NestedInstall:
             Asking.push_back({&Plans[op.Arg], false});
             ide.OnQuery = [this](UINT query) {
+                if (HostQuery)
+                    HostQuery(query);
                 if (Asking.empty() || Asking.back().second || Asking.back().first->Query != query)
                     return;
                 Asking.back().second = true;
@@ -165,7 +197,7 @@ struct World {
             Tell({Install, 0});
             Asking.pop_back();
             if (Asking.empty())
-                ide.OnQuery = nullptr;
+                ide.OnQuery = HostQuery;
             break;
         }
     }
@@ -210,13 +242,17 @@ FixtureOptions Tiled()
     return options;
 }
 
-// The notices told one after another, outside any call of the add-in's.
+// The notices told one after another, outside any call of the add-in's: the screen fresh there
+// too, or a stale screen inside a call would pass for the same.
 Outcome InOrder(const std::vector<Op>& ops, Commands commands = Commands::Fresh)
 {
     World w(Tiled(), commands);
     for (const Op& op : ops)
         w.Tell(op);
-    return w.Look();
+    const Outcome o = w.Look();
+    for (const std::string& line : o.Lines)
+        EXPECT_NE(line.rfind("stale:", 0), 0u) << "told in order: " << line << "\n" << Show(ops);
+    return o;
 }
 
 // The same told from inside the pass's first position request, in the editor painting.
@@ -414,6 +450,59 @@ TEST(Orders, NoticesInsideAnInstallationsQueriesLeaveWhatTheyLeaveInOrder)
             ExpectSameInsideInstallation(row.Pre, row.Ops, commands, row.Dialogs, row.Name);
 }
 
+namespace {
+
+// A host answering HOST_GETHANDLES with a new record, a copy of its own: the old one stays valid
+// but is no longer kept up to date.
+HostHandles NewRecord;
+WNDPROC MainBelow = nullptr;
+LRESULT CALLBACK NewRecordMain(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT answer = CallWindowProcA(MainBelow, hwnd, message, wParam, lParam);
+    return message == HOST_GETHANDLES ? (LRESULT)&NewRecord : answer;
+}
+
+// An installation given the new record, then the switch to the second code window, told inside
+// the query `query` (0: after the installation); the old record names the text window current.
+Outcome SwitchWithANewRecord(UINT query)
+{
+    World w(Tiled());
+    NewRecord = w.F.ide.Handles();
+    MainBelow = (WNDPROC)SetWindowLongPtrA(w.F.ide.Main(), GWLP_WNDPROC, (LONG_PTR)NewRecordMain);
+    const auto switchToTwo = [&] {
+        w.F.ide.Handles().EditWindow = w.Editors[2];
+        NewRecord.EditWindow = w.Editors[1];
+        w.F.ide.Notify(w.Child(0), ADDIN_ACTIVATE, (WPARAM)w.Child(0), (LPARAM)w.Child(1));
+        w.F.ide.Notify(w.Child(1), ADDIN_ACTIVATE, (WPARAM)w.Child(0), (LPARAM)w.Child(1));
+    };
+    bool told = false;
+    w.F.ide.OnQuery = [&](UINT asked) {
+        if (asked == query && !told) {
+            told = true;
+            switchToTwo();
+        }
+    };
+    w.Tell({Install, 0});
+    w.F.ide.OnQuery = nullptr;
+    if (!query)
+        switchToTwo();
+    const Outcome o = w.Look();
+    SetWindowLongPtrA(w.F.ide.Main(), GWLP_WNDPROC, (LONG_PTR)MainBelow);
+    return o;
+}
+
+}  // namespace
+
+// A switch told inside an installation's queries, the host answering its HOST_GETHANDLES with a
+// new record: judged by the new record, as told after the installation (inside HOST_GETHANDLES
+// the gain waits for the answer)
+TEST(Orders, SwitchInsideAnInstallationsQueriesIsJudgedByItsRecord)
+{
+    const Outcome inOrder = SwitchWithANewRecord(0);
+    for (const UINT query : Queries)
+        EXPECT_EQ(SwitchWithANewRecord(query), inOrder) << QueryName(query);
+}
+
 // Commands told inside one pass open their dialogs one after another, as told in order; those
 // told before a close open none (told in order, each ran before it)
 TEST(Orders, CommandsInsideAPassOpenADialogEach)
@@ -576,19 +665,25 @@ std::vector<Op> NestedNotices(Random& r, std::vector<Plan>& plans, int depth, bo
     return ops;
 }
 
-}  // namespace
-
-// Installations told inside the queries of installations told inside those of others, three
-// deep, with every other notice among them, drawn from a seed, outside any other call and inside
-// a pass: the same as told in order, but for the dialogs of commands told before a close or
-// installation
-TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
+// Nested installations drawn from each seed, outside any other call and inside a pass, against
+// the same told in order; `hostEdits`: the host changes its submenu among them.
+void ExpectNestedAsInOrder(std::initializer_list<uint32_t> seeds, bool hostEdits)
 {
-    for (uint32_t seed : {31u, 32u, 33u, 34u}) {
+    for (uint32_t seed : seeds) {
         for (const Commands commands : {Commands::Fresh, Commands::Same, Commands::HostsOwn}) {
             Random r(seed * 104729u);
             std::vector<Plan> plans;
-            const std::vector<Op> ops = NestedNotices(r, plans, 0, commands != Commands::Fresh);
+            std::vector<Op> ops = NestedNotices(r, plans, 0, commands != Commands::Fresh);
+            const auto edit = [&](std::vector<Op>& v) {
+                for (Op& op : v)
+                    if (op.What == OthersCommand || op.What == Rebuild || op.What == OtherType)
+                        op.What = r.OneIn(2) ? HostInsert : HostDelete;
+            };
+            if (hostEdits) {
+                edit(ops);
+                for (Plan& plan : plans)
+                    edit(plan.Ops);
+            }
             std::vector<Op> inOrder;
             Flatten(plans, ops, inOrder);
             Outcome nested;
@@ -612,6 +707,108 @@ TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
             EXPECT_EQ(WithoutDialogs(inPass), expected)
                 << name << ", all inside a pass; in order " << Show(inOrder);
         }
+    }
+}
+
+}  // namespace
+
+// Installations told inside the queries of installations told inside those of others, three
+// deep, with every other notice among them, drawn from a seed, outside any other call and inside
+// a pass: the same as told in order, but for the dialogs of commands told before a close or
+// installation
+TEST(Orders, InstallationsToldInsideTheQueriesOfOthers)
+{
+    ExpectNestedAsInOrder({31u, 32u, 33u, 34u}, false);
+}
+
+// The same with the host inserting items of its own above the add-in's and deleting them among
+// the notices: the add-in's items are found by what marks them, never by a position taken earlier
+TEST(Orders, InstallationsToldInsideTheQueriesOfOthersWithTheHostChangingItsSubmenu)
+{
+    ExpectNestedAsInOrder({120u, 121u, 122u, 123u, 124u, 125u}, true);
+}
+
+// A close told while an installation waits for its command, the host then putting an item of its
+// own at the top of the Add-ins submenu before it answers: the close removes the add-in's item
+TEST(Orders, HostInsertingAboveWhileACloseWaitsForTheCommand)
+{
+    for (const Commands commands : {Commands::Same, Commands::Fresh})
+        for (const UINT query : Queries) {
+            const std::vector<Plan> plans = {{query, {{Close, 0}, {HostInsert, 0}}}};
+            const std::vector<Op> ops = {{MenuBuild, 0}, {NestedInstall, 0}};
+            std::vector<Op> inOrder;
+            Flatten(plans, ops, inOrder);
+            World w(Tiled(), commands);
+            w.Plans = plans;
+            for (const Op& op : ops)
+                w.Tell(op);
+            EXPECT_EQ(WithoutDialogs(w.Look()), WithoutDialogs(InOrder(inOrder, commands)))
+                << QueryName(query) << (commands == Commands::Same ? ", one command" : "");
+        }
+}
+
+namespace {
+
+std::string ItemsOf(HMENU menu)
+{
+    std::string items;
+    if (HMENU sub = SubmenuOf(menu, ADDIN_MENUITEM))
+        for (const MenuItem& item : MenuItems(sub))
+            items += " " + std::to_string(item.Id) + ":" + item.Text;
+    return items;
+}
+
+// A host that gives each installation its other main menu, both kept alive.
+std::string SwappingMenus(const std::vector<Plan>& plans, const std::vector<Op>& ops,
+                          Commands commands)
+{
+    World w(Tiled(), commands);
+    w.Plans = plans;
+    const HMENU other = CreateMenu(), addins = CreatePopupMenu();
+    AppendMenuA(addins, MF_STRING, 40100, "Other host item");
+    AppendMenuA(other, MF_POPUP | MF_STRING, (UINT_PTR)addins, "&Add-ins");
+    MENUITEMINFOA item = {};
+    item.cbSize = sizeof item;
+    item.fMask = MIIM_ID;
+    item.wID = ADDIN_MENUITEM;
+    SetMenuItemInfoA(other, 0, TRUE, &item);
+    const HMENU menus[2] = {w.F.ide.Menu(), other};
+    int next = 1;
+    w.HostQuery = [&](UINT query) {
+        if (query == HOST_GETHANDLES) {
+            w.F.ide.Handles().MainMenu = menus[next];
+            next ^= 1;
+        }
+    };
+    w.F.ide.OnQuery = w.HostQuery;
+    for (const Op& op : ops)
+        w.Tell(op);
+    std::ostringstream s;
+    s << "first menu:" << ItemsOf(menus[0]) << "; second:" << ItemsOf(menus[1])
+      << WithoutDialogs(w.Look());
+    w.F.ide.OnQuery = nullptr;
+    w.F.ide.Handles().MainMenu = menus[0];
+    DestroyMenu(other);
+    return s.str();
+}
+
+}  // namespace
+
+// A host giving each installation another main menu (both kept): an installation told inside
+// another's query, the outer one's items appended before it, are given their commands in their
+// own menu, as told in order
+TEST(Orders, EachInstallationInAnotherMenu)
+{
+    for (const Commands commands : {Commands::Fresh, Commands::Same}) {
+        const std::vector<Plan> plans = {
+            {HOST_GETMENUID, {{MenuBuild, 0}, {MenuBuild, 0}, {NestedInstall, 1}, {MenuBuild, 0}}},
+            {HOST_GETMENUID, {}},
+        };
+        const std::vector<Op> ops = {{NestedInstall, 0}, {Install, 0}, {MenuBuild, 0}, {Close, 0}};
+        std::vector<Op> inOrder;
+        Flatten(plans, ops, inOrder);
+        EXPECT_EQ(SwappingMenus(plans, ops, commands), SwappingMenus({}, inOrder, commands))
+            << (commands == Commands::Same ? "one command: " : "") << Show(inOrder);
     }
 }
 

@@ -358,3 +358,37 @@ TEST(ScreenFollows, HookedWindowNoLongerCurrentKeepsNoHighlightsAfterASelection)
         EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>()) << row.Name;
     }
 }
+
+// A text selection of 70 characters in the other tiled code window, made by its editor or told
+// alone, clears the word: the hooked window keeps no highlights, and the bar gets the host's parts
+// back; the same selection in the hooked window leaves nothing stale either
+TEST(ScreenFollows, LongSelectionInAnotherEditorClearsTheHookedOne)
+{
+    struct Row {
+        const char* Name;
+        bool Other, ByEditor;
+    } rows[] = {
+        {"told alone, the other editor", true, false},
+        {"the editor's own selection, the other editor", true, true},
+        {"the editor's own selection, the hooked editor", false, true},
+    };
+    const std::string text = "mov eax, ebx\rxor eax, eax\r" + std::string(80, 'q') + "\r";
+    for (const Row& row : rows) {
+        FixtureOptions options;
+        options.Tiled = true;
+        Fixture f(options);
+        ASSERT_TRUE(f.Ready);
+        TwoTiled w(f, text);
+        ASSERT_GT((int)HighlightPixels(w.One), 0) << row.Name;
+        const HWND target = row.Other ? w.Two : w.One;
+        if (row.ByEditor)
+            Select(target, 26, 96);
+        else
+            NotifySelection(f.ide, target, 26, 96);
+        ParkFocus(f.ide);
+        PumpMessages();
+        EXPECT_EQ(StaleScreen(f.ide), std::vector<std::string>()) << row.Name;
+        EXPECT_EQ((int)HighlightPixels(w.One), 0) << row.Name;
+        EXPECT_FALSE(CountsAnywhere(f.ide.StatusBar())) << row.Name;
+    }
+}
