@@ -95,6 +95,9 @@ struct StatusBarRecord {
     char StatusText[StatusTextCapacity];
     char WrittenText[StatusTextCapacity];  // the add-in's text as the bar took it; "": none
     uint32_t WrittenLength;                // its length, as formatted
+    // The length of counts that may be left in a part of the host's, laid
+    // out in simple mode over the add-in's; 0: none.
+    uint32_t LeftLength;
     // What was last asked of the bar, by a pass or by the reconciliation
     // (counts that are nobody's now), shown when the outermost own call
     // returns: a pass may run inside the bar's handling of a report.

@@ -106,8 +106,12 @@ static bool ShowsOwnPart(HWND bar, int count, bool& textShown)
     if (!IsOwnLayout(status.StatusParts, count, status.ShownLeftEdge)) {
         // The host laid its bar out anew over the add-in's part. A bar keeps
         // a part's text through a new layout, so the counts may be in a part
-        // of the host's now: cleared.
-        if (textShown)
+        // of the host's now: cleared. In simple mode nothing tells them from
+        // what the host may have written there since, so they are looked for
+        // again at a pass outside it.
+        if (textShown && simple)
+            status.LeftLength = status.WrittenLength;
+        else if (textShown)
             SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM) "");
         status.WrittenText[0] = 0;
         status.WrittenLength = 0;
@@ -203,6 +207,7 @@ static bool Report(HWND bar, const PageCounts& counts)
     if (!textShown || !same || !SameText(status.WrittenText, status.StatusText)) {
         const bool written = SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM)status.StatusText) != 0;
         status.WrittenLength = written ? length : 0;
+        status.LeftLength = 0;  // written over by the counts
         if (written)
             status.FifthOverwritten = true;
         for (uint32_t i = 0; i <= status.WrittenLength; ++i)
@@ -267,6 +272,18 @@ static bool Restore(HWND bar)
     return true;
 }
 
+// Counts the bar kept through a layout the host made in simple mode, found
+// where they were once the bar can tell them from the host's own part.
+static void ClearCountsLeft(HWND bar)
+{
+    StatusBarRecord& status = Globals.Status;
+    if (!status.LeftLength || IsSimple(bar))
+        return;
+    if (AskPart(bar, 4) == MAKELONG(status.LeftLength, 0))
+        SendMessageA(bar, SB_SETTEXTA, 4, (LPARAM) "");
+    status.LeftLength = 0;
+}
+
 enum StatusWish { NothingWanted, CountsWanted, RestoreWanted };
 
 void AskPageCounts(const PageCounts& counts)
@@ -286,6 +303,8 @@ bool ShowWantedStatus(HWND bar)
     const int wanted = status.Wanted;
     const PageCounts counts = status.WantedCounts;
     status.Wanted = NothingWanted;
+    if (wanted != NothingWanted)
+        ClearCountsLeft(bar);
     const bool wrote = wanted == CountsWanted    ? Report(bar, counts)
                        : wanted == RestoreWanted ? Restore(bar)
                                                  : false;

@@ -667,3 +667,53 @@ TEST(StatusBar, HostBarInSimpleModeGetsItsPartsBack)
         EXPECT_EQ(StatusValue(bar, 5), 0xC0DE0005u) << row.Name;
     }
 }
+
+// The add-in's part on show, the host shows its bar in simple mode and lays it out anew there,
+// writing its fifth part or leaving it. In simple mode every part reads as the simple text, so
+// nothing tells the counts kept through the new layout from a part the host wrote since: the
+// host's part is never written over, and counts still there go at a pass outside simple mode
+TEST(StatusBar, HostLayoutInSimpleModeKeepsItsFifthPart)
+{
+    struct Row {
+        const char* Name;
+        int Type;  // of the host's fifth part; -1: not written
+    } rows[] = {
+        {"owner-drawn", SBT_OWNERDRAW},
+        {"a text", SBT_RTLREADING},
+        {"not written", -1},
+    };
+    for (const Row& row : rows) {
+        Fixture f;
+        ASSERT_TRUE(f.Ready);
+        const HWND bar = f.ide.StatusBar();
+        const HWND ed = f.OpenCode("mov eax, eax\r");
+        Select(ed, 4, 7);
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        ASSERT_EQ(StatusParts(bar).size(), 5u) << row.Name;
+        f.ide.HostSimple(true, "Opens a file");
+        const std::vector<int> edges = {80, 160, 240, 320, 400, -1};
+        ASSERT_EQ(f.ide.HostSetParts(edges), (LRESULT)TRUE);
+        if (row.Type & SBT_OWNERDRAW)
+            f.ide.HostSetOwnerDrawn(4, 0xC04CA6C5u, 0);
+        else if (row.Type >= 0)
+            SendMessageA(bar, SB_SETTEXTA, 4 | row.Type, (LPARAM) "host 4 260");
+        PaintNow(ed);      // the pass in simple mode
+        Select(ed, 3, 4);  // a space: no word
+        ParkFocus(f.ide);
+        PaintNow(ed);
+        f.ide.HostSimple(false);
+        if (row.Type >= 0) {
+            EXPECT_EQ(StatusParts(bar), edges) << row.Name;
+            EXPECT_EQ(StatusType(bar, 4), row.Type) << row.Name;
+            if (row.Type & SBT_OWNERDRAW)
+                EXPECT_EQ(StatusValue(bar, 4), 0xC04CA6C5u) << row.Name;
+            else
+                EXPECT_EQ(StatusText(bar, 4), "host 4 260") << row.Name;
+        }
+        PaintNow(ed);  // outside simple mode: counts left there go
+        EXPECT_EQ(StatusParts(bar), edges) << row.Name;
+        if (row.Type < 0)
+            EXPECT_EQ(StatusText(bar, 4), "") << row.Name;
+    }
+}
