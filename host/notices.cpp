@@ -427,15 +427,9 @@ static LRESULT TellSelection(const SelChangeSource* source, const SelChangeRecor
     return 1;
 }
 
-<<<<<<< ours
 // The word as the last selection left it, shown: the editor is asked to
 // repaint (EDITOR_REFRESH), and hooked panes of another editor are
 // invalidated when the word or its place changed. A selection that waited,
-=======
-// The selection's rule: the word captured from the last text selection told,
-// and the repaint. The editor is asked to repaint (EDITOR_REFRESH), and at a
-// change of word hooked panes of another editor are invalidated. A selection that waited,
->>>>>>> theirs
 // changing nothing since this editor was last asked to repaint, asks for no
 // repaint: an editor that tells its selection again when refreshed or painted
 // would otherwise be refreshed without end.
@@ -444,20 +438,13 @@ static void ShowWord(HWND editor, const HighlightWordRecord& before, bool repain
     const HighlightWordRecord& word = Globals.HighlightWord;
     const bool changed = !SameWord(before, word);
     Globals.WordEditor = editor;
-<<<<<<< ours
-    if (changed)
-        NoteWordChanged();
-    if (!repaint) {
-=======
-    const bool changed = !SameWord(before, word);
     if (changed) {
         NoteWordChanged();
         // Hooked panes of another editor show the old word, whether or not
         // this editor is asked to repaint.
         RepaintHookedPanes(editor);
     }
-    if (!asked && !owed) {
->>>>>>> theirs
+    if (!repaint) {
         if (changed)
             Globals.RefreshedEditor = 0;
         return;
@@ -467,11 +454,6 @@ static void ShowWord(HWND editor, const HighlightWordRecord& before, bool repain
     Globals.RefreshedEditor = editor;
     Globals.RefreshedWord = word;
     SendMessageA(editor, EDITOR_REFRESH, 1, 0);
-<<<<<<< ours
-    if (changed)
-        RepaintHookedPanes(editor);
-=======
->>>>>>> theirs
 }
 
 // The selection's rule: the word captured from the last text selection told.
